@@ -1,0 +1,20 @@
+// gemglide: the game's program.
+#include <iostream>
+
+#include "app/Options.h"
+#include "app/StartUp.h"
+
+int main(int argc, char** argv) {
+  const gemglide::ParsedOptions parsed = gemglide::ParseOptions(argc, argv);
+  if (!parsed.options) {
+    (parsed.exitCode == 0 ? std::cout : std::cerr) << parsed.message << "\n";
+    return parsed.exitCode;
+  }
+  const gemglide::TaskResult started = gemglide::StartCore(*parsed.options);
+  if (!started.ok) {
+    std::cerr << "gemglide: cannot start: " << started.error << "\n";
+    return 1;
+  }
+  std::cout << gemglide::CoreSummary() << "\n";
+  return 0;
+}

@@ -1,0 +1,116 @@
+// The board JSON form: an array of 80 arrays of six integers in posIndex
+// order. Reading checks that the text describes a board the rules can work
+// on (every block inside one row, in its own head slot, no two blocks on one
+// cell), so a damaged or hand-edited board is refused with a message instead
+// of breaking the rules later.
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "board/Blocks.h"
+#include "data/Constant.h"
+
+namespace gemglide {
+
+namespace {
+
+constexpr int kMaxLength = 4;
+constexpr int kMaxColor = static_cast<int>(BlockColor::Yellow);
+constexpr int kMaxSpecial = static_cast<int>(BlockSpecial::Stone);
+constexpr int kMaxIce = 2;
+
+const char* const kKeyNames[CellRecord::kSize] = {"Length", "Color", "Pos", "Special", "Ice", "Prop"};
+
+bool Fail(std::string* error, const std::string& message) {
+  if (error) *error = message;
+  return false;
+}
+
+std::string At(std::size_t index) { return "board element " + std::to_string(index); }
+
+// Checks one record against the board's invariants, apart from overlaps.
+bool CheckRecord(const CellRecord& r, std::size_t index, std::string* error) {
+  const int length = r[BlockKey::Length];
+  if (length == 0) {
+    for (std::size_t k = 0; k < CellRecord::kSize; ++k) {
+      if (r[k] != 0) return Fail(error, At(index) + ": an empty slot has " + kKeyNames[k] + " " + std::to_string(r[k]));
+    }
+    return true;
+  }
+  const auto range = [&](BlockKey key, int lo, int hi) {
+    const int v = r[key];
+    if (v >= lo && v <= hi) return true;
+    return Fail(error, At(index) + ": " + kKeyNames[static_cast<int>(key)] + " " + std::to_string(v) + " is not " +
+                           std::to_string(lo) + " to " + std::to_string(hi));
+  };
+  if (!range(BlockKey::Length, 1, kMaxLength) || !range(BlockKey::Color, 1, kMaxColor) ||
+      !range(BlockKey::Special, 0, kMaxSpecial) || !range(BlockKey::Ice, 0, kMaxIce)) {
+    return false;
+  }
+  if (r[BlockKey::Pos] != static_cast<int>(index)) {
+    return Fail(error, At(index) + ": Pos " + std::to_string(r[BlockKey::Pos]) + " is not its own index");
+  }
+  if (Blocks::GetLieByPos(static_cast<int>(index)) + length > Constant::Lie) {
+    return Fail(error, At(index) + ": a block of Length " + std::to_string(length) + " runs past the row's end");
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string Blocks::ToJson(const BoardData& data) {
+  nlohmann::json board = nlohmann::json::array();
+  for (const Record& r : data) {
+    const CellRecord record = r ? *r : CellRecord{};
+    board.push_back(record.values);
+  }
+  return board.dump();
+}
+
+std::optional<BoardData> Blocks::FromJson(const std::string& text, std::string* error) {
+  nlohmann::json board;
+  try {
+    board = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::parse_error& e) {
+    Fail(error, "board: not valid JSON at byte " + std::to_string(e.byte));
+    return std::nullopt;
+  }
+  if (!board.is_array() || board.size() != kBoardCells) {
+    Fail(error, "board: expected an array of " + std::to_string(kBoardCells) + " records");
+    return std::nullopt;
+  }
+
+  BoardData data;
+  BoardMap covered{};
+  for (std::size_t i = 0; i < board.size(); ++i) {
+    const nlohmann::json& element = board[i];
+    if (!element.is_array() || element.size() != CellRecord::kSize) {
+      Fail(error, At(i) + ": expected an array of six integers");
+      return std::nullopt;
+    }
+    CellRecord record;
+    for (std::size_t k = 0; k < CellRecord::kSize; ++k) {
+      const nlohmann::json& v = element[k];
+      if (!v.is_number_integer() || v.get<std::int64_t>() < std::numeric_limits<int>::min() ||
+          v.get<std::int64_t>() > std::numeric_limits<int>::max() ||
+          (v.is_number_unsigned() && v.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))) {
+        Fail(error, At(i) + ": " + kKeyNames[k] + " is not a 32-bit integer");
+        return std::nullopt;
+      }
+      record[k] = static_cast<int>(v.get<std::int64_t>());
+    }
+    if (!CheckRecord(record, i, error)) return std::nullopt;
+    for (int c = 0; c < record[BlockKey::Length]; ++c) {
+      int& cell = covered[i + static_cast<std::size_t>(c)];
+      if (cell) {
+        Fail(error, At(i) + ": the block overlaps another block at cell " + std::to_string(i + static_cast<std::size_t>(c)));
+        return std::nullopt;
+      }
+      cell = 1;
+    }
+    data[i] = std::make_shared<CellRecord>(record);
+  }
+  return data;
+}
+
+}  // namespace gemglide

@@ -1,0 +1,92 @@
+// Tools: the small shared functions of the game — its random draws, its
+// rounding rule, the list shuffle, time stamps and day arithmetic, number
+// formatting, and the gateway to the asset loader.
+//
+// All randomness of the rules goes through one seedable generator so that a
+// seed and a list of moves replay the same game. The shuffle gets a fresh
+// generator per call, seeded from a second, separate seed sequence, so that
+// shuffling never shifts the main sequence of draws.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "data/AssetLoader.h"
+
+namespace gemglide {
+
+// A local wall-clock moment: milliseconds since 1970-01-01 00:00 on the local
+// clock. Differences between two of them are wall-clock differences, which is
+// what day counting wants.
+struct DateTime {
+  std::int64_t wallMillis = 0;
+};
+
+class Tools {
+ public:
+  static constexpr double OneDayMilliseconds = 86400000.0;
+
+  // Seeds the main generator and the shuffle seed sequence. Without a call
+  // both are seeded randomly at first use.
+  static void SetSeed(std::uint64_t seed);
+  // Back to an unseeded state (random seeding at next use), for tests.
+  static void ResetRandom();
+
+  // Uniform integer from min to max, both included. A range with max < min
+  // answers min.
+  static int GetNumFromRange(int min, int max);
+
+  // Nearest integer, halves away from zero (2.5 -> 3, -2.5 -> -3). Values
+  // beyond the int range are clamped; NaN gives 0.
+  static int ChinaRound(float d);
+
+  // Each element, in order, is inserted into the new list at a position drawn
+  // uniformly from 0 to the new list's current size.
+  template <typename T>
+  static std::vector<T> RandomSortList(const std::vector<T>& listT) {
+    std::mt19937_64 gen = NewShuffleGenerator();
+    std::vector<T> result;
+    result.reserve(listT.size());
+    for (const T& item : listT) {
+      const auto pos = DrawBelow(gen, result.size() + 1);
+      result.insert(result.begin() + static_cast<std::ptrdiff_t>(pos), item);
+    }
+    return result;
+  }
+
+  // Milliseconds since 1970-01-01 00:00 UTC.
+  static std::int64_t GetCurrentTimeMillis();
+  // The local wall-clock moment now, and of a UTC millisecond stamp.
+  static DateTime Now();
+  static DateTime ToLocal(std::int64_t utcMillis);
+  // Whole days from startTime to endTime, truncated toward zero.
+  static int DiffDays(DateTime startTime, DateTime endTime);
+  // True when the UTC stamp, in local time, falls on today's local date.
+  static bool IsToday(std::int64_t timeStamp);
+  // Replaces the system clock (UTC milliseconds) for tests; nullptr restores it.
+  static void SetClock(std::function<std::int64_t()> utcMillis);
+
+  // The number with the user's locale group separators and no decimals.
+  // Locales without grouping (C, POSIX) use "," every three digits.
+  static std::string NumToStandard(int num);
+
+  // Vibration belongs to the platform bridge; this does nothing.
+  static void DoVibrator(int time, int amplitude);
+
+  // The asset loader that LoadAssetAsync forwards to. Until one is set, every
+  // load completes with an error.
+  static void SetAssetLoader(std::shared_ptr<TextAssetLoader> loader);
+  static void LoadAssetAsync(const std::string& assetPath, TextAssetCallback done);
+
+ private:
+  static std::mt19937_64 NewShuffleGenerator();
+  // Uniform in [0, bound) without modulo bias.
+  static std::uint64_t DrawBelow(std::mt19937_64& gen, std::uint64_t bound);
+};
+
+}  // namespace gemglide
