@@ -1,0 +1,46 @@
+#include "data/Log.h"
+
+#include <iostream>
+#include <mutex>
+
+namespace gemglide {
+
+namespace {
+
+struct LogState {
+  std::mutex mutex;  // background threads log too
+  Log::Sink sink;
+};
+
+LogState& State() {
+  static LogState state;
+  return state;
+}
+
+const char* LevelName(LogLevel level) {
+  switch (level) {
+    case LogLevel::Info: return "info";
+    case LogLevel::Warning: return "warning";
+    case LogLevel::Error: return "error";
+  }
+  return "";
+}
+
+}  // namespace
+
+void Log::SetSink(Sink sink) {
+  std::lock_guard<std::mutex> lock(State().mutex);
+  State().sink = std::move(sink);
+}
+
+void Log::Write(LogLevel level, const std::string& tag, const std::string& text) {
+  LogState& state = State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  if (state.sink) {
+    state.sink(level, tag, text);
+    return;
+  }
+  std::cerr << LevelName(level) << ' ' << tag << ' ' << text << '\n';
+}
+
+}  // namespace gemglide

@@ -1,0 +1,63 @@
+// ManagerLocalData: the one facade through which everything the game
+// remembers between launches is read and written.
+//
+// A static class over the installed PreferencesStore (a memory store until
+// start-up installs the real one). Reading a key as another type than it was
+// written with reads as absent. Table values are records or collections
+// stored as JSON text; a stored text that does not parse as the requested
+// type reads as "no record" and is logged once per key.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "profile/PreferencesStore.h"
+
+namespace gemglide {
+
+class ManagerLocalData {
+ public:
+  static bool HaveData(const std::string& key);
+  static int GetIntData(const std::string& key);
+  static void SetIntData(const std::string& key, int value);
+  static float GetFloatData(const std::string& key);
+  static void SetFloatData(const std::string& key, float value);
+  static std::string GetStringData(const std::string& key);
+  static void SetStringData(const std::string& key, const std::string& value);
+
+  template <typename T>
+  static void SetTableData(const std::string& key, const T& value) {
+    SetStringData(key, nlohmann::json(value).dump());
+  }
+  // The stored record, or nullopt when the key is absent or its text is not
+  // a T.
+  template <typename T>
+  static std::optional<T> GetTableData(const std::string& key) {
+    const std::string text = GetStringData(key);
+    if (text.empty()) return std::nullopt;
+    try {
+      return nlohmann::json::parse(text).get<T>();
+    } catch (const std::exception& e) {
+      ReportBadRecord(key, e.what());
+      return std::nullopt;
+    }
+  }
+
+  static void ClearData(const std::string& key);
+  // Makes every write since the last flush durable; false when it could not.
+  static bool SaveData();
+  static void DeleteAll();
+
+  static void SetStore(std::shared_ptr<PreferencesStore> store);
+  static PreferencesStore& Store();
+  // A fresh memory store and a clean once-only log, for tests.
+  static void ResetState();
+
+ private:
+  static void ReportBadRecord(const std::string& key, const std::string& why);
+};
+
+}  // namespace gemglide
