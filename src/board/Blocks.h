@@ -140,6 +140,38 @@ class Blocks {
   static const std::optional<SP>& GetSpTable();
   static const std::optional<SPC>& GetSpcTable();
 
+  // ---- Rainbow, bronze and gold blocks ----
+  // The blocks that touch a cleared special block from above or below, in
+  // search order (read from the board after the clear).
+  static std::vector<int> GetSpecialEdgeBlocks(const CellRecord& specialData);
+  // Rainbow: clears the edge blocks (frozen ones lose their ice instead).
+  static std::vector<int> ClearSpecialEdgeBlocks(const CellRecord& specialData);
+  // Bronze: splits the edge blocks in two; newBlocks gets both pieces of each
+  // split block (left first), edgeToNew one [old head, right piece] pair.
+  static std::vector<int> SplitSpecialEdgeBlocks(const CellRecord& specialData, std::vector<Record>& newBlocks,
+                                                 std::vector<std::array<int, 2>>& edgeToNew);
+  static int GetSpecialGoldEffType();
+  // Gold colour clear; none when the board holds no plain block.
+  static std::optional<std::vector<int>> ClearColorBlocks();
+  // Turns the lowest gold block into a plain one; its posIndex, or -1.
+  static int ChangeGoldToCommon();
+
+  // ---- Split blocks ----
+  static int GetB421Block();
+  // Splits the length-4 block whose head is at posIndex into single cells;
+  // none when no length-4 block has its head there.
+  static std::optional<std::array<Record, 4>> ChangeB421(int posIndex);
+  static void ChangeB43221(std::array<bool, kBoardCells>& delBlocks, BoardData& newBlocks);
+  static void SplitB421(std::vector<int>& clearBlocks, std::vector<Record>& newBlocks,
+                        std::vector<std::vector<int>>& edgeToNew);
+
+  // ---- Clear hints ----
+  static std::optional<MoveData> GetClearTip();
+  // Pos of the gold block that the slide would clear, or -1.
+  static int CheckGoldWillClear(const MoveData& moveData);
+  // A gold block is on the board or waits in the ready queue.
+  static bool BlocksHaveSpecialGold();
+
   // The whole state, for the rules that live in other files of this folder.
   static BlocksState& State();
   // Back to class-initialisation values, for tests.
