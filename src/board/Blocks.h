@@ -99,6 +99,9 @@ class Blocks {
   static std::string ToJson(const BoardData& data);
   // nullopt (with *error set) unless the text is exactly that form.
   static std::optional<BoardData> FromJson(const std::string& text, std::string* error = nullptr);
+  // Writes the board's JSON form under "BLOCKS_DATA"; flushing the store is
+  // the caller's business.
+  static void SaveBlocksData();
 
   // ---- Sliding, falling, clearing and rising ----
   static void MoveBlock(const MoveData& moveData);
