@@ -53,9 +53,11 @@ struct BlocksState {
   std::vector<int> specialGoldEffRandomRate;  // empty until the first gold effect
   std::array<std::vector<int>, 3> iceRandomRate{};  // three unfilled rows
   int iceStep = 0;
+  std::optional<LevelItem> iceSettings;  // the level row whose ice settings apply
   int curStoneHang = 0;
   std::vector<RowList> guideBlocks;  // empty until the guided game builds it
   std::shared_ptr<BlocksTip> blocksTip;
+  bool spcConverted = false;  // help-size weights turned into percentages
 };
 
 class Blocks {
@@ -142,6 +144,34 @@ class Blocks {
   static const std::optional<UnitScore>& GetUnitScoreTable();
   static const std::optional<SP>& GetSpTable();
   static const std::optional<SPC>& GetSpcTable();
+
+  // ---- Next rows ----
+  // An ordinary row, or the next scripted row during the guided game.
+  static RowList GetNextBlocksData();
+  // A row whose single gap lies under a short block of the bottom row, so it
+  // completes itself when it enters; an ordinary row when no block fits.
+  static RowList GetNextBlocksDataCanClear();
+  static int GetRandomLength();
+  // The row count to which rises top the board up.
+  static int GetMaxHangNumByScore(int score);
+  // Bronze and gold schedule: 0 for no, otherwise the new "last" count.
+  static int ShouldSpecial(int rangeStart, int rangeEnd, int intervalNum, int curTotalCount, int lastNum);
+  // How many can-clear rows to give now; 0 for none.
+  static int CheckSpecialProtect();
+
+  // ---- Ice and stone ----
+  // Freezes blocks when due: the posIndex values frozen now (possibly none
+  // of them), or nullopt when nothing was due.
+  static std::optional<std::vector<int>> GetIceBlocks();
+  static void SetIceRandomRate(const LevelItem& levelData);
+  static int GetCurIceCount();
+  // Turns one block into stone when due.
+  static std::optional<std::vector<int>> GetStoneBlocks();
+  static bool BlockHaveStone();
+
+  // ---- Guided first game ----
+  static void GenerateGuideBlocks();
+  static const std::vector<RowList>& GetGuideBlocks();
 
   // ---- Rainbow, bronze and gold blocks ----
   // The blocks that touch a cleared special block from above or below, in
