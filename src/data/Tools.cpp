@@ -182,6 +182,17 @@ bool Tools::IsToday(std::int64_t timeStamp) {
   return then.tm_year == now.tm_year && then.tm_mon == now.tm_mon && then.tm_mday == now.tm_mday;
 }
 
+std::int64_t Tools::GetLocalEpochMillis() { return Now().wallMillis - ToLocal(0).wallMillis; }
+
+bool Tools::IsLocalEpochToday(std::int64_t localEpochMillis) {
+  // Calendar day numbers of two wall-clock moments, rounded down so that
+  // moments before 1970 fall on the right day.
+  const auto day = [](std::int64_t wallMillis) {
+    return wallMillis / kDayMillis - (wallMillis % kDayMillis < 0 ? 1 : 0);
+  };
+  return day(ToLocal(0).wallMillis + localEpochMillis) == day(Now().wallMillis);
+}
+
 void Tools::SetClock(std::function<std::int64_t()> utcMillis) { ClockOverride() = std::move(utcMillis); }
 
 std::string Tools::NumToStandard(int num) {

@@ -68,6 +68,14 @@ class Tools {
   static int DiffDays(DateTime startTime, DateTime endTime);
   // True when the UTC stamp, in local time, falls on today's local date.
   static bool IsToday(std::int64_t timeStamp);
+  // The profile's time stamps ("local-clock epoch milliseconds"): the local
+  // wall-clock time now minus the local wall-clock time of the moment
+  // 1970-01-01 00:00 UTC. Equal to UTC milliseconds while the local offset is
+  // the one the zone had in 1970, an hour ahead during summer time.
+  static std::int64_t GetLocalEpochMillis();
+  // True when the local date of 1970-01-01 00:00 UTC (in local time) plus the
+  // stamp's milliseconds is today's local date.
+  static bool IsLocalEpochToday(std::int64_t localEpochMillis);
   // Replaces the system clock (UTC milliseconds) for tests; nullptr restores it.
   static void SetClock(std::function<std::int64_t()> utcMillis);
 

@@ -1,0 +1,44 @@
+// StoreKeys: every key the game reads or writes in the player's store, in
+// one place so that no two parts of the game spell a key differently. The
+// value stored under each is described next to it.
+#pragma once
+
+namespace gemglide::StoreKey {
+
+// Scores and flags of the game in progress; "SCORE_CUR" being present gates
+// loading of the next seven keys.
+inline constexpr const char* ScoreCur = "SCORE_CUR";                 // int
+inline constexpr const char* ScoreBest = "SCORE_BEST";               // int, only ever raised
+inline constexpr const char* NewBestStatus = "NEW_BEST_STATUS";      // "yes" / "no"
+inline constexpr const char* SecondChanceUsed = "SECONDCHANCE_USED";  // "yes" / "no"
+inline constexpr const char* TotalRound = "TOTAL_ROUND";             // int
+inline constexpr const char* TotalScore = "TOTAL_SCORE";             // int
+inline constexpr const char* IceTipGuide = "ICE_TIP_GUIDE";          // int, 1 = shown
+inline constexpr const char* StoneTipGuide = "STONE_TIP_GUIDE";      // int, 1 = shown
+
+inline constexpr const char* AdRevenue = "ADREVENUE";                // float
+inline constexpr const char* Rate = "RATE";                          // JSON RateData
+inline constexpr const char* Login = "LOGIN";                        // JSON LoginData
+inline constexpr const char* Guide = "GUIDE";                        // JSON GuideData
+inline constexpr const char* Gold = "GOLD";                          // int
+inline constexpr const char* PropData = "PROP_DATA";                 // JSON object, prop id to int
+inline constexpr const char* LeftInningTime = "LEFT_INNING_TIME";    // float, seconds
+inline constexpr const char* NewBestRound = "NEW_BEST_ROUND";        // int
+
+inline constexpr const char* BlocksData = "BLOCKS_DATA";             // JSON board of the game in progress
+inline constexpr const char* GameStatus = "GAME_STATUS";             // JSON GameStatus
+
+// Audio and vibration settings; "MUSIC_ON_OFF" being present gates loading
+// of the three audio keys after it.
+inline constexpr const char* MusicOnOff = "MUSIC_ON_OFF";            // "on" / "off"
+inline constexpr const char* MusicVolume = "MUSIC_VOLUME";           // float 0..1
+inline constexpr const char* SoundOnOff = "SOUND_ON_OFF";            // "on" / "off"
+inline constexpr const char* SoundVolume = "SOUND_VOLUME";           // float 0..1
+inline constexpr const char* VibrateSwitch = "VIBRATE_SWITCH";       // "on" / "off" / "dontShow"
+
+// Attribution and event-log bookkeeping.
+inline constexpr const char* AttributionFlags = "AF";                // JSON attribution-flags record
+inline constexpr const char* AfPlayDay = "AF_PLAY_DAY";              // "true"
+inline constexpr const char* SubmitBaseDataTime = "SubmitBaseDataTime";  // decimal local-clock epoch ms
+
+}  // namespace gemglide::StoreKey
