@@ -1,0 +1,73 @@
+#include "presentation/BlockItem.h"
+
+#include "board/Blocks.h"
+#include "data/Constant.h"
+#include "engine/Assets.h"
+#include "engine/Image.h"
+#include "engine/Node.h"
+#include "engine/ProceduralArt.h"
+#include "engine/Sprite.h"
+
+namespace gemglide {
+
+namespace {
+
+constexpr const char* kImageChild = "img";
+constexpr int kColors = static_cast<int>(BlockColor::Yellow);
+constexpr int kMaxLength = 4;
+
+}  // namespace
+
+std::shared_ptr<Node> BlockItem::MakeTemplate() {
+  std::shared_ptr<Node> item = Node::Create(kTemplateKey);
+  item->pivot = {0.0f, 0.0f};
+  item->AddComponent<BlockItem>();
+  Node& img = item->AddChild(kImageChild);
+  img.AddComponent<Image>();
+  return item;
+}
+
+void BlockItem::RegisterTemplate() { Assets::Register<Node>(kTemplateKey, [] { return MakeTemplate(); }); }
+
+Node* BlockItem::ImageNode() const { return GetNode().Find(kImageChild); }
+
+bool BlockItem::HaveIce() const { return Blocks::HaveIce(GetPosIndex()); }
+
+bool BlockItem::IsIce() const { return Blocks::IsIce(GetPosIndex()); }
+
+void BlockItem::UpdateUi(Record data, Node* bgLightEff, Node* bgTip, Node* lightTip) {
+  _data = std::move(data);
+  _blockBgLightEff = bgLightEff;
+  _blockBgTip = bgTip;
+  _blockLightTip = lightTip;
+  const int color = GetColor();
+  const int length = GetLength();
+  const float width = static_cast<float>(length * Constant::BlockWidth);
+  const float height = static_cast<float>(Constant::BlockHeight);
+  Node& node = GetNode();
+  node.size = {width, height};
+  if (Node* img = ImageNode()) {
+    img->position = {width / 2, height / 2};
+    img->size = {width, height};
+    if (auto* image = img->GetComponent<Image>()) image->sprite = _tmpSprite;
+  }
+  // A colour or length without a picture keeps the previous one. The
+  // picture arrives from the asset loader (at once when it is cached).
+  if (color >= 1 && color <= kColors && length >= 1 && length <= kMaxLength) {
+    const Record bound = _data;
+    std::weak_ptr<Node> weakNode = GetNode().shared_from_this();
+    Assets::LoadAsync<Sprite>(ProceduralArt::BlockKey(color, length),
+                              [weakNode, bound](std::shared_ptr<Sprite> sprite, const std::string&) {
+                                const std::shared_ptr<Node> node = weakNode.lock();
+                                BlockItem* item = node ? node->GetComponent<BlockItem>() : nullptr;
+                                // The item may be gone, or bound to another block meanwhile.
+                                if (!sprite || !item || item->_data != bound) return;
+                                item->_tmpSprite = sprite;
+                                if (Node* img = item->ImageNode()) {
+                                  if (auto* image = img->GetComponent<Image>()) image->sprite = sprite;
+                                }
+                              });
+  }
+}
+
+}  // namespace gemglide
