@@ -22,6 +22,7 @@ std::shared_ptr<Node> BlockItem::MakeTemplate() {
   std::shared_ptr<Node> item = Node::Create(kTemplateKey);
   item->pivot = {0.0f, 0.0f};
   item->AddComponent<BlockItem>();
+  item->AddComponent<CanvasGroup>();  // fades the block with everything on it
   Node& img = item->AddChild(kImageChild);
   img.AddComponent<Image>();
   return item;
