@@ -1,5 +1,6 @@
 // The play screen outside the turn: a new game or the resumed one, restart,
 // the idle hint and the per-frame timers.
+#include "board/GameCounters.h"
 #include "board/ReadyGroup.h"
 #include "data/Constant.h"
 #include "engine/Node.h"
@@ -23,10 +24,7 @@ constexpr int kGuideStepDropsSecondRecord = 1;
 constexpr float kStartRiseLead = 0.01f;
 constexpr int kGameStartStatus = 3;
 
-GameStatus& Counters() {
-  if (!Constant::GameStatusData) Constant::GameStatusData = std::make_shared<GameStatus>();
-  return *Constant::GameStatusData;
-}
+GameStatus& Counters() { return CurrentGameStatus(); }
 
 }  // namespace
 

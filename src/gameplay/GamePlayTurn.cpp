@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "board/GameCounters.h"
 #include "board/ReadyGroup.h"
 #include "data/Constant.h"
 #include "data/Tools.h"
@@ -53,10 +54,7 @@ constexpr int kVibratorTime = 300;
 constexpr int kVibratorAmplitude = 200;
 constexpr int kSoundCount = 6;
 
-GameStatus& Counters() {
-  if (!Constant::GameStatusData) Constant::GameStatusData = std::make_shared<GameStatus>();
-  return *Constant::GameStatusData;
-}
+GameStatus& Counters() { return CurrentGameStatus(); }
 
 BlockItem* ItemOf(const std::shared_ptr<Node>& node) { return node ? node->GetComponent<BlockItem>() : nullptr; }
 

@@ -8,6 +8,7 @@
 #include "profile/ManagerLocalData.h"
 #include "profile/Player.h"
 #include "support/BoardPicture.h"
+#include "support/GuideState.h"
 
 namespace gemglide::test {
 
@@ -29,14 +30,7 @@ class RowsTest : public CoreStateTest {
     ManagerLocalData::ResetState();
     CoreStateTest::TearDown();
   }
-  static void SetGuide(int step, bool ended) {
-    GuideData guide;
-    guide.step = step;
-    guide.end = ended;
-    ManagerLocalData::SetTableData("GUIDE", guide);
-    Player::ResetState();
-    Player::InitData();
-  }
+  static void SetGuide(int step, bool ended) { SetGuideState(step, ended); }
   // Cumulative percentages of lengths 1 to 4.
   static void SetLengthRates(std::array<int, 4> c) {
     LengthRateItem row{1, 0, c[0], c[1], c[2], c[3]};

@@ -25,6 +25,7 @@
 #include "profile/Player.h"
 #include "profile/PlayerRecords.h"
 #include "support/BoardPicture.h"
+#include "support/GuideState.h"
 
 namespace gemglide::test {
 
@@ -71,14 +72,7 @@ class PlayScreenTest : public ::testing::Test {
     GamePlayDialog::SetSoundPlayer(nullptr);
     GamePlayDialog::SetRewardAdQuery(nullptr);
   }
-  static void SetGuide(int step, bool ended) {
-    GuideData guide;
-    guide.step = step;
-    guide.end = ended;
-    ManagerLocalData::SetTableData("GUIDE", guide);
-    Player::ResetState();
-    Player::InitData();
-  }
+  static void SetGuide(int step, bool ended) { SetGuideState(step, ended); }
   static void EndGuide() { SetGuide(0, true); }
 
   // The board from a picture, with its items, and input open.
