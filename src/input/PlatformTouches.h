@@ -1,0 +1,55 @@
+// PlatformTouches: the touch screen and mouse as the platform reports them,
+// gathered between frames for the touch library to read.
+//
+// The platform layer pushes events as it reads them (touch screen fingers
+// with their ids, mouse buttons and motion); the touch library polls the
+// result once per frame. A touch that begins and ends between two frames is
+// still reported for one frame, and so is a mouse button clicked between two
+// frames, so that quick taps are never lost. BeginFrame() drops what ended in
+// the previous frame; the platform calls it before pushing a frame's events.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "input/Vector.h"
+
+namespace gemglide {
+
+enum class TouchPhase { Began, Moved, Ended, Cancelled };
+
+struct PlatformTouch {
+  int fingerId = 0;     // small, stable id per finger while it is down
+  TouchPhase phase = TouchPhase::Began;
+  Vector2 position;     // screen pixels
+  double time = 0.0;    // seconds, when the platform saw the event
+};
+
+// A touch as one frame's poll sees it: the finger and where it is (or where
+// it lifted, when it ended this frame).
+struct PolledTouch {
+  int fingerId = 0;
+  Vector2 position;
+};
+
+class PlatformTouches {
+ public:
+  static constexpr int MouseButtonCount = 32;
+
+  static void BeginFrame();
+  static void Push(const PlatformTouch& touch);
+  // button: 0 left, 1 right, 2 middle, then the extra buttons.
+  static void MouseButton(int button, bool pressed, Vector2 position);
+  static void MouseMoved(Vector2 position);
+  static void SetScreenSize(float width, float height);
+
+  static const std::vector<PolledTouch>& Touches();
+  // Held now, or pressed at some moment since the frame began.
+  static bool MouseButtonHeld(int button);
+  static Vector2 MousePosition();
+  static bool InsideScreen(Vector2 position);
+
+  static void ResetState();
+};
+
+}  // namespace gemglide
