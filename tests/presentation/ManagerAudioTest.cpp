@@ -281,6 +281,23 @@ TEST_F(ManagerAudioTest, StartingTheMusicAgainReplacesIt) {
   EXPECT_TRUE(ManagerAudio::MusicSource()->IsPlaying());
 }
 
+TEST_F(ManagerAudioTest, WhenThePlayScreenGoesItsSoundsGoWithIt) {
+  Init();
+  ManagerAudio::PlayMusic("bg");
+  Frame();
+  const auto music = ManagerAudio::MusicSource();
+  ManagerAudio::PlaySound("userMove");
+  carrier.reset();  // the scene object is destroyed
+  EXPECT_FALSE(music->IsPlaying());
+  EXPECT_EQ(ManagerAudio::MusicSource(), nullptr);
+  ManagerAudio::ResumeBgm();
+  EXPECT_FALSE(music->IsPlaying());
+  const auto made = device->made.size();
+  ManagerAudio::PlaySound("userMove");
+  loader->CompleteAll();
+  EXPECT_EQ(device->made.size(), made);
+}
+
 TEST_F(ManagerAudioTest, ANewSceneForgetsTheOldScenesSoundsAndLoads) {
   Init();
   ManagerAudio::PlayMusic("bg");

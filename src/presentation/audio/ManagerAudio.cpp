@@ -19,7 +19,8 @@ const char* const kOn = "on";
 const char* const kOff = "off";
 
 struct State {
-  std::shared_ptr<AudioCarrier> audioGameObject;
+  // Not owned: the scene object owns its sources, and when it goes they go.
+  std::weak_ptr<AudioCarrier> audioGameObject;
   std::string musicEnabled = kOn;
   float musicVolume = 1.0f;
   std::string soundEnabled = kOn;
@@ -40,6 +41,17 @@ struct State {
 State& S() {
   static State state;
   return state;
+}
+
+// The carrier, or nullptr once its scene object is gone.
+std::shared_ptr<AudioCarrier> Carrier() { return S().audioGameObject.lock(); }
+
+// The music source while its object lives: a source destroyed with its
+// object is no source at all.
+std::shared_ptr<AudioSource> Music() {
+  auto& s = S();
+  if (s.musicAudioSource && s.audioGameObject.expired()) s.musicAudioSource.reset();
+  return s.musicAudioSource;
 }
 
 // Sets a switch and makes it durable at once: the player expects a switch to
@@ -84,8 +96,9 @@ void ManagerAudio::InitData(std::shared_ptr<AudioCarrier> rootNode) {
 
 void ManagerAudio::PlaySound(const std::string& soundPath, float volume) {
   auto& s = S();
-  if (!GetSoundEnabled() || !s.audioGameObject) return;
-  const auto source = BorrowSource();
+  const auto carrier = Carrier();
+  if (!GetSoundEnabled() || !carrier) return;
+  const auto source = BorrowSource(*carrier);
   if (const auto it = s.audioClips.find(soundPath); it != s.audioClips.end()) {
     StartSound(source, it->second, volume);
     return;
@@ -93,7 +106,7 @@ void ManagerAudio::PlaySound(const std::string& soundPath, float volume) {
   const int generation = s.generation;
   LoadClip(soundPath, [source, soundPath, volume, generation](AudioClipPtr clip) {
     auto& s = S();
-    if (generation != s.generation) return;
+    if (generation != s.generation || !Carrier()) return;
     if (!clip) {
       ReturnSource(source);
       return;
@@ -111,7 +124,7 @@ void ManagerAudio::StartSound(const std::shared_ptr<AudioSource>& source, const 
   source->SetVolume(volume > 0.0f ? volume : s.soundVolume);
   source->Play();
   const int generation = s.generation;
-  s.audioGameObject->Watch([source, generation] {
+  Carrier()->Watch([source, generation] {
     if (generation != S().generation) return true;
     if (source->IsPlaying()) return false;
     ReturnSource(source);
@@ -121,18 +134,19 @@ void ManagerAudio::StartSound(const std::shared_ptr<AudioSource>& source, const 
 
 void ManagerAudio::PlayMusic(const std::string& bgmPath, float volume) {
   auto& s = S();
-  if (!s.audioGameObject) return;
+  const auto carrier = Carrier();
+  if (!carrier) return;
   // One music at a time: a new one replaces the old instead of playing over it.
-  if (s.musicAudioSource) {
-    s.musicAudioSource->Stop();
-    ReturnSource(s.musicAudioSource);
+  if (const auto old = Music()) {
+    old->Stop();
+    ReturnSource(old);
   }
-  const auto source = BorrowSource();
+  const auto source = BorrowSource(*carrier);
   s.musicAudioSource = source;
   const int generation = s.generation;
   LoadClip(bgmPath, [source, volume, generation](AudioClipPtr clip) {
     auto& s = S();
-    if (generation != s.generation || s.musicAudioSource != source || !clip) return;
+    if (generation != s.generation || Music() != source || !clip) return;
     source->SetClip(std::move(clip));
     source->SetLoop(true);
     source->SetVolume(volume > 0.0f ? volume : s.musicVolume);
@@ -145,21 +159,21 @@ void ManagerAudio::PlayMusic(const std::string& bgmPath, float volume) {
 }
 
 void ManagerAudio::PauseBgm() {
-  const auto& music = S().musicAudioSource;
+  const auto music = Music();
   if (music && music->IsPlaying()) music->Pause();
 }
 
 void ManagerAudio::ResumeBgm() {
-  const auto& music = S().musicAudioSource;
+  const auto music = Music();
   if (music && !music->IsPlaying()) music->Play();
 }
 
 void ManagerAudio::SetMusicOn(bool isInit) {
   auto& s = S();
   StoreSwitch(s.musicEnabled, kMusicOnOffKey, kOn);
-  if (s.musicAudioSource) {
-    s.musicAudioSource->SetMute(false);
-    s.musicAudioSource->Play();
+  if (const auto music = Music()) {
+    music->SetMute(false);
+    music->Play();
   }
   if (!isInit) ReportSettingsClick();
 }
@@ -167,9 +181,9 @@ void ManagerAudio::SetMusicOn(bool isInit) {
 void ManagerAudio::SetMusicOff() {
   auto& s = S();
   StoreSwitch(s.musicEnabled, kMusicOnOffKey, kOff);
-  if (s.musicAudioSource) {
-    s.musicAudioSource->SetMute(true);
-    s.musicAudioSource->Pause();
+  if (const auto music = Music()) {
+    music->SetMute(true);
+    music->Pause();
   }
   ReportSettingsClick();
 }
@@ -190,7 +204,7 @@ bool ManagerAudio::GetSoundEnabled() { return S().soundEnabled == kOn; }
 void ManagerAudio::SetMusicVolume(float volume) {
   auto& s = S();
   s.musicVolume = volume;
-  if (s.musicAudioSource && s.musicAudioSource->IsPlaying()) s.musicAudioSource->SetVolume(volume);
+  if (const auto music = Music(); music && music->IsPlaying()) music->SetVolume(volume);
   ManagerLocalData::SetFloatData(kMusicVolumeKey, volume);
   ManagerLocalData::SaveData();
 }
@@ -201,14 +215,14 @@ void ManagerAudio::SetSoundVolume(float volume) {
   ManagerLocalData::SaveData();
 }
 
-std::shared_ptr<AudioSource> ManagerAudio::BorrowSource() {
+std::shared_ptr<AudioSource> ManagerAudio::BorrowSource(AudioCarrier& carrier) {
   auto& s = S();
   std::shared_ptr<AudioSource> source;
   if (!s.unusedAudioSources.empty()) {
     source = s.unusedAudioSources.front();
     s.unusedAudioSources.pop_front();
   } else {
-    source = s.audioGameObject->AddAudioSource();
+    source = carrier.AddAudioSource();
   }
   s.usedAudioSources.push_back(source);
   return source;
@@ -222,8 +236,8 @@ void ManagerAudio::ReturnSource(const std::shared_ptr<AudioSource>& source) {
   }
   if (s.unusedAudioSources.size() < MaxIdleSources) {
     s.unusedAudioSources.push_back(source);
-  } else if (s.audioGameObject) {
-    s.audioGameObject->DestroyAudioSource(source);
+  } else if (const auto carrier = Carrier()) {
+    carrier->DestroyAudioSource(source);
   }
 }
 
@@ -241,7 +255,7 @@ void ManagerAudio::ReportSettingsClick() {
 
 float ManagerAudio::MusicVolume() { return S().musicVolume; }
 float ManagerAudio::SoundVolume() { return S().soundVolume; }
-std::shared_ptr<AudioSource> ManagerAudio::MusicSource() { return S().musicAudioSource; }
+std::shared_ptr<AudioSource> ManagerAudio::MusicSource() { return Music(); }
 std::size_t ManagerAudio::IdleSourceCount() { return S().unusedAudioSources.size(); }
 std::size_t ManagerAudio::LentSourceCount() { return S().usedAudioSources.size(); }
 std::size_t ManagerAudio::CachedClipCount() { return S().audioClips.size(); }

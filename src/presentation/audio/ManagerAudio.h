@@ -9,7 +9,9 @@
 //
 // Sources belong to a carrier (the play screen's object), which checks every
 // frame whether a lent source has finished so that it can go back to the
-// pool. Clips come from a loader that completes later; a sound whose clip
+// pool. The manager does not keep the carrier alive: when the object goes,
+// its sources fall silent and the manager plays nothing until the next
+// InitData(). Clips come from a loader that completes later; a sound whose clip
 // cannot be loaded does nothing. A static class, main thread only, with all
 // its state in one place; InitData() starts it afresh for each play scene.
 #pragma once
@@ -62,7 +64,7 @@ class ManagerAudio {
   static void ResetState();
 
  private:
-  static std::shared_ptr<AudioSource> BorrowSource();
+  static std::shared_ptr<AudioSource> BorrowSource(AudioCarrier& carrier);
   static void ReturnSource(const std::shared_ptr<AudioSource>& source);
   static void StartSound(const std::shared_ptr<AudioSource>& source, const AudioClipPtr& clip, float volume);
   static void LoadClip(const std::string& key, AudioClipCallback done);
