@@ -38,7 +38,10 @@ struct FakeNode : TouchableSpace {
 
 class TouchFixture : public ::testing::Test {
  protected:
+  // Table-driven cases call SetUp() and TearDown() once per row.
   void SetUp() override {
+    log.clear();
+    nodes.clear();
     TouchManager::ResetState();
     PlatformTouches::ResetState();
     Touchable::ResetState();

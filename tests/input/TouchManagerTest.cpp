@@ -77,9 +77,13 @@ TEST_F(TouchManagerTest, EventsFollowTheFingerThroughItsLife) {
 }
 
 TEST_F(TouchManagerTest, ATapBetweenTwoFramesIsNotLost) {
-  Frame({{4, TouchPhase::Began, {10, 10}, now}, {4, TouchPhase::Ended, {11, 10}, now}});
-  Frame();
-  EXPECT_EQ(log, (Log{"down4", "up4", "tap4"}));
+  for (const TouchPhase end : {TouchPhase::Ended, TouchPhase::Cancelled}) {
+    SetUp();
+    Frame({{4, TouchPhase::Began, {10, 10}, now}, {4, end, {11, 10}, now}});
+    Frame();
+    EXPECT_EQ(log, (Log{"down4", "up4", "tap4"}));
+    TearDown();
+  }
 }
 
 TEST_F(TouchManagerTest, FingersAreReusedByIdAndKeptInOrderOfFirstTouch) {
