@@ -8,7 +8,7 @@ namespace {
 
 struct Tracked {
   PolledTouch touch;
-  bool ended = false;  // lifted during this frame; dropped at the next
+  bool ended = false;  // lifted during this frame; dropped when it ends
 };
 
 struct State {
@@ -36,7 +36,7 @@ void Rebuild() {
 
 }  // namespace
 
-void PlatformTouches::BeginFrame() {
+void PlatformTouches::EndFrame() {
   auto& s = S();
   std::erase_if(s.tracked, [](const Tracked& t) { return t.ended; });
   s.mouseSeenDown = s.mouseDown;
@@ -45,7 +45,7 @@ void PlatformTouches::BeginFrame() {
 
 void PlatformTouches::Push(const PlatformTouch& touch) {
   auto& s = S();
-  const bool ending = touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Cancelled;
+  const bool ending = touch.phase == FingerPhase::Ended || touch.phase == FingerPhase::Cancelled;
   auto it = std::find_if(s.tracked.begin(), s.tracked.end(),
                          [&](const Tracked& t) { return t.touch.fingerId == touch.fingerId; });
   if (it == s.tracked.end()) {

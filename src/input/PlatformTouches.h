@@ -3,10 +3,11 @@
 //
 // The platform layer pushes events as it reads them (touch screen fingers
 // with their ids, mouse buttons and motion); the touch library polls the
-// result once per frame. A touch that begins and ends between two frames is
-// still reported for one frame, and so is a mouse button clicked between two
-// frames, so that quick taps are never lost. BeginFrame() drops what ended in
-// the previous frame; the platform calls it before pushing a frame's events.
+// result once per frame. A touch that begins and ends within one frame is
+// still reported for that frame, and so is a mouse button clicked within one
+// frame, so that quick taps are never lost. EndFrame() drops what ended; the
+// platform calls it once per frame after the frame's updates, whether or not
+// the touch library ran, so that nothing that ended is reported later.
 #pragma once
 
 #include <cstdint>
@@ -16,11 +17,11 @@
 
 namespace gemglide {
 
-enum class TouchPhase { Began, Moved, Ended, Cancelled };
+enum class FingerPhase { Began, Moved, Ended, Cancelled };
 
 struct PlatformTouch {
   int fingerId = 0;     // small, stable id per finger while it is down
-  TouchPhase phase = TouchPhase::Began;
+  FingerPhase phase = FingerPhase::Began;
   Vector2 position;     // screen pixels
   double time = 0.0;    // seconds, when the platform saw the event
 };
@@ -36,7 +37,7 @@ class PlatformTouches {
  public:
   static constexpr int MouseButtonCount = 32;
 
-  static void BeginFrame();
+  static void EndFrame();
   static void Push(const PlatformTouch& touch);
   // button: 0 left, 1 right, 2 middle, then the extra buttons.
   static void MouseButton(int button, bool pressed, Vector2 position);

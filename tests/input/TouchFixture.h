@@ -92,9 +92,9 @@ class TouchFixture : public ::testing::Test {
   // One frame in which the platform does what readEvents does.
   void FrameWith(const std::function<void()>& readEvents) {
     now += kFrame;
-    PlatformTouches::BeginFrame();
     readEvents();
     TouchManager::InputManagerLoop();
+    PlatformTouches::EndFrame();
   }
   void Frames(int count) {
     for (int i = 0; i < count; ++i) Frame();
@@ -104,12 +104,12 @@ class TouchFixture : public ::testing::Test {
   // to after the given number of frames of holding, then one frame to see
   // the release.
   void Stroke(int id, Vector2 from, Vector2 to, int heldFrames) {
-    Frame({{id, TouchPhase::Began, from, now}});
+    Frame({{id, FingerPhase::Began, from, now}});
     for (int i = 1; i < heldFrames; ++i) {
       const float t = static_cast<float>(i) / static_cast<float>(heldFrames);
-      Frame({{id, TouchPhase::Moved, from + (to - from) * t, now}});
+      Frame({{id, FingerPhase::Moved, from + (to - from) * t, now}});
     }
-    Frame({{id, TouchPhase::Ended, to, now}});
+    Frame({{id, FingerPhase::Ended, to, now}});
     Frame();
   }
 

@@ -60,10 +60,10 @@ TEST_F(TouchManagerTest, QuickTapsWithTheSameFingerCountUp) {
 }
 
 TEST_F(TouchManagerTest, EventsFollowTheFingerThroughItsLife) {
-  Frame({{0, TouchPhase::Began, {10, 10}, now}});
-  Frame({{0, TouchPhase::Moved, {10, 10}, now}});  // no movement: no move event
-  Frame({{0, TouchPhase::Moved, {20, 10}, now}});
-  Frame({{0, TouchPhase::Ended, {20, 10}, now}});
+  Frame({{0, FingerPhase::Began, {10, 10}, now}});
+  Frame({{0, FingerPhase::Moved, {10, 10}, now}});  // no movement: no move event
+  Frame({{0, FingerPhase::Moved, {20, 10}, now}});
+  Frame({{0, FingerPhase::Ended, {20, 10}, now}});
   EXPECT_EQ(log, (Log{"down0", "move0"}));
   Frame();
   EXPECT_EQ(log, (Log{"down0", "move0", "up0", "tap0"}));
@@ -77,25 +77,36 @@ TEST_F(TouchManagerTest, EventsFollowTheFingerThroughItsLife) {
 }
 
 TEST_F(TouchManagerTest, ATapBetweenTwoFramesIsNotLost) {
-  for (const TouchPhase end : {TouchPhase::Ended, TouchPhase::Cancelled}) {
+  for (const FingerPhase end : {FingerPhase::Ended, FingerPhase::Cancelled}) {
     SetUp();
-    Frame({{4, TouchPhase::Began, {10, 10}, now}, {4, end, {11, 10}, now}});
+    Frame({{4, FingerPhase::Began, {10, 10}, now}, {4, end, {11, 10}, now}});
     Frame();
     EXPECT_EQ(log, (Log{"down4", "up4", "tap4"}));
     TearDown();
   }
 }
 
+TEST_F(TouchManagerTest, ATapInAFrameWithoutTheLoopIsNotReportedLater) {
+  // The loader screen is up: the platform reads a tap but nobody runs the loop.
+  PlatformTouches::Push({4, FingerPhase::Began, {10, 10}, now});
+  PlatformTouches::Push({4, FingerPhase::Ended, {10, 10}, now});
+  PlatformTouches::MouseButton(0, true, {10, 10});
+  PlatformTouches::MouseButton(0, false, {10, 10});
+  PlatformTouches::EndFrame();
+  Frames(2);
+  EXPECT_TRUE(log.empty());
+}
+
 TEST_F(TouchManagerTest, FingersAreReusedByIdAndKeptInOrderOfFirstTouch) {
-  Frame({{2, TouchPhase::Began, {10, 10}, now}, {5, TouchPhase::Began, {30, 10}, now}});
+  Frame({{2, FingerPhase::Began, {10, 10}, now}, {5, FingerPhase::Began, {30, 10}, now}});
   ASSERT_EQ(TouchManager::Fingers().size(), 2u);
   EXPECT_EQ(TouchManager::Fingers()[0]->index, 2);
   EXPECT_EQ(TouchManager::Fingers()[1]->index, 5);
   const TouchFinger* first = TouchManager::FindFinger(2);
-  Frame({{2, TouchPhase::Ended, {10, 10}, now}, {5, TouchPhase::Moved, {30, 10}, now}});
+  Frame({{2, FingerPhase::Ended, {10, 10}, now}, {5, FingerPhase::Moved, {30, 10}, now}});
   Frames(2);
   EXPECT_EQ(TouchManager::FindInactiveFingerIndex(2), 0);
-  Frame({{2, TouchPhase::Began, {90, 90}, now}});
+  Frame({{2, FingerPhase::Began, {90, 90}, now}});
   EXPECT_EQ(TouchManager::FindFinger(2), first);  // the same record again
   EXPECT_EQ(first->startScreenPosition, (Vector2{90, 90}));
   EXPECT_EQ(TouchManager::FindInactiveFingerIndex(2), -1);
@@ -114,7 +125,7 @@ TEST_F(TouchManagerTest, TheMouseIsFingerZeroInsideTheScreenWhenNoTouches) {
 
   // A touch screen finger wins over the mouse.
   PlatformTouches::MouseButton(1, true, {100, 200});
-  Frame({{7, TouchPhase::Began, {300, 300}, now}});
+  Frame({{7, FingerPhase::Began, {300, 300}, now}});
   EXPECT_EQ(TouchManager::FindFinger(0), nullptr);
   EXPECT_NE(TouchManager::FindFinger(7), nullptr);
 }
@@ -141,16 +152,16 @@ TEST_F(TouchManagerTest, IdleFiresAfterTheTimeoutAndThenEveryTimeout) {
 
   // Holding a finger keeps the timer from running out.
   log.clear();
-  Frame({{1, TouchPhase::Began, {10, 10}, now}});
-  for (int i = 0; i < FramesFor(6.0f); ++i) Frame({{1, TouchPhase::Moved, {10, 10}, now}});
+  Frame({{1, FingerPhase::Began, {10, 10}, now}});
+  for (int i = 0; i < FramesFor(6.0f); ++i) Frame({{1, FingerPhase::Moved, {10, 10}, now}});
   EXPECT_EQ(log, (Log{"down1"}));
 }
 
 TEST_F(TouchManagerTest, AHandlerCanKeepInputFromResettingTheIdleTimer) {
   TouchManager::OnTouchDown().Subscribe([](TouchFinger&) { TouchManager::DontUpdateIdleTimer(); });
-  Frame({{1, TouchPhase::Began, {10, 10}, now}});
+  Frame({{1, FingerPhase::Began, {10, 10}, now}});
   EXPECT_EQ(TouchManager::LastInputTime(), 0.0);  // the press did not count
-  Frame({{1, TouchPhase::Moved, {10, 10}, now}});
+  Frame({{1, FingerPhase::Moved, {10, 10}, now}});
   EXPECT_DOUBLE_EQ(TouchManager::LastInputTime(), now);  // holding does
 }
 
@@ -165,8 +176,8 @@ TEST_F(TouchManagerTest, LockedLoopRaisesNothingAndUnlockRestartsTheIdleTimer) {
   TouchManager::Disable();
   TouchManager::Disable();
   TouchManager::Enable();
-  Frame({{1, TouchPhase::Began, {10, 10}, now}});
-  Frame({{1, TouchPhase::Ended, {10, 10}, now}});
+  Frame({{1, FingerPhase::Began, {10, 10}, now}});
+  Frame({{1, FingerPhase::Ended, {10, 10}, now}});
   Frames(FramesFor(6.0f));
   EXPECT_TRUE(log.empty());
   EXPECT_TRUE(TouchManager::Fingers().empty());
@@ -201,8 +212,8 @@ TEST_F(TouchManagerTest, RaysUseTheGivenOrTheMainCameraOrNone) {
     explicit Camera(float z) : z(z) {}
     Ray ScreenPointToRay(Vector2 p) const override { return {{p.x, p.y, z}, {0, 0, 1}}; }
   };
-  Frame({{1, TouchPhase::Began, {10, 20}, now}});
-  Frame({{1, TouchPhase::Moved, {30, 40}, now}});
+  Frame({{1, FingerPhase::Began, {10, 20}, now}});
+  Frame({{1, FingerPhase::Moved, {30, 40}, now}});
   const TouchFinger& finger = *TouchManager::FindFinger(1);
   EXPECT_EQ(finger.GetRay(), Ray{});
   const Camera main(-10), other(-3);

@@ -17,15 +17,15 @@ TEST_F(TouchableTest, FingerDownFindsTheTopmostTouchableAndItsLocalSpace) {
   block.scaleX = 0.5f;
   block.touchable->objectID = 42;
 
-  Frame({{1, TouchPhase::Began, {250, 310}, now}});
+  Frame({{1, FingerPhase::Began, {250, 310}, now}});
   TouchFinger& finger = *TouchManager::FindFinger(1);
   ASSERT_EQ(finger.touchable, block.touchable.get());
   EXPECT_TRUE(finger.startFromUI);
   EXPECT_EQ(std::any_cast<int>(finger.touchable->objectID), 42);
   EXPECT_EQ(finger.touchPosition(), (Vector2{100, 10}));
 
-  Frame({{1, TouchPhase::Moved, {290, 330}, now}});
-  Frame({{1, TouchPhase::Moved, {310, 330}, now}});
+  Frame({{1, FingerPhase::Moved, {290, 330}, now}});
+  Frame({{1, FingerPhase::Moved, {310, 330}, now}});
   EXPECT_EQ(finger.touchDelta(), (Vector2{40, 0}));
   EXPECT_EQ(finger.startTouchDelta(), (Vector2{120, 20}));
   EXPECT_EQ(finger.dragDelta(), (Vector2{20, 0}));
@@ -39,8 +39,8 @@ TEST_F(TouchableTest, AnElementWithoutTouchableGivesZeroLocalValues) {
   FakeNode& panel = AddNode({0, 0}, {100, 100}, false);
   std::swap(nodes[0], nodes[1]);  // the panel covers the target
   (void)panel;
-  Frame({{1, TouchPhase::Began, {50, 50}, now}});
-  Frame({{1, TouchPhase::Moved, {80, 60}, now}});
+  Frame({{1, FingerPhase::Began, {50, 50}, now}});
+  Frame({{1, FingerPhase::Moved, {80, 60}, now}});
   const TouchFinger& finger = *TouchManager::FindFinger(1);
   EXPECT_TRUE(finger.startFromUI);
   EXPECT_EQ(finger.touchable, nullptr);
@@ -53,7 +53,7 @@ TEST_F(TouchableTest, OnlyEnabledTouchablesAreListedAndHitTested) {
   EXPECT_EQ(Touchable::touchableList().size(), 1u);
   node.touchable->OnDisable();
   EXPECT_TRUE(Touchable::touchableList().empty());
-  Frame({{1, TouchPhase::Began, {50, 50}, now}});
+  Frame({{1, FingerPhase::Began, {50, 50}, now}});
   EXPECT_EQ(TouchManager::FindFinger(1)->touchable, nullptr);  // no target enabled: no hit test
   node.touchable->OnEnable();
   node.touchable->OnEnable();
@@ -62,12 +62,12 @@ TEST_F(TouchableTest, OnlyEnabledTouchablesAreListedAndHitTested) {
 
 TEST_F(TouchableTest, ADestroyedTouchableIsForgottenByItsFinger) {
   FakeNode& node = AddNode({0, 0}, {100, 100}, true);
-  Frame({{1, TouchPhase::Began, {50, 50}, now}});
+  Frame({{1, FingerPhase::Began, {50, 50}, now}});
   ASSERT_NE(TouchManager::FindFinger(1)->touchable, nullptr);
   node.touchable.reset();
   EXPECT_EQ(TouchManager::FindFinger(1)->touchable, nullptr);
   EXPECT_TRUE(Touchable::touchableList().empty());
-  Frame({{1, TouchPhase::Moved, {60, 50}, now}});
+  Frame({{1, FingerPhase::Moved, {60, 50}, now}});
   EXPECT_EQ(TouchManager::FindFinger(1)->touchDelta(), (Vector2{}));
 }
 
