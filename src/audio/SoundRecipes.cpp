@@ -11,6 +11,8 @@ namespace gemglide {
 
 namespace {
 
+using namespace synth;
+
 // MIDI note numbers used below (C4 = 60, middle C).
 enum Note : int {
   F2 = 41, G2 = 43, A2 = 45,

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace gemglide {
+namespace gemglide::synth {
 
 namespace {
 
@@ -184,4 +184,4 @@ AudioClip ClipBuilder::Finish(std::string name, float peak) const {
   return clip;
 }
 
-}  // namespace gemglide
+}  // namespace gemglide::synth

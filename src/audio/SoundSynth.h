@@ -15,7 +15,9 @@
 
 #include "audio/AudioClip.h"
 
-namespace gemglide {
+// The building blocks have plain names (Tone, Noise, ...); they live in
+// their own namespace so that they never meet other parts of the game.
+namespace gemglide::synth {
 
 struct Partial {
   float ratio = 1.0f;      // frequency as a multiple of the tone's
@@ -96,4 +98,4 @@ class ClipBuilder {
 // Frequency of a MIDI note number (69 = A4 = 440 Hz).
 float NoteFrequency(int midiNote);
 
-}  // namespace gemglide
+}  // namespace gemglide::synth
