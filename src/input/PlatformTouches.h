@@ -23,7 +23,8 @@ struct PlatformTouch {
   int fingerId = 0;     // small, stable id per finger while it is down
   FingerPhase phase = FingerPhase::Began;
   Vector2 position;     // screen pixels
-  double time = 0.0;    // seconds, when the platform saw the event
+  double time = 0.0;    // seconds, when the platform saw it (for traces; taps
+                        // and swipes are timed by frames)
 };
 
 // A touch as one frame's poll sees it: the finger and where it is (or where
