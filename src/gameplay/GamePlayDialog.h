@@ -34,7 +34,8 @@ class GamePlayDialog : public ComponentOf<GamePlayDialog> {
   // Answered by the advert layer; until it is wired, no advert is loaded.
   static void SetRewardAdQuery(std::function<bool()> query);
 
-  // Sound playback, so the turn can be heard (and traced).
+  // Replaces sound playback (the audio manager by default), to trace or
+  // silence what the turn plays; nullptr restores it.
   static void SetSoundPlayer(std::function<void(const std::string&)> play);
 
   // Scene references, set when the screen is built.

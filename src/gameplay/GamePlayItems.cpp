@@ -11,6 +11,7 @@
 #include "gameplay/GamePlayDialog.h"
 #include "gameplay/GamePlayHooks.h"
 #include "presentation/BlockItem.h"
+#include "presentation/audio/ManagerAudio.h"
 #include "presentation/effects/EffectController.h"
 #include "profile/Player.h"
 
@@ -162,7 +163,11 @@ bool GamePlayDialog::ReadyGroupHaveBlockSpecialType(int blockSpecialType, int co
 }
 
 void GamePlayDialog::PlaySound(const std::string& name) {
-  if (const auto& play = SoundPlayer()) play(name);
+  if (const auto& play = SoundPlayer()) {
+    play(name);
+  } else {
+    ManagerAudio::PlaySound(name);
+  }
 }
 
 }  // namespace gemglide
