@@ -29,6 +29,13 @@ std::string Quoted(const std::filesystem::path& folder) {
   return text;
 }
 
+void SyncFolder(const std::filesystem::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
 }  // namespace
 
 std::filesystem::path DefaultDataFolder() {
@@ -43,11 +50,19 @@ std::filesystem::path DefaultDataFolder() {
 
 TaskResult PrepareDataFolder(const std::filesystem::path& folder) {
   if (folder.empty()) {
-    return TaskResult::Failure("no data folder: no home folder is known; give one with --data-dir or GEMGLIDE_DATA_DIR");
+    return TaskResult::Failure("no data folder is known (no home folder); give one with --data-dir or GEMGLIDE_DATA_DIR");
   }
   std::error_code ec;
+  std::filesystem::path existing = folder;
+  while (!existing.empty() && existing != existing.root_path() && !std::filesystem::exists(existing, ec)) {
+    existing = existing.parent_path();
+  }
   std::filesystem::create_directories(folder, ec);
   if (ec) return TaskResult::Failure("cannot create the data folder " + Quoted(folder) + ": " + ec.message());
+  // New folders must survive a power cut as surely as the store in them.
+  for (std::filesystem::path made = folder; made != existing && made.has_relative_path(); made = made.parent_path()) {
+    SyncFolder(made.parent_path().empty() ? "." : made.parent_path());
+  }
 
   // Writing a file is the only reliable test: permissions, read-only mounts
   // and full disks all show up here.
