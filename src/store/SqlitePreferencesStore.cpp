@@ -232,6 +232,8 @@ std::shared_ptr<SqlitePreferencesStore> SqlitePreferencesStore::TryOpen(const st
       new SqlitePreferencesStore(file, std::move(db), std::move(statements), std::move(values)));
 }
 
+void SqlitePreferencesStore::SetBusyTimeout(int milliseconds) { sqlite3_busy_timeout(_db.get(), milliseconds); }
+
 bool SqlitePreferencesStore::Has(const std::string& key) const { return _values.count(key) != 0; }
 
 std::optional<PreferenceValue> SqlitePreferencesStore::Get(const std::string& key) const {

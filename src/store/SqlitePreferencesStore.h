@@ -56,6 +56,10 @@ class SqlitePreferencesStore final : public PreferencesStore {
   // On failure the changes stay pending and the next Flush tries again.
   bool Flush() override;
 
+  // How long a flush waits while another program holds the database's
+  // write lock before it fails (and leaves the changes pending).
+  void SetBusyTimeout(int milliseconds);
+
   const std::filesystem::path& File() const { return _file; }
   bool HasPendingChanges() const { return _clearAll || !_pending.empty(); }
 

@@ -135,6 +135,23 @@ TEST_F(SqliteStoreTest, ClosingSavesWhatIsPending) {
   EXPECT_EQ(OpenStore()->Get("GOLD"), PreferenceValue(9));
 }
 
+TEST_F(SqliteStoreTest, FailedFlushKeepsTheChangesForTheNextOne) {
+  auto store = OpenStore();
+  store->SetBusyTimeout(0);
+  std::string error;
+  SqliteConnection other = OpenSqlite(db, &error);
+  ASSERT_EQ(sqlite3_exec(other.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);  // holds the write lock
+  store->Set("SCORE_CUR", 40);
+  EXPECT_FALSE(store->Flush());
+  EXPECT_TRUE(store->HasPendingChanges());
+  ASSERT_FALSE(log.empty());
+  EXPECT_NE(log.back().find(db.string()), std::string::npos) << log.back();
+
+  ASSERT_EQ(sqlite3_exec(other.get(), "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_TRUE(store->Flush());
+  EXPECT_EQ(RowsOnDisk(), (std::vector<std::string>{"SCORE_CUR=int:40"}));
+}
+
 TEST_F(SqliteStoreTest, RowsThatDoNotMatchTheirTypeAreIgnoredAndKept) {
   {
     auto store = OpenStore();
