@@ -53,9 +53,11 @@ struct BlocksState {
   std::vector<int> specialGoldEffRandomRate;  // empty until the first gold effect
   std::array<std::vector<int>, 3> iceRandomRate{};  // three unfilled rows
   int iceStep = 0;
+  std::optional<LevelItem> iceSettings;  // the level row whose ice settings apply
   int curStoneHang = 0;
   std::vector<RowList> guideBlocks;  // empty until the guided game builds it
   std::shared_ptr<BlocksTip> blocksTip;
+  bool spcConverted = false;  // help-size weights turned into percentages
 };
 
 class Blocks {
@@ -142,6 +144,66 @@ class Blocks {
   static const std::optional<UnitScore>& GetUnitScoreTable();
   static const std::optional<SP>& GetSpTable();
   static const std::optional<SPC>& GetSpcTable();
+
+  // ---- Next rows ----
+  // An ordinary row, or the next scripted row during the guided game.
+  static RowList GetNextBlocksData();
+  // A row whose single gap lies under a short block of the bottom row, so it
+  // completes itself when it enters; an ordinary row when no block fits.
+  static RowList GetNextBlocksDataCanClear();
+  static int GetRandomLength();
+  // The row count to which rises top the board up.
+  static int GetMaxHangNumByScore(int score);
+  // Bronze and gold schedule: 0 for no, otherwise the new "last" count.
+  static int ShouldSpecial(int rangeStart, int rangeEnd, int intervalNum, int curTotalCount, int lastNum);
+  // How many can-clear rows to give now; 0 for none.
+  static int CheckSpecialProtect();
+
+  // ---- Ice and stone ----
+  // Freezes blocks when due: the posIndex values frozen now (possibly none
+  // of them), or nullopt when nothing was due.
+  static std::optional<std::vector<int>> GetIceBlocks();
+  static void SetIceRandomRate(const LevelItem& levelData);
+  static int GetCurIceCount();
+  // Turns one block into stone when due.
+  static std::optional<std::vector<int>> GetStoneBlocks();
+  static bool BlockHaveStone();
+
+  // ---- Guided first game ----
+  static void GenerateGuideBlocks();
+  static const std::vector<RowList>& GetGuideBlocks();
+
+  // ---- Rainbow, bronze and gold blocks ----
+  // The blocks that touch a cleared special block from above or below, in
+  // search order (read from the board after the clear).
+  static std::vector<int> GetSpecialEdgeBlocks(const CellRecord& specialData);
+  // Rainbow: clears the edge blocks (frozen ones lose their ice instead).
+  static std::vector<int> ClearSpecialEdgeBlocks(const CellRecord& specialData);
+  // Bronze: splits the edge blocks in two; newBlocks gets both pieces of each
+  // split block (left first), edgeToNew one [old head, right piece] pair.
+  static std::vector<int> SplitSpecialEdgeBlocks(const CellRecord& specialData, std::vector<Record>& newBlocks,
+                                                 std::vector<std::array<int, 2>>& edgeToNew);
+  static int GetSpecialGoldEffType();
+  // Gold colour clear; none when the board holds no plain block.
+  static std::optional<std::vector<int>> ClearColorBlocks();
+  // Turns the lowest gold block into a plain one; its posIndex, or -1.
+  static int ChangeGoldToCommon();
+
+  // ---- Split blocks ----
+  static int GetB421Block();
+  // Splits the length-4 block whose head is at posIndex into single cells;
+  // none when no length-4 block has its head there.
+  static std::optional<std::array<Record, 4>> ChangeB421(int posIndex);
+  static void ChangeB43221(std::array<bool, kBoardCells>& delBlocks, BoardData& newBlocks);
+  static void SplitB421(std::vector<int>& clearBlocks, std::vector<Record>& newBlocks,
+                        std::vector<std::vector<int>>& edgeToNew);
+
+  // ---- Clear hints ----
+  static std::optional<MoveData> GetClearTip();
+  // Pos of the gold block that the slide would clear, or -1.
+  static int CheckGoldWillClear(const MoveData& moveData);
+  // A gold block is on the board or waits in the ready queue.
+  static bool BlocksHaveSpecialGold();
 
   // The whole state, for the rules that live in other files of this folder.
   static BlocksState& State();

@@ -16,8 +16,8 @@
 namespace gemglide {
 
 class GamePlayDialog;
-class EffCtrl;
-class Achievement;
+class EffectController;
+class AchievementTips;
 struct GameStatus;
 struct AFData;
 
@@ -120,8 +120,8 @@ using EmptyBlockRateTable = std::array<std::vector<int>, 3>;
   X(std::shared_ptr<GameStatus>, GameStatusData, nullptr)             \
   X(std::shared_ptr<::gemglide::AFData>, AFData, nullptr)                         \
   X(GamePlayDialog*, GamePlayScript, nullptr)                         \
-  X(EffCtrl*, EffCtrlScript, nullptr)                                 \
-  X(Achievement*, AchievementScript, nullptr)
+  X(EffectController*, EffCtrlScript, nullptr)                                 \
+  X(AchievementTips*, AchievementScript, nullptr)
 
 class Constant {
  public:

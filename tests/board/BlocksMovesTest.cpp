@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include "support/BoardPicture.h"
+
+namespace gemglide {
+namespace {
+
+using test::MapPicture;
+using test::SetBoard;
+
+class BlocksMovesTest : public test::CoreStateTest {};
+
+int PosOf(const Record& r) { return (*r)[BlockKey::Pos]; }
+
+TEST_F(BlocksMovesTest, ASlideMovesTheSharedRecord) {
+  SetBoard({"aa......"});
+  Record held = Blocks::GetBlockDataByIndex(0);  // as a block item holds it
+  Blocks::MoveBlock({3, 0, 0});
+  EXPECT_EQ(PosOf(held), 3);
+  EXPECT_EQ(Blocks::GetBlockDataByIndex(3), held);
+  EXPECT_FALSE(Blocks::HaveBlock(0));
+  EXPECT_EQ(*Blocks::GetBlocksData()[0], CellRecord{});
+  EXPECT_EQ(MapPicture(1), (std::vector<std::string>{"...##..."}));
+}
+
+TEST_F(BlocksMovesTest, MovesUpAndDownByWholeRows) {
+  SetBoard({"........", "...a...."});
+  Record held = Blocks::GetBlockDataByIndex(3);
+  Blocks::MoveBlock({0, 1, 3});
+  EXPECT_EQ(PosOf(held), 11);
+  Blocks::MoveBlock({0, -1, 11});
+  EXPECT_EQ(PosOf(held), 3);
+  Blocks::MoveBlock({0, 0, 3});  // no offset: nothing moves
+  EXPECT_EQ(Blocks::GetBlockDataByIndex(3), held);
+}
+
+TEST_F(BlocksMovesTest, FallsNeedEveryCellFreeBelow) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> board;
+    std::vector<FallEntry> falls;
+    std::vector<std::string> after;
+  };
+  const Case cases[] = {
+      {"middle cell supported: no partial support",
+       {"aaa.....", ".b......"},
+       {},
+       {"###.....", ".#......"}},
+      {"end cell supported",
+       {"aaa.....", "..b....."},
+       {},
+       {"###.....", "..#....."}},
+      {"unsupported block falls to the floor",
+       {"..aa....", "........", "........"},
+       {{-2, 18}},
+       {"........", "........", "..##...."}},
+      {"stack: lower block first, then the one above it",
+       {"b.......", "a.......", "........"},
+       {{-1, 8}, {-1, 16}},
+       {"........", "#.......", "#......."}},
+      {"stops on the highest obstacle",
+       {"aaaa....", "........", "...b....", "........"},
+       {{-1, 11}, {-2, 24}},
+       {"........", "........", "####....", "...#...."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetBoard(c.board);
+    EXPECT_EQ(Blocks::DownBlocks(), c.falls);
+    EXPECT_EQ(MapPicture(static_cast<int>(c.board.size())), c.after);
+    EXPECT_TRUE(Blocks::DownBlocks().empty());  // one call settles the board
+  }
+}
+
+TEST_F(BlocksMovesTest, ABlockInTheTopRowFallsNineRows) {
+  Blocks::ResetData();
+  Blocks::SetBlockDataByIndex(75, MakeRecord(2, 1, 75));
+  Blocks::UpdateMap();
+  Record held = Blocks::GetBlockDataByIndex(75);
+  EXPECT_EQ(Blocks::DownBlocks(), (std::vector<FallEntry>{{-9, 75}}));
+  EXPECT_EQ(PosOf(held), 3);
+}
+
+TEST_F(BlocksMovesTest, ClearsFullRowsAndReportsSpecialsButNotStones) {
+  SetBoard({"aaaabbbb", "..c.....", "........", "ddeeffgg"});
+  // Row 3 gets a bronze block, row 0 a stone.
+  Record bronze = Blocks::GetBlockDataByIndex(28);
+  (*bronze)[BlockKey::Special] = static_cast<int>(BlockSpecial::Bronze);
+  (*Blocks::GetBlockDataByIndex(0))[BlockKey::Special] = static_cast<int>(BlockSpecial::Stone);
+  std::vector<int> hangs{99};
+  std::vector<Record> specials{nullptr};
+  EXPECT_TRUE(Blocks::ClearBlocks(hangs, specials));
+  EXPECT_EQ(hangs, (std::vector<int>{0, 3}));
+  ASSERT_EQ(specials.size(), 1u);
+  EXPECT_EQ(specials[0], bronze);
+  // The reported record keeps its values after its slot was emptied.
+  EXPECT_EQ(*bronze, (CellRecord{4, 2, 28, 2, 0, 0}));
+  EXPECT_FALSE(Blocks::HaveBlock(28));
+  EXPECT_EQ(MapPicture(4), (std::vector<std::string>{"........", "..#.....", "........", "........"}));
+}
+
+TEST_F(BlocksMovesTest, AFrozenBlockSurvivesOneClear) {
+  SetBoard({"aabbccdd"});
+  Record frozen = Blocks::GetBlockDataByIndex(2);
+  (*frozen)[BlockKey::Ice] = 2;
+  std::vector<int> hangs;
+  std::vector<Record> specials;
+  EXPECT_TRUE(Blocks::ClearBlocks(hangs, specials));
+  EXPECT_EQ(hangs, (std::vector<int>{0}));
+  EXPECT_EQ(Blocks::GetBlockDataByIndex(2), frozen);
+  EXPECT_EQ((*frozen)[BlockKey::Ice], 1);
+  EXPECT_TRUE(Blocks::IsIce(2));
+  EXPECT_FALSE(Blocks::HaveIce(2));
+  EXPECT_EQ(MapPicture(1), (std::vector<std::string>{"..##...."}));
+
+  // Refill the row around it: the thawed block now clears like any other.
+  Blocks::SetBlockDataByIndex(0, MakeRecord(2, 1, 0));
+  Blocks::SetBlockDataByIndex(4, MakeRecord(4, 1, 4));
+  Blocks::UpdateMap();
+  EXPECT_TRUE(Blocks::ClearBlocks(hangs, specials));
+  EXPECT_EQ(Blocks::GetHangNum(), 0);
+}
+
+TEST_F(BlocksMovesTest, NoFullRowClearsNothing) {
+  SetBoard({"aaaabbb."});
+  std::vector<int> hangs{1, 2};
+  std::vector<Record> specials{MakeEmptyRecord()};
+  EXPECT_FALSE(Blocks::ClearBlocks(hangs, specials));
+  EXPECT_TRUE(hangs.empty());
+  EXPECT_TRUE(specials.empty());
+  EXPECT_EQ(Blocks::GetHangNum(), 1);
+}
+
+TEST_F(BlocksMovesTest, RiseAndEntryOfARow) {
+  Blocks::ResetData();
+  Blocks::UpBlocks();  // empty board: nothing happens
+  EXPECT_EQ(Blocks::GetHangNum(), 0);
+
+  SetBoard({"a.......", "........", "........", "........", "........", "........", "........", "........",
+            "bbcc.ddd"});
+  EXPECT_EQ(Blocks::GetHangNum(), 9);
+  Record top = Blocks::GetBlockDataByIndex(64);
+  Blocks::UpBlocks();
+  EXPECT_EQ(Blocks::GetHangNum(), 10);
+  EXPECT_EQ(PosOf(top), 72);
+  EXPECT_EQ(MapPicture(2), (std::vector<std::string>{"####.###", "........"}));
+
+  Record first = MakeRecord(3, 2, 0);
+  Record second = MakeRecord(1, 5, 6);
+  Blocks::AddBlocks({first, second});
+  EXPECT_EQ(Blocks::GetBlockDataByIndex(0), first);  // the row's records, not copies
+  EXPECT_EQ(Blocks::GetBlockDataByIndex(6), second);
+  EXPECT_EQ(MapPicture(1), (std::vector<std::string>{"###...#."}));
+}
+
+TEST_F(BlocksMovesTest, AnEntryRecordOutsideRowZeroIsIgnored) {
+  Blocks::ResetData();
+  Blocks::AddBlocks({MakeRecord(1, 1, 9), nullptr, MakeRecord(1, 1, -1), MakeRecord(1, 1, 2)});
+  EXPECT_EQ(MapPicture(2), (std::vector<std::string>{"........", "..#....."}));
+}
+
+TEST_F(BlocksMovesTest, RowCountAndDanger) {
+  struct Case {
+    int topRow;  // -1 for an empty board
+    int hangNum;
+    bool dangerous;
+  };
+  for (const Case& c : {Case{-1, 0, false}, Case{0, 1, false}, Case{7, 8, false}, Case{8, 9, true},
+                        Case{9, 10, true}}) {
+    SCOPED_TRACE(c.topRow);
+    Blocks::ResetData();
+    if (c.topRow >= 0) Blocks::SetBlockDataByIndex(c.topRow * 8 + 5, MakeRecord(1, 1, c.topRow * 8 + 5));
+    Blocks::UpdateMap();
+    EXPECT_EQ(Blocks::GetHangNum(), c.hangNum);
+    EXPECT_EQ(Blocks::IsDangerous(), c.dangerous);
+  }
+}
+
+}  // namespace
+}  // namespace gemglide
