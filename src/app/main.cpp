@@ -13,8 +13,10 @@ int main(int argc, char** argv) {
   const gemglide::TaskResult started = gemglide::StartCore(*parsed.options);
   if (!started.ok) {
     std::cerr << "gemglide: cannot start: " << started.error << "\n";
+    gemglide::CloseProfile();
     return 1;
   }
   std::cout << gemglide::CoreSummary() << "\n";
+  gemglide::CloseProfile();
   return 0;
 }
