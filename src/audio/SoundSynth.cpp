@@ -52,8 +52,9 @@ float EnvelopeAt(const Envelope& env, float t, float length, float decayScale) {
   return level;
 }
 
-// Envelope values change slowly; computing them every few samples and
-// holding in between costs nothing audible.
+// Envelopes change slowly: they are computed every few samples and followed
+// in straight lines in between (held in steps, they would add faint tones at
+// the step rate).
 constexpr std::size_t kEnvelopeStep = 16;
 
 }  // namespace
@@ -98,9 +99,11 @@ void ClipBuilder::Add(const Tone& tone) {
   std::array<std::uint32_t, Timbre::MaxPartials> phase{};
   std::array<std::uint32_t, Timbre::MaxPartials> step{};
   std::array<float, Timbre::MaxPartials> level{};
+  std::array<float, Timbre::MaxPartials> levelStep{};
   for (std::size_t block = 0; block < limit; block += kEnvelopeStep) {
-    // Pitch and loudness are set once per block of samples.
+    // Pitch is set once per block of samples; loudness ramps across it.
     const float t = static_cast<float>(block) / rate;
+    const float blockEndTime = static_cast<float>(block + kEnvelopeStep) / rate;
     float frequency = tone.frequency + (endFrequency - tone.frequency) * (t / tone.length);
     if (tone.vibratoDepth > 0.0f) {
       const double vib = std::fmod(static_cast<double>(tone.vibratoHz) * t, 1.0);
@@ -111,18 +114,22 @@ void ClipBuilder::Add(const Tone& tone) {
       const float partialFrequency = frequency * partial.ratio;
       // Partials above half the sample rate would fold back as noise.
       const bool audible = partialFrequency < rate / 2;
-      level[p] = audible ? tone.gain * partial.amplitude * EnvelopeAt(tone.envelope, t, tone.length, partial.decayScale)
-                         : 0.0f;
+      const float gain = audible ? tone.gain * partial.amplitude : 0.0f;
+      level[p] = gain * EnvelopeAt(tone.envelope, t, tone.length, partial.decayScale);
+      const float endLevel = gain * EnvelopeAt(tone.envelope, blockEndTime, tone.length, partial.decayScale);
+      levelStep[p] = (endLevel - level[p]) / static_cast<float>(kEnvelopeStep);
       step[p] = audible ? static_cast<std::uint32_t>(partialFrequency / rate * kPhaseTurn) : 0;
     }
     const std::size_t blockLength = std::min(limit, block + kEnvelopeStep) - block;
     std::array<float, kEnvelopeStep> samples{};
     for (std::size_t p = 0; p < tone.timbre.count; ++p) {
+      float partialLevel = level[p];
       for (std::size_t i = 0; i < blockLength; ++i) {
         const std::uint32_t index = phase[p] >> kFractionBits;
         const float frac = static_cast<float>(phase[p] & kFractionMask) * kFractionScale;
-        samples[i] += level[p] * (table[index] + (table[index + 1] - table[index]) * frac);
+        samples[i] += partialLevel * (table[index] + (table[index + 1] - table[index]) * frac);
         phase[p] += step[p];
+        partialLevel += levelStep[p];
       }
     }
     for (std::size_t i = 0; i < blockLength; ++i) Put(first + block + i, samples[i]);
@@ -134,9 +141,13 @@ void ClipBuilder::Add(const Noise& noise) {
   const auto first = static_cast<std::size_t>(std::max(0.0f, noise.start) * rate);
   const auto count = static_cast<std::size_t>(std::max(0.0f, noise.length) * rate);
   const float endLowpass = noise.endLowpassHz > 0.0f ? noise.endLowpassHz : noise.lowpassHz;
-  float low = 0.0f;
+  // Two one-pole stages: 12 dB per octave, so a low-passed noise is a rumble
+  // or a gust rather than a hiss.
+  float low1 = 0.0f;
+  float low2 = 0.0f;
   float highState = 0.0f;
   float level = 0.0f;
+  float levelStep = 0.0f;
   float lowCoefficient = 1.0f;
   const float highCoefficient =
       noise.highpassHz > 0.0f ? std::exp(-2.0f * std::numbers::pi_v<float> * noise.highpassHz / rate) : 0.0f;
@@ -144,6 +155,9 @@ void ClipBuilder::Add(const Noise& noise) {
     const float t = static_cast<float>(i) / rate;
     if (i % kEnvelopeStep == 0) {
       level = noise.gain * EnvelopeAt(noise.envelope, t, noise.length, 1.0f);
+      const float blockEndTime = static_cast<float>(i + kEnvelopeStep) / rate;
+      levelStep = (noise.gain * EnvelopeAt(noise.envelope, blockEndTime, noise.length, 1.0f) - level) /
+                  static_cast<float>(kEnvelopeStep);
       const float cutoff = noise.lowpassHz + (endLowpass - noise.lowpassHz) * (t / noise.length);
       lowCoefficient = cutoff > 0.0f ? 1.0f - std::exp(-2.0f * std::numbers::pi_v<float> * cutoff / rate) : 1.0f;
     }
@@ -152,36 +166,62 @@ void ClipBuilder::Add(const Noise& noise) {
     _noiseState ^= _noiseState >> 17;
     _noiseState ^= _noiseState << 5;
     const float white = static_cast<float>(_noiseState) / kHalfNoiseRange - 1.0f;
-    low += lowCoefficient * (white - low);
-    float sample = low;
+    low1 += lowCoefficient * (white - low1);
+    low2 += lowCoefficient * (low1 - low2);
+    float sample = low2;
     if (noise.highpassHz > 0.0f) {
       highState = highCoefficient * highState + (1.0f - highCoefficient) * sample;
       sample -= highState;
     }
     Put(first + i, level * sample);
+    level += levelStep;
   }
 }
 
 AudioClip ClipBuilder::Finish(std::string name, float peak) const {
+  const std::vector<float> full = AtClipRate();
   AudioClip clip;
   clip.name = std::move(name);
   float loudest = 0.0f;
-  for (float v : _buffer) loudest = std::max(loudest, std::fabs(v));
+  for (float v : full) loudest = std::max(loudest, std::fabs(v));
   const float scale = loudest > 0.0f ? std::clamp(peak, 0.0f, 1.0f) / loudest : 0.0f;
-  const std::size_t size = _buffer.size() * static_cast<std::size_t>(_rateDivider);
+  const std::size_t size = full.size();
   const auto fade = _loop ? 0 : std::min(size, static_cast<std::size_t>(kEndFadeSeconds * AudioClip::SampleRate));
   clip.samples.resize(size);
   for (std::size_t i = 0; i < size; ++i) {
-    // Back to the clip rate by straight lines between the built samples.
-    const std::size_t at = i / static_cast<std::size_t>(_rateDivider);
-    const float frac = static_cast<float>(i % static_cast<std::size_t>(_rateDivider)) / static_cast<float>(_rateDivider);
-    const std::size_t next = at + 1 < _buffer.size() ? at + 1 : (_loop ? 0 : at);
-    float v = (_buffer[at] + (_buffer[next] - _buffer[at]) * frac) * scale;
+    float v = full[i] * scale;
     const std::size_t fromEnd = size - i;
     if (fromEnd <= fade) v *= static_cast<float>(fromEnd - 1) / static_cast<float>(fade);
     clip.samples[i] = static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * kFullScale));
   }
   return clip;
+}
+
+std::vector<float> ClipBuilder::AtClipRate() const {
+  if (_rateDivider == 1) return _buffer;
+  const auto divider = static_cast<std::size_t>(_rateDivider);
+  const std::size_t size = _buffer.size() * divider;
+  const auto at = [&](std::size_t i) {
+    // A loop's neighbours wrap around; a one-shot's last sample holds.
+    if (i >= _buffer.size()) return _loop ? _buffer[i % _buffer.size()] : _buffer.back();
+    return _buffer[i];
+  };
+  // Straight lines between the built samples...
+  std::vector<float> lines(size);
+  for (std::size_t i = 0; i < size; ++i) {
+    const float frac = static_cast<float>(i % divider) / static_cast<float>(divider);
+    const float a = at(i / divider);
+    lines[i] = a + (at(i / divider + 1) - a) * frac;
+  }
+  // ... then a gentle (1/4, 1/2, 1/4) smoothing, which silences the faint
+  // mirror images that the lines leave near the top of the hearing range.
+  std::vector<float> smooth(size);
+  for (std::size_t i = 0; i < size; ++i) {
+    const std::size_t before = i > 0 ? i - 1 : (_loop ? size - 1 : 0);
+    const std::size_t after = i + 1 < size ? i + 1 : (_loop ? 0 : size - 1);
+    smooth[i] = 0.25f * lines[before] + 0.5f * lines[i] + 0.25f * lines[after];
+  }
+  return smooth;
 }
 
 }  // namespace gemglide::synth

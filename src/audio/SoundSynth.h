@@ -87,6 +87,8 @@ class ClipBuilder {
 
  private:
   void Put(std::size_t index, float value);
+  // The buffer at the clip sample rate.
+  std::vector<float> AtClipRate() const;
 
   int _rateDivider;
   float _rate;
