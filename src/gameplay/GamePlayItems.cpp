@@ -55,6 +55,8 @@ BlockItem* GamePlayDialog::CreateBlockItem(const Record& data, bool specialGoldS
   node->position = {at.x, at.y};
   BlockItem* item = node->GetComponent<BlockItem>();
   item->UpdateUi(data, blockBgLightEff, blockBgTip, blockLightTip);
+  item->onResetClearTip = [this] { ResetClearTipTime(); };
+  item->onMove = [this](const MoveData& move) { MoveEnd(move, "", false, true); };
   item->IsMovedBlockItem = false;
   item->WillBeHangRemove = false;
   item->OriHang = 0;

@@ -19,6 +19,7 @@
 #include "engine/Tweens.h"
 #include "gameplay/GamePlayDialog.h"
 #include "presentation/BlockItem.h"
+#include "presentation/TouchTarget.h"
 #include "presentation/effects/EffectController.h"
 #include "profile/GameStatus.h"
 #include "profile/ManagerLocalData.h"
