@@ -2,7 +2,7 @@
 // one item per block, in the slot of the block's head cell, sharing the
 // block's record. Rises move the model and the items together and let the
 // next ready row in.
-#include "board/ReadyGroup.h"
+#include "board/ReadyQueue.h"
 #include "data/Constant.h"
 #include "data/Tools.h"
 #include "engine/Image.h"
@@ -124,7 +124,7 @@ void GamePlayDialog::AddBlockItems() {
   }
   PlaySound("blockUp");
 
-  auto& queue = ReadyGroup::ReadyBlocksData();
+  auto& queue = ReadyQueue::ReadyBlocksData();
   if (queue.empty()) AddReadyBlockItems();
   if (queue.empty()) return;
   const RowList row = queue.front();
@@ -143,7 +143,7 @@ void GamePlayDialog::AddBlockItems() {
 }
 
 void GamePlayDialog::AddReadyBlockItems() {
-  auto& queue = ReadyGroup::ReadyBlocksData();
+  auto& queue = ReadyQueue::ReadyBlocksData();
   if (!Player::IsInGuide() && _spComboNum <= 0) {
     _spComboNum = Blocks::CheckSpecialProtect();
     if (_spComboNum > 0 &&
@@ -161,7 +161,7 @@ void GamePlayDialog::AddReadyBlockItems() {
 }
 
 bool GamePlayDialog::ReadyGroupHaveBlockSpecialType(int blockSpecialType, int count) const {
-  return ReadyGroup::ReadyGroupHaveBlockSpecialType(blockSpecialType, count);
+  return ReadyQueue::ReadyGroupHaveBlockSpecialType(blockSpecialType, count);
 }
 
 void GamePlayDialog::PlaySound(const std::string& name) {

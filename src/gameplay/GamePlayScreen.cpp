@@ -1,7 +1,7 @@
 // The play screen outside the turn: a new game or the resumed one, restart,
 // the idle hint and the per-frame timers.
 #include "board/GameCounters.h"
-#include "board/ReadyGroup.h"
+#include "board/ReadyQueue.h"
 #include "data/Constant.h"
 #include "engine/Node.h"
 #include "gameplay/GamePlayDialog.h"
@@ -62,7 +62,7 @@ void GamePlayDialog::ResetData() {
   _unitBlockScore = 1;
   _clearCombo = -1;
   _clearComboSound = -1;
-  auto& queue = ReadyGroup::ReadyBlocksData();
+  auto& queue = ReadyQueue::ReadyBlocksData();
   EffectController* eff = Effects();
 
   std::optional<BoardData> saved;

@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "board/GameCounters.h"
-#include "board/ReadyGroup.h"
+#include "board/ReadyQueue.h"
 #include "data/Constant.h"
 #include "data/Tools.h"
 #include "engine/Delay.h"

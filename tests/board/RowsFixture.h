@@ -4,7 +4,7 @@
 #pragma once
 
 #include "board/GameCounters.h"
-#include "board/ReadyGroup.h"
+#include "board/ReadyQueue.h"
 #include "profile/ManagerLocalData.h"
 #include "profile/Player.h"
 #include "support/BoardPicture.h"
@@ -18,14 +18,14 @@ class RowsTest : public CoreStateTest {
     CoreStateTest::SetUp();
     ManagerLocalData::ResetState();
     Player::ResetState();
-    ReadyGroup::ResetState();
+    ReadyQueue::ResetState();
     SetGuide(/*step=*/0, /*ended=*/true);
     Constant::EmptyBlockRate = {std::vector<int>{0, 55}, std::vector<int>{55, 82}, std::vector<int>{82, 100}};
     SetLengthRates({25, 50, 75, 100});
     Tools::SetSeed(2024);
   }
   void TearDown() override {
-    ReadyGroup::ResetState();
+    ReadyQueue::ResetState();
     Player::ResetState();
     ManagerLocalData::ResetState();
     CoreStateTest::TearDown();

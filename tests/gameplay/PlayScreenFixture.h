@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "board/ReadyGroup.h"
+#include "board/ReadyQueue.h"
 #include "data/Constant.h"
 #include "data/Tools.h"
 #include "engine/Assets.h"
@@ -68,7 +68,7 @@ class PlayScreenTest : public ::testing::Test {
     Tools::SetAssetLoader(nullptr);
     ManagerLocalData::ResetState();
     Player::ResetState();
-    ReadyGroup::ResetState();
+    ReadyQueue::ResetState();
     EffectController::SetOperationSink(nullptr);
     GamePlayDialog::SetSoundPlayer(nullptr);
     GamePlayDialog::SetRewardAdQuery(nullptr);
@@ -94,7 +94,7 @@ class PlayScreenTest : public ::testing::Test {
   // Queues ready rows that cover lies 0 to 6: they hold up what stands on
   // them and never complete a row by themselves.
   static void QueueQuietRows(int count) {
-    for (int i = 0; i < count; ++i) ReadyGroup::ReadyBlocksData().push_back({MakeRecord(4, 1, 0), MakeRecord(3, 2, 4)});
+    for (int i = 0; i < count; ++i) ReadyQueue::ReadyBlocksData().push_back({MakeRecord(4, 1, 0), MakeRecord(3, 2, 4)});
   }
 
   void Frames(int count) {

@@ -32,7 +32,7 @@ TEST_F(ScreenTest, ANewGameRisesTwoRowsThenTopsUp) {
   screen->ResetData();
   ASSERT_GE(FramesUntilInput(), 0);
   EXPECT_GE(Blocks::GetHangNum(), Blocks::GetMaxHangNumByScore(0));
-  EXPECT_EQ(ReadyGroup::ReadyBlocksData().size(), 2u);
+  EXPECT_EQ(ReadyQueue::ReadyBlocksData().size(), 2u);
   ExpectItemsMatchModel();
 }
 

@@ -166,7 +166,7 @@ TEST_F(TurnTest, TheBoardIsToppedUpToItsTarget) {
   screen->MoveEnd(std::nullopt, "", false, true);
   ASSERT_GE(FramesUntilInput(), 0);
   EXPECT_EQ(Blocks::GetHangNum(), 4);
-  EXPECT_EQ(ReadyGroup::ReadyBlocksData().size(), 2u);  // one drawn per rise
+  EXPECT_EQ(ReadyQueue::ReadyBlocksData().size(), 2u);  // one drawn per rise
   ExpectItemsMatchModel();
 }
 
