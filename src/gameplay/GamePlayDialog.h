@@ -33,6 +33,8 @@ class GamePlayDialog : public ComponentOf<GamePlayDialog> {
   // Whether a rewarded video is loaded: the second-chance offer needs one.
   // Answered by the advert layer; until it is wired, no advert is loaded.
   static void SetRewardAdQuery(std::function<bool()> query);
+  // Plays the rewarded video and reports whether it was watched.
+  static void SetRewardAdPlayer(std::function<void(std::function<void(std::optional<bool>)>)> play);
 
   // Replaces sound playback (the audio manager by default), to trace or
   // silence what the turn plays; nullptr restores it.
@@ -45,9 +47,6 @@ class GamePlayDialog : public ComponentOf<GamePlayDialog> {
   Node* blockBgTip = nullptr;
   Node* blockLightTip = nullptr;
 
-  // Called back when the game ends (the game-over flow of the screen).
-  std::function<void()> onGameOver;
-  std::function<void()> onSecondChanceOffer;
   // After every refresh of the score (the score panel).
   std::function<void(bool showEff)> onScoreUi;
   // The ready strip shows a new first row.
@@ -73,6 +72,15 @@ class GamePlayDialog : public ComponentOf<GamePlayDialog> {
   BlockItem* GetBlockItemByPosIndex(int posIndex) const;
   const std::array<std::shared_ptr<Node>, kBoardCells>& GetBlockItems() const { return _itemList; }
   bool ReadyGroupHaveBlockSpecialType(int blockSpecialType, int count) const;
+
+  // ---- Game over and second chance ----
+  void ShowSecondChanceDialog();
+  // Greys the board out row by row, then the game-over board.
+  void ShowGameOverEff();
+  void ShowGameOverDialog(bool showAd);
+  void ReallyShowGameOverDialog();
+  // The outcome of the second-chance advert: true when it was watched.
+  void SecondChanceResult(std::optional<bool> success);
 
   // ---- Games ----
   void ResetData();

@@ -3,11 +3,16 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace gemglide {
 
 std::function<bool()>& RewardAdQuery();
 std::function<void(const std::string&)>& SoundPlayer();
+// Plays the rewarded advert and later hands over its result (true when it
+// was watched to the end, none when it failed).
+using RewardResult = std::function<void(std::optional<bool>)>;
+std::function<void(RewardResult)>& RewardAdPlayer();
 
 }  // namespace gemglide

@@ -38,7 +38,16 @@ std::function<void(const std::string&)>& SoundPlayer() {
   return play;
 }
 
+std::function<void(RewardResult)>& RewardAdPlayer() {
+  static std::function<void(RewardResult)> play;
+  return play;
+}
+
 void GamePlayDialog::SetRewardAdQuery(std::function<bool()> query) { RewardAdQuery() = std::move(query); }
+
+void GamePlayDialog::SetRewardAdPlayer(std::function<void(RewardResult)> play) {
+  RewardAdPlayer() = std::move(play);
+}
 
 void GamePlayDialog::SetSoundPlayer(std::function<void(const std::string&)> play) { SoundPlayer() = std::move(play); }
 

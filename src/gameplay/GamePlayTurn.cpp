@@ -191,9 +191,9 @@ void GamePlayDialog::MoveEnd(std::optional<MoveData> moveData, const std::string
     const auto& rewardAd = RewardAdQuery();
     if (offerable && !counters.b421_Clk && Constant::SecondChanceEnabled && rewardAd && rewardAd()) {
       counters.videoReady = true;
-      if (onSecondChanceOffer) onSecondChanceOffer();
-    } else if (onGameOver) {
-      onGameOver();
+      ShowSecondChanceDialog();
+    } else {
+      ShowGameOverEff();
     }
     Player::SaveGameStatusData();
     return;

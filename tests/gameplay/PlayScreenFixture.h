@@ -13,11 +13,15 @@
 #include "data/Tools.h"
 #include "engine/Assets.h"
 #include "engine/Delay.h"
+#include "engine/Label.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/Tweens.h"
 #include "gameplay/GamePlayDialog.h"
+#include "gameplay/dialogs/GameOverDialog.h"
+#include "gameplay/dialogs/SecondChanceDialog.h"
+#include "presentation/dialogs/ManagerDialog.h"
 #include "presentation/BlockItem.h"
 #include "presentation/TouchTarget.h"
 #include "presentation/effects/EffectController.h"
@@ -44,6 +48,7 @@ class PlayScreenTest : public ::testing::Test {
     screenNode = Node::Create("GamePlayDialog");
     screen = &screenNode->AddComponent<GamePlayDialog>();
     screen->blockGroup = &screenNode->AddChild("blockGroup");
+    ManagerDialog::InitData(&screenNode->AddChild("CanvasDialogGroup"));
     effects = &screenNode->AddComponent<EffectController>();
     Constant::EffCtrlScript = effects;
     EffectController::SetOperationSink([this](const std::string& op, const std::string& args) {
@@ -72,6 +77,7 @@ class PlayScreenTest : public ::testing::Test {
     EffectController::SetOperationSink(nullptr);
     GamePlayDialog::SetSoundPlayer(nullptr);
     GamePlayDialog::SetRewardAdQuery(nullptr);
+    GamePlayDialog::SetRewardAdPlayer(nullptr);
   }
   static void SetGuide(int step, bool ended) { SetGuideState(step, ended); }
   static void EndGuide() { SetGuide(0, true); }

@@ -121,32 +121,74 @@ TEST_F(TurnTest, TheSecondClearingPassPlaysTheNextSound) {
 TEST_F(TurnTest, ATopRowBlockEndsTheGame) {
   Tables(1, 0);
   QueueQuietRows(2);
-  std::vector<std::string> board(10, "a.......");
-  Board(board);
-  int gameOvers = 0;
-  screen->onGameOver = [&] { ++gameOvers; };
+  Board(std::vector<std::string>(10, "a......."));
+  Player::SetCurScore(50);
   screen->MoveEnd(std::nullopt, "", false, true);
-  Frames(60);
-  EXPECT_EQ(gameOvers, 1);
-  EXPECT_FALSE(Player::UserCanMove());  // input stays locked
-  EXPECT_TRUE(ManagerLocalData::HaveData("BLOCKS_DATA"));
+  EXPECT_TRUE(ManagerLocalData::HaveData("BLOCKS_DATA"));  // saved before anything shows
   EXPECT_TRUE(Constant::GameStatusData->continueShould);
   EXPECT_FALSE(Constant::GameStatusData->videoReady);  // no advert is loaded
+  EXPECT_TRUE(Heard("gameOver"));
+  // The grey-out runs from the top row down, then the game-over board opens.
+  Frames(60);
+  EXPECT_TRUE(Did("ShowBlockItemGrayEff 72"));
+  EXPECT_FALSE(Did("ShowBlockItemGrayEff 0"));
+  Frames(60);
+  EXPECT_TRUE(Did("ShowBlockItemGrayEff 0"));
+  Node* dialog = ManagerDialog::IsExistDialog("GameOverDialog");
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_FALSE(Player::UserCanMove());  // input stays locked
+  // The score counts up, the best is banked and the board deleted.
+  dialog->RunUpdate(0.0f);
+  Frames(150);
+  auto* gameOver = dialog->GetComponent<GameOverDialog>();
+  EXPECT_EQ(gameOver->curScore->Text(), "50");
+  EXPECT_TRUE(gameOver->AgainShown());
+  EXPECT_EQ(Player::GetBestScore(), 50);
+  EXPECT_FALSE(ManagerLocalData::HaveData("BLOCKS_DATA"));
+  // "again" starts a new game.
+  gameOver->OnBtnClk("again");
+  EXPECT_EQ(ManagerDialog::IsExistDialog("GameOverDialog"), nullptr);
+  EXPECT_EQ(Player::GetCurScore(), 0);
+  ASSERT_GE(FramesUntilInput(), 0);
+  EXPECT_LT(Blocks::GetHangNum(), 10);
 }
 
-TEST_F(TurnTest, WithALoadedAdvertTheSecondChanceIsOffered) {
+TEST_F(TurnTest, WithALoadedAdvertTheSecondChanceIsOfferedAndClearsTheBand) {
   Tables(1, 0);
   QueueQuietRows(2);
   Board(std::vector<std::string>(10, "a......."));
   Constant::SecondChanceEnabled = true;
   GamePlayDialog::SetRewardAdQuery([] { return true; });
-  int offers = 0, gameOvers = 0;
-  screen->onSecondChanceOffer = [&] { ++offers; };
-  screen->onGameOver = [&] { ++gameOvers; };
+  GamePlayDialog::SetRewardAdPlayer([](std::function<void(std::optional<bool>)> done) { done(true); });
   screen->MoveEnd(std::nullopt, "", false, true);
-  EXPECT_EQ(offers, 1);
-  EXPECT_EQ(gameOvers, 0);
   EXPECT_TRUE(Constant::GameStatusData->videoReady);
+  Node* offer = ManagerDialog::IsExistDialog("SecondChanceDialog");
+  ASSERT_NE(offer, nullptr);
+  offer->RunUpdate(0.0f);
+  offer->GetComponent<SecondChanceDialog>()->OnBtnClk("playOn");
+  EXPECT_TRUE(Player::IsSecondChanceUsed());
+  // Rows 3 to 6 go; the four blocks above fall, and play goes on.
+  ASSERT_GE(FramesUntilInput(), 0);
+  EXPECT_EQ(Blocks::GetHangNum(), 6);
+  EXPECT_EQ(Constant::GameStatusData->videoReward, "success");
+  ExpectItemsMatchModel();
+}
+
+TEST_F(TurnTest, LettingTheOfferRunOutEndsTheGame) {
+  Tables(1, 0);
+  QueueQuietRows(2);
+  Board(std::vector<std::string>(10, "a......."));
+  Constant::SecondChanceEnabled = true;
+  GamePlayDialog::SetRewardAdQuery([] { return true; });
+  screen->MoveEnd(std::nullopt, "", false, true);
+  Node* offer = ManagerDialog::IsExistDialog("SecondChanceDialog");
+  ASSERT_NE(offer, nullptr);
+  offer->RunUpdate(0.0f);
+  Frames(60 * 5 + 10);
+  EXPECT_EQ(ManagerDialog::IsExistDialog("SecondChanceDialog"), nullptr);
+  Frames(60 * 2);
+  EXPECT_NE(ManagerDialog::IsExistDialog("GameOverDialog"), nullptr);
+  EXPECT_FALSE(Player::IsSecondChanceUsed());
 }
 
 TEST_F(TurnTest, AMoveWithoutItsItemRebuildsTheItems) {
