@@ -196,7 +196,9 @@ std::optional<std::string> ESDataBase::GetAppsFlyerDataByKey(const std::string&)
 std::string ESDataBase::TimeZoneText() {
   const std::int64_t utc = Tools::GetCurrentTimeMillis();
   const std::int64_t hours = (Tools::ToLocal(utc).wallMillis - utc) / kMillisPerHour;
-  return (hours < 0 ? "-" : "+") + std::to_string(hours < 0 ? -hours : hours);
+  std::string text(1, hours < 0 ? '-' : '+');
+  text += std::to_string(hours < 0 ? -hours : hours);
+  return text;
 }
 
 std::int64_t ESDataBase::MillisSince1970() {

@@ -49,16 +49,16 @@ void ESDataLoopThread::Guarded(const char* step, const std::function<void()>& fn
   }
 }
 
-void ESDataLoopThread::WriteGameRecord(const std::string& savePath, const std::string& h5Action,
-                                       const json& content) {
-  Handler().Post([=, this] {
+void ESDataLoopThread::WriteGameRecord(std::string savePath, std::string h5Action, json content) {
+  Handler().Post([this, savePath = std::move(savePath), h5Action = std::move(h5Action), content = std::move(content)] {
     Guarded("game record", [&] { WriteRecord(savePath, ESDataBase::GenerateData(h5Action, content), "game"); });
   });
 }
 
-void ESDataLoopThread::WriteAdRecord(const std::string& savePath, const std::string& content,
-                                     const std::string& adChance, bool isBannerReturn) {
-  Handler().Post([=, this] {
+void ESDataLoopThread::WriteAdRecord(std::string savePath, std::string content, std::string adChance,
+                                     bool isBannerReturn) {
+  Handler().Post([this, savePath = std::move(savePath), content = std::move(content), adChance = std::move(adChance),
+                  isBannerReturn] {
     Guarded("ad record",
             [&] { WriteRecord(savePath, ESDataBase::GenerateAdData(content, adChance, isBannerReturn), "ad"); });
   });

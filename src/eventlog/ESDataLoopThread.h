@@ -59,9 +59,10 @@ class ESDataLoopThread : public ZorbLoopThread {
   static ESDataLoopThread& Instance();
   static void ResetInstance();
 
-  void WriteGameRecord(const std::string& savePath, const std::string& h5Action, const nlohmann::json& content);
-  void WriteAdRecord(const std::string& savePath, const std::string& content, const std::string& adChance,
-                     bool isBannerReturn);
+  // The arguments are handed over to the worker: move them in to post
+  // without copying.
+  void WriteGameRecord(std::string savePath, std::string h5Action, nlohmann::json content);
+  void WriteAdRecord(std::string savePath, std::string content, std::string adChance, bool isBannerReturn);
   void WriteBaseData(const std::string& savePath);
   void WriteRecord(const std::string& path, const nlohmann::json& content, const std::string& esType);
   void SendESData(const std::string& esType);

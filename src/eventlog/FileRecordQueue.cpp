@@ -63,7 +63,7 @@ void QueuedJob::AddAction(Job job) {
 
 bool QueuedJob::isDone() {
   std::lock_guard<std::mutex> lock(_jobsLock);
-  return _jobs.empty() ? true : _isDone;
+  return _jobs.empty() && !_running;
 }
 
 void QueuedJob::WaitUntilDone() {
@@ -74,32 +74,38 @@ void QueuedJob::WaitUntilDone() {
 
 void QueuedJob::DoJobs() {
   for (;;) {
-    bool empty = false;
+    Job job;
+    bool haveJob = false;
     {
       std::lock_guard<std::mutex> lock(_jobsLock);
+      _running = false;
       if (_jobs.empty()) {
         _isDone = true;
         if (_stopping) return;
       } else {
-        const Job job = std::move(_jobs.front());
+        job = std::move(_jobs.front());
         _jobs.pop_front();
-        try {
-          if (!job.record.empty()) {
-            _queue.Add(job.record);
-          } else if (job.action) {
-            job.action(_queue);
-          }
-        } catch (const std::exception& e) {
-          Log::Warning(kTag, _queue.FileName(), "job dropped", e.what());
-        } catch (...) {
-          Log::Warning(kTag, _queue.FileName(), "job dropped");
-        }
+        _running = true;
+        haveJob = true;
       }
-      empty = _jobs.empty();
     }
-    if (empty) {
+    if (!haveJob) {
       mres.Wait();
       mres.Reset();
+      continue;
+    }
+    // The job runs without the job-list lock, so that producers queue more
+    // while the disk write goes on.
+    try {
+      if (!job.record.empty()) {
+        _queue.Add(job.record);
+      } else if (job.action) {
+        job.action(_queue);
+      }
+    } catch (const std::exception& e) {
+      Log::Warning(kTag, _queue.FileName(), "job dropped", e.what());
+    } catch (...) {
+      Log::Warning(kTag, _queue.FileName(), "job dropped");
     }
   }
 }
@@ -116,6 +122,7 @@ FileRecordQueue::FileRecordQueue(std::string name, int recordSize, int maxRecord
   header.recSize = static_cast<std::int16_t>(recordSize);
   header.recMax = static_cast<std::int16_t>(maxRecords);
   stringBuf.assign(static_cast<std::size_t>(recordSize), 0);
+  _lastBytes.assign(static_cast<std::size_t>(maxRecords), kUnknownLastByte);
   fileStream = ::open(fileName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kFileMode);
   if (fileStream < 0) throw std::runtime_error("Cannot open file: " + fileName);
   // One opener at a time: two writers would interleave their slots.
@@ -245,15 +252,19 @@ void FileRecordQueue::AddLocked(const std::string& record) {
     std::vector<unsigned char> multi;
     unsigned char* bytes = stringBuf.data();
     if (s == 1) {
-      std::fill(stringBuf.begin(), stringBuf.end(), 0);
+      // The scratch slot is all zeros past the text it held last.
+      std::fill(stringBuf.begin(), stringBuf.begin() + static_cast<std::ptrdiff_t>(_scratchUsed), 0);
+      _scratchUsed = record.size();
     } else {
       multi.assign(static_cast<std::size_t>(s) * static_cast<std::size_t>(recSize), 0);
       bytes = multi.data();
     }
     std::memcpy(bytes, record.data(), record.size());
     for (int i = 0; i < s; ++i) {
-      WriteAt(SlotOffset(header.recLast), bytes + static_cast<std::size_t>(i) * static_cast<std::size_t>(recSize),
-              static_cast<std::size_t>(recSize));
+      const unsigned char* slot = bytes + static_cast<std::size_t>(i) * static_cast<std::size_t>(recSize);
+      _lastBytes[static_cast<std::size_t>(header.recLast)] = kUnknownLastByte;  // in case the write fails
+      WriteAt(SlotOffset(header.recLast), slot, static_cast<std::size_t>(recSize));
+      _lastBytes[static_cast<std::size_t>(header.recLast)] = slot[recSize - 1] == 0 ? 0 : 1;
       header.recLast = static_cast<std::int16_t>(Next(header.recLast));
     }
     ++header.recCount;
@@ -274,14 +285,30 @@ void FileRecordQueue::RemoveOldRecords(int k) {
 
 void FileRecordQueue::RemoveOne() {
   if (header.recCount <= 0) return;
-  const std::size_t last = static_cast<std::size_t>(header.recSize) - 1;
-  // A damaged chain without an end stops after one turn of the ring.
+  // Only the last byte of each slot matters here. A damaged chain without
+  // an end stops after one turn of the ring.
   for (int slots = 0; slots < header.recMax; ++slots) {
-    ReadSlot(header.recFirst, stringBuf.data());
+    const unsigned char last = ReadLastByte(header.recFirst);
     header.recFirst = static_cast<std::int16_t>(Next(header.recFirst));
-    if (stringBuf[last] == 0) break;
+    if (last == 0) break;
   }
   --header.recCount;
+}
+
+unsigned char FileRecordQueue::ReadLastByte(int slot) {
+  signed char& known = _lastBytes[static_cast<std::size_t>(slot)];
+  if (known != kUnknownLastByte) return static_cast<unsigned char>(known);
+  unsigned char byte = 0;
+  const off_t offset = static_cast<off_t>(SlotOffset(slot) + static_cast<std::uint64_t>(header.recSize) - 1);
+  for (;;) {
+    const ssize_t got = ::pread(fileStream, &byte, 1, offset);
+    if (got >= 0) {
+      byte = got == 1 ? byte : 0;  // past the end: never written
+      known = byte == 0 ? 0 : 1;
+      return byte;
+    }
+    if (errno != EINTR) throw std::runtime_error(SystemError("FileRecordQueue: cannot read " + fileName));
+  }
 }
 
 std::optional<std::vector<std::string>> FileRecordQueue::FetchRecord(int count, bool remove) {
@@ -365,6 +392,7 @@ void FileRecordQueue::ClearAll() {
 }
 
 void FileRecordQueue::ClearLocked() {
+  std::fill(_lastBytes.begin(), _lastBytes.end(), kUnknownLastByte);
   ResetToEmpty();
   SyncHeader();
   if (::ftruncate(fileStream, HEADER_SIZE) != 0) throw std::runtime_error(SystemError("cannot truncate " + fileName));

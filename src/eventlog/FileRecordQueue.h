@@ -11,8 +11,10 @@
 // an append drops old records it first writes the header without them, so a
 // process killed at any moment leaves a queue that reads back intact.
 //
-// Locks: the job-list lock (held by the writer while it runs a job), then
-// the queue lock (header and file). RecordCount() takes neither.
+// Locks: the job-list lock guards the jobs only (the writer takes a job and
+// lets go of it before running the job, so producers never wait for the
+// disk); the queue lock guards the header and the file. RecordCount() takes
+// neither.
 #pragma once
 
 #include <atomic>
@@ -66,6 +68,7 @@ class QueuedJob {
   std::mutex _jobsLock;
   std::deque<Job> _jobs;
   bool _isDone = true;
+  bool _running = false;  // a job taken off the list is running
   bool _stopping = false;
   ManualResetEvent mres;
   std::thread thread;
@@ -127,6 +130,7 @@ class FileRecordQueue {
   void RemoveHeadLocked(int count);
   void RequireOpen(const char* operation) const;
   void ReadSlot(int slot, unsigned char* into);
+  unsigned char ReadLastByte(int slot);
   void WriteAt(std::uint64_t offset, const unsigned char* bytes, std::size_t size);
   std::uint64_t SlotOffset(int slot) const;
   int Next(int slot) const { return slot + 1 >= header.recMax ? 0 : slot + 1; }
@@ -136,7 +140,13 @@ class FileRecordQueue {
   std::atomic<int> _recCount{0};
   std::string fileName;
   int fileStream = -1;  // the open file descriptor
-  std::vector<unsigned char> stringBuf;  // one slot
+  std::vector<unsigned char> stringBuf;  // one slot, zero past _scratchUsed
+  std::size_t _scratchUsed = 0;
+  // Per slot, whether its last byte is non-zero, as this queue last wrote
+  // or read it: dropping old records then needs no reads. The file has no
+  // other writer (it is locked), so the copy cannot go stale.
+  static constexpr signed char kUnknownLastByte = -1;
+  std::vector<signed char> _lastBytes;
   std::mutex _queueLock;
   std::unique_ptr<QueuedJob> thread;
 };

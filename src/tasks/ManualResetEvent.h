@@ -17,6 +17,7 @@ class ManualResetEvent {
   void Set() {
     {
       std::lock_guard<std::mutex> lock(_mutex);
+      if (_signalled) return;  // nobody can be waiting on a signalled event
       _signalled = true;
     }
     _changed.notify_all();
