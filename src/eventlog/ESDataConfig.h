@@ -29,7 +29,8 @@ class ESDataConfig {
   static int GetESMaxSendCount(const std::string& esType);
   static int GetESMinSendCount(const std::string& esType);
 
-  // The settings in use: from the environment unless set otherwise.
+  // The settings in use: from the environment until start-up sets them
+  // (EventLogSettings::Load for the data folder).
   static const EventLogSettings& Settings();
   static void SetSettings(EventLogSettings settings);
   static std::string GetESSigKey() { return Settings().sigKey; }

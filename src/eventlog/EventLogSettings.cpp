@@ -1,6 +1,7 @@
 #include "eventlog/EventLogSettings.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
@@ -83,6 +84,14 @@ EventLogSettings EventLogSettings::WithEnvironment(EventLogSettings base) {
     if (const char* value = std::getenv(name.variable)) base.*name.member = value;
   }
   return base;
+}
+
+EventLogSettings EventLogSettings::Load(const std::string& dataDir, const std::string& settingsFile) {
+  std::string file = settingsFile;
+  const std::filesystem::path inDataDir = std::filesystem::path(dataDir) / DefaultFileName;
+  std::error_code error;
+  if (file.empty() && std::filesystem::exists(inDataDir, error)) file = inDataDir.string();
+  return WithEnvironment(file.empty() ? EventLogSettings{} : LoadFile(file));
 }
 
 std::string EventLogSettings::SendProblem() const {

@@ -36,6 +36,10 @@ struct EventLogSettings {
   static EventLogSettings LoadFile(const std::string& path);
   // base with every GEMGLIDE_* variable that is set put over it.
   static EventLogSettings WithEnvironment(EventLogSettings base);
+  // The settings of a data folder: settingsFile when given, else
+  // DefaultFileName in dataDir when there is one, then the environment.
+  static EventLogSettings Load(const std::string& dataDir, const std::string& settingsFile);
+  static constexpr const char* DefaultFileName = "eventlog.json";
 
   // Empty when uploads can go ahead; otherwise why not (never the key).
   std::string SendProblem() const;

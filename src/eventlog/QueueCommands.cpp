@@ -20,7 +20,6 @@ namespace fs = std::filesystem;
 constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
-constexpr const char* kSettingsFileName = "eventlog.json";
 // How long flush waits for one send step beyond the upload's own time-out.
 constexpr std::chrono::seconds kStepMargin{5};
 
@@ -162,20 +161,16 @@ void FlushKind(ESDataLoopThread& worker, const EventLogSettings& settings, const
 int Flush(const std::string& dataDir, const std::string& settingsFile, std::ostream& out, std::ostream& err) {
   EventLogSettings settings;
   try {
-    std::string file = settingsFile;
-    std::error_code error;
-    if (file.empty() && fs::exists(fs::path(dataDir) / kSettingsFileName, error))
-      file = (fs::path(dataDir) / kSettingsFileName).string();
-    if (!file.empty()) settings = EventLogSettings::LoadFile(file);
+    settings = EventLogSettings::Load(dataDir, settingsFile);
   } catch (const std::exception& e) {
     err << "gemglide eventlog flush: " << e.what() << "\n";
     return kExitFailed;
   }
-  settings = EventLogSettings::WithEnvironment(settings);
   if (const std::string problem = settings.SendProblem(); !problem.empty()) {
     err << "gemglide eventlog flush: cannot upload: " << problem << "\n";
     return kExitFailed;
   }
+  err << "gemglide eventlog flush: " << settings.Describe() << "\n";
   FlushTotals totals;
   {
     ESDataLoopThread worker(settings);
@@ -231,7 +226,7 @@ int RunMaintainerCommand(int argc, const char* const* argv, std::ostream& out, s
       "flush", "upload every queued record; exit 0 only when all were accepted");
   flush->add_option("--data-dir", dataDir, "folder of es.dat and es_ad.dat")->capture_default_str();
   flush->add_option("--settings", settingsFile,
-                    "event-log settings file (default: eventlog.json in the data folder; the environment wins)");
+                    "event-log settings file (default: eventlog.json in the data folder; GEMGLIDE_* variables win)");
 
   try {
     app.parse(argc, argv);
