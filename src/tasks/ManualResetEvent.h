@@ -14,12 +14,12 @@ class ManualResetEvent {
  public:
   explicit ManualResetEvent(bool signalled = false) : _signalled(signalled) {}
 
+  // Notifies under the lock: a waiter that wakes may destroy the event at
+  // once, so Set must not touch it after letting go of the lock.
   void Set() {
-    {
-      std::lock_guard<std::mutex> lock(_mutex);
-      if (_signalled) return;  // nobody can be waiting on a signalled event
-      _signalled = true;
-    }
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (_signalled) return;  // nobody can be waiting on a signalled event
+    _signalled = true;
     _changed.notify_all();
   }
   void Reset() {

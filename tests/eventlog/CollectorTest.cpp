@@ -70,8 +70,10 @@ TEST(ESDataSenderUpload, ReplyTable) {
           ++failures;
           done.Set();
         }));
-    EXPECT_TRUE(sender.IsSending());
-    EXPECT_FALSE(sender.SendESData("game", kFields, nullptr, nullptr));  // one at a time
+    if (c.reply == Reply::Hang) {  // still waiting for the reply: one upload at a time
+      EXPECT_TRUE(sender.IsSending());
+      EXPECT_FALSE(sender.SendESData("game", kFields, nullptr, nullptr));
+    }
     ASSERT_TRUE(done.WaitFor(kPatience));
     ASSERT_TRUE(sender.WaitUntilIdle(kPatience));
     EXPECT_FALSE(sender.IsSending());
