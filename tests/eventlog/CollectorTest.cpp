@@ -342,6 +342,35 @@ TEST_F(WorkerTest, WithoutSettingsRecordsStayQueuedAndTheKeyIsNeverLogged) {
   EXPECT_EQ(mentions, 1);
 }
 
+TEST_F(WorkerTest, GameAndAdRecordsAreBuiltOnTheWorkerIntoTheirQueues) {
+  EventLogSettings settings = CollectorSettings(collector.Port());
+  settings.collectorUrl.clear();  // keep them queued
+  StartWorker(settings);
+  worker->WriteGameRecord(dir.Path(), "slide_block", json{{"score", 10}});
+  worker->WriteAdRecord(dir.Path(), R"({"event_meta": {}})", "second_chance", true);
+  worker->WriteAdRecord(dir.Path(), "not an ad event", "x", false);  // logged, nothing stored
+  std::this_thread::sleep_for(5 * kTestPause);  // past the queues' opening pause
+  std::vector<json> game, ad;
+  worker->RunOnWorker([&](ESDataLoopThread& w) {
+    for (const char* kind : {"game", "ad"}) {
+      FileRecordQueue* queue = w.Queue(kind);
+      ASSERT_NE(queue, nullptr) << kind;
+      queue->Writer().WaitUntilDone();
+      for (const std::string& text : queue->FetchRecord(10, false).value_or(std::vector<std::string>{}))
+        (std::string(kind) == "game" ? game : ad).push_back(json::parse(text));
+    }
+  });
+  ASSERT_EQ(game.size(), 1u);
+  EXPECT_EQ(game[0]["h5Action"], "slide_block");
+  EXPECT_EQ(game[0]["h5Para"]["score"], 10);
+  ASSERT_EQ(ad.size(), 1u);
+  EXPECT_EQ(ad[0]["event_name"], "ad_return");
+  EXPECT_EQ(ad[0]["event_meta"]["ad_chance_name"], "second_chance");
+  std::lock_guard<std::mutex> lock(_lock);
+  EXPECT_TRUE(std::any_of(logged.begin(), logged.end(),
+                          [](const std::string& line) { return line.find("not a JSON object") != std::string::npos; }));
+}
+
 TEST_F(WorkerTest, RecordsThatAreNotJsonLeaveWithTheirBatch) {
   StartWorker();
   {
