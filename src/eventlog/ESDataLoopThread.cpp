@@ -41,12 +41,15 @@ ESDataLoopThread& ESDataLoopThread::Instance() {
 
 void ESDataLoopThread::ResetInstance() { ProcessInstance<ESDataLoopThread>::Reset(); }
 
-void ESDataLoopThread::Guarded(const char* step, const std::function<void()>& fn) {
+bool ESDataLoopThread::Guarded(const char* step, const std::function<void()>& fn, std::string* error) {
   try {
     fn();
+    return true;
   } catch (const std::exception& e) {
     Log::Error(TAG, step, e.what());
+    if (error) *error = e.what();
   }
+  return false;
 }
 
 void ESDataLoopThread::WriteGameRecord(std::string savePath, std::string h5Action, json content) {
@@ -77,7 +80,10 @@ void ESDataLoopThread::SendESData(const std::string& esType) { SendESData(esType
 
 void ESDataLoopThread::SendESData(const std::string& esType, SendDone done) {
   Handler().Post([=, this] {
-    Guarded("send", [&] { SendStep(esType, done); });
+    std::string error;
+    if (!Guarded("send", [&] { SendStep(esType, done); }, &error) && done) {
+      done({SendOutcome::Kind::Error, esType, 0, 0, error});
+    }
   });
 }
 
@@ -119,8 +125,12 @@ bool ESDataLoopThread::IsSending() const {
 }
 
 bool ESDataLoopThread::WaitUntilSenderIdle(std::chrono::milliseconds timeout) {
-  std::lock_guard<std::mutex> lock(_senderLock);
-  return !_eventSender || _eventSender->WaitUntilIdle(timeout);
+  ESDataSender* sender = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(_senderLock);
+    sender = _eventSender.get();  // lives until the worker is destroyed
+  }
+  return !sender || sender->WaitUntilIdle(timeout);
 }
 
 ESDataLoopThread::Counters ESDataLoopThread::GetCounters() const {
@@ -182,7 +192,7 @@ void ESDataLoopThread::WriteStep(const std::string& path, const json& content, c
 
 void ESDataLoopThread::SendStep(const std::string& esType, SendDone done) {
   auto report = [&](SendOutcome::Kind kind, int records = 0, int affected = 0) {
-    if (done) done({kind, esType, records, affected});
+    if (done) done({kind, esType, records, affected, ""});
   };
   const std::string problem = _settings.SendProblem();
   if (!problem.empty()) {
@@ -255,7 +265,7 @@ void ESDataLoopThread::AfterUpload(const std::string& esType, int n, bool accept
     if (_listener) _listener(outcome);
   };
   if (!state.queue || count == 0) {
-    finish({accepted ? SendOutcome::Kind::Accepted : SendOutcome::Kind::Failed, esType, n, 0});
+    finish({accepted ? SendOutcome::Kind::Accepted : SendOutcome::Kind::Failed, esType, n, 0, ""});
     return;
   }
   // The change runs on the queue's writer, after the writes that were
@@ -278,7 +288,7 @@ void ESDataLoopThread::AfterUpload(const std::string& esType, int n, bool accept
     Handler().Post([this, esType, n, affected, accepted, finish, error] {
       _recFileDict[esType].settling = false;
       if (!error.empty()) Log::Error(TAG, "after upload", esType, error);
-      finish({accepted ? SendOutcome::Kind::Accepted : SendOutcome::Kind::Failed, esType, n, affected});
+      finish({accepted ? SendOutcome::Kind::Accepted : SendOutcome::Kind::Failed, esType, n, affected, ""});
     });
   });
 }

@@ -33,11 +33,12 @@ namespace gemglide {
 // What one send step did, for callers that wait on it (the flush command,
 // tests).
 struct SendOutcome {
-  enum class Kind { NothingToSend, Busy, NotConfigured, Accepted, Failed };
+  enum class Kind { NothingToSend, Busy, NotConfigured, Accepted, Failed, Error };
   Kind kind = Kind::NothingToSend;
   std::string esType;
-  int records = 0;   // records in the batch
-  int affected = 0;  // records removed (accepted) or requeued (failed)
+  int records = 0;    // records in the batch
+  int affected = 0;   // records removed (accepted) or requeued (failed)
+  std::string error;  // what went wrong, for Error (a damaged queue file)
 };
 
 class ESDataLoopThread : public ZorbLoopThread {
@@ -99,7 +100,8 @@ class ESDataLoopThread : public ZorbLoopThread {
   void SendStep(const std::string& esType, SendDone done);
   void AfterUpload(const std::string& esType, int n, bool accepted, const SendDone& done);
   void EnsureSender();
-  void Guarded(const char* step, const std::function<void()>& fn);
+  // Runs fn, logging what it throws; false when it threw.
+  bool Guarded(const char* step, const std::function<void()>& fn, std::string* error = nullptr);
 
   EventLogSettings _settings;
   std::chrono::milliseconds _pause;

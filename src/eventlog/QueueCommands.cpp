@@ -150,7 +150,8 @@ void FlushKind(ESDataLoopThread& worker, const EventLogSettings& settings, const
       requeued += outcome.affected;
       totals.failed = true;
     }
-    if (outcome.kind == Kind::NotConfigured) totals.failed = true;
+    if (outcome.kind == Kind::Error) err << "gemglide eventlog flush: " << file << ": " << outcome.error << "\n";
+    if (outcome.kind == Kind::NotConfigured || outcome.kind == Kind::Error) totals.failed = true;
     break;
   }
   out << esType << ": " << accepted << " accepted, " << requeued << " requeued\n";

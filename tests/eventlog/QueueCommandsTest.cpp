@@ -128,6 +128,25 @@ TEST_F(QueueCommandsTest, FlushUploadsEverythingOrReportsWhatWasRequeued) {
   EXPECT_EQ(Command({"queue", "dump", dir.File("es.dat")}).out, "{\"n\":0}\n{\"n\":1}\n{\"n\":2}\n");
 }
 
+TEST_F(QueueCommandsTest, FlushOfADamagedQueueFailsWithItsMessage) {
+  testing::LoopbackCollector collector;
+  WriteSettings(dir.File("eventlog.json"), collector.Port());
+  RecHeader header;
+  header.recSize = 20480;
+  header.recMax = 100;
+  header.recCount = 1;
+  header.recLast = 1;
+  const auto headerBytes = header.GetBytes();
+  std::vector<unsigned char> bytes(headerBytes.begin(), headerBytes.end());
+  bytes.resize(16 + 20480, 'x');  // a record whose continuation runs into the tail
+  testing::WriteBytes(dir.File("es.dat"), bytes);
+  const CommandRun run = Command({"eventlog", "flush", "--data-dir", dir.Path()});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.err.find("FileRecordQueue::FetchRecord: loop record"), std::string::npos) << run.err;
+  EXPECT_EQ(ReadBytes(dir.File("es.dat")), bytes);
+  EXPECT_TRUE(collector.Uploads().empty());
+}
+
 TEST_F(QueueCommandsTest, FlushWithoutSettingsSaysWhatIsMissing) {
   const CommandRun run = Command({"eventlog", "flush", "--data-dir", dir.Path()});
   EXPECT_EQ(run.code, 1);
