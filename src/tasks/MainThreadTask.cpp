@@ -29,7 +29,7 @@ struct MainThreadState {
   std::mutex setUpLock;
   bool initialized = false;
   std::thread::id mainThread;
-  std::unique_ptr<MainThreadExecutor> executor;
+  std::unique_ptr<MainThreadExecutorComponent> executor;
 };
 
 MainThreadState& State() {
@@ -39,13 +39,13 @@ MainThreadState& State() {
   return *state;
 }
 
-MainThreadExecutor& SetUp() {
+MainThreadExecutorComponent& SetUp() {
   MainThreadState& state = State();
   std::lock_guard<std::mutex> lock(state.setUpLock);
   if (!state.initialized) {
     if (!OnProcessMainThread()) throw std::logic_error(MainThreadTask::NotOnMainThreadMessage);
     state.mainThread = std::this_thread::get_id();
-    state.executor = std::make_unique<MainThreadExecutor>();
+    state.executor = std::make_unique<MainThreadExecutorComponent>();
     state.initialized = true;
   }
   return *state.executor;
@@ -55,7 +55,7 @@ MainThreadExecutor& SetUp() {
 
 void MainThreadTask::Initialize() { SetUp(); }
 
-MainThreadExecutor& MainThreadTask::Executor() { return SetUp(); }
+MainThreadExecutorComponent& MainThreadTask::Executor() { return SetUp(); }
 
 bool MainThreadTask::IsMainThread() {
   SetUp();

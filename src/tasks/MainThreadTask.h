@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "tasks/MainThreadExecutor.h"
+#include "tasks/MainThreadExecutorComponent.h"
 
 namespace gemglide {
 
@@ -40,7 +40,7 @@ class MainThreadTask {
   static void RunFrameTasks();
   static void RunLateFrameTasks();
 
-  static MainThreadExecutor& Executor();
+  static MainThreadExecutorComponent& Executor();
 
   // Forgets the set-up and drops queued work, for tests. Do not call while
   // another thread waits in RunTask.

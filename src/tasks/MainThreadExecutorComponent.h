@@ -1,4 +1,6 @@
-// MainThreadExecutor: the two lists of main-thread work and their drains.
+// MainThreadExecutorComponent: the two lists of main-thread work and their
+// drains. One exists per process, owned by MainThreadTask (there is no scene
+// object to hang it on, so it is a plain object).
 //
 // Each list is guarded by its own recursive lock, held for the whole drain:
 // a background submitter waits while a drain is in progress, and a task of
@@ -15,15 +17,15 @@
 
 namespace gemglide {
 
-class MainThreadExecutor {
+class MainThreadExecutorComponent {
  public:
   // Appends under the list's lock; with ignoreIfExists, work equal to an
   // entry already waiting is not added.
   void AddTask(ActionRunner runner, bool ignoreIfExists);
   void AddTaskToLateUpdate(ActionRunner runner, bool ignoreIfExists);
 
-  void RunFrameTasks() { Drain(_taskList); }
-  void RunLateFrameTasks() { Drain(_lateTaskList); }
+  void RunFrameTasks() { Drain(taskList); }
+  void RunLateFrameTasks() { Drain(lateTaskList); }
 
   std::size_t PendingTasks();
   std::size_t PendingLateTasks();
@@ -37,8 +39,8 @@ class MainThreadExecutor {
   static void Append(TaskList& list, ActionRunner runner, bool ignoreIfExists);
   static void Drain(TaskList& list);
 
-  TaskList _taskList;
-  TaskList _lateTaskList;
+  TaskList taskList;
+  TaskList lateTaskList;
 };
 
 }  // namespace gemglide
