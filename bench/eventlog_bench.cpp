@@ -41,22 +41,24 @@ std::string TypicalRecordText(int i) {
 // One-slot records appended through the writer thread into a ring with
 // room (each round fills the emptied ring once); a round waits until all
 // its records are in the file.
+// state.range(0) is the number of slots, and the records of one round.
 void BM_QueueAppendOneSlot(benchmark::State& state) {
+  const int slots = static_cast<int>(state.range(0));
   const std::string file = BenchFile("append.dat");
   std::filesystem::remove(file);
-  FileRecordQueue queue(file, kSlotSize, kSlots);
+  FileRecordQueue queue(file, kSlotSize, slots);
   const std::string text = TypicalRecordText(1);
   for (auto _ : state) {
-    for (int i = 0; i < kSlots; ++i) queue.WriteRecord(text);
+    for (int i = 0; i < slots; ++i) queue.WriteRecord(text);
     queue.Writer().WaitUntilDone();
     state.PauseTiming();
-    queue.RemoveRecord(kSlots);
+    queue.RemoveRecord(slots);
     state.ResumeTiming();
   }
-  state.SetItemsProcessed(state.iterations() * kSlots);
+  state.SetItemsProcessed(state.iterations() * slots);
   queue.RemoveFile();
 }
-BENCHMARK(BM_QueueAppendOneSlot)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QueueAppendOneSlot)->Arg(kSlots)->Arg(10 * kSlots)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // Appends into a full ring, where each one drops the oldest record: the
 // header goes out once without it before the slot is reused.
@@ -78,7 +80,7 @@ BENCHMARK(BM_QueueAppendOneSlotFullRing)->UseRealTime()->Unit(benchmark::kMicros
 
 // The floor: the same slot and header bytes written with plain pwrite to the
 // same offsets; headerWrites 2 matches the full ring's extra header write.
-void PwriteFloor(benchmark::State& state, int headerWrites) {
+void PwriteFloor(benchmark::State& state, int headerWrites, int slots) {
   const std::string file = BenchFile("floor.dat");
   const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
   std::vector<unsigned char> slot(kSlotSize, 0);
@@ -86,26 +88,26 @@ void PwriteFloor(benchmark::State& state, int headerWrites) {
   std::copy(text.begin(), text.end(), slot.begin());
   RecHeader header;
   header.recSize = kSlotSize;
-  header.recMax = kSlots;
+  header.recMax = static_cast<std::int16_t>(slots);
   for (auto _ : state) {
-    for (int last = 0; last < kSlots; ++last) {
+    for (int last = 0; last < slots; ++last) {
       const auto before = header.GetBytes();
       if (headerWrites > 1) benchmark::DoNotOptimize(::pwrite(fd, before.data(), before.size(), 0));
       benchmark::DoNotOptimize(
           ::pwrite(fd, slot.data(), slot.size(), static_cast<off_t>(16 + static_cast<std::int64_t>(last) * kSlotSize)));
-      header.recLast = static_cast<std::int16_t>((last + 1) % kSlots);
-      header.recCount = static_cast<std::int16_t>(std::min<int>(header.recCount + 1, kSlots));
+      header.recLast = static_cast<std::int16_t>((last + 1) % slots);
+      header.recCount = static_cast<std::int16_t>(std::min<int>(header.recCount + 1, slots));
       const auto bytes = header.GetBytes();
       benchmark::DoNotOptimize(::pwrite(fd, bytes.data(), bytes.size(), 0));
     }
   }
-  state.SetItemsProcessed(state.iterations() * kSlots);
+  state.SetItemsProcessed(state.iterations() * slots);
   ::close(fd);
   std::filesystem::remove(file);
 }
-void BM_PwriteFloorOneSlot(benchmark::State& state) { PwriteFloor(state, 1); }
-void BM_PwriteFloorOneSlotFullRing(benchmark::State& state) { PwriteFloor(state, 2); }
-BENCHMARK(BM_PwriteFloorOneSlot)->UseRealTime()->Unit(benchmark::kMicrosecond);
+void BM_PwriteFloorOneSlot(benchmark::State& state) { PwriteFloor(state, 1, static_cast<int>(state.range(0))); }
+void BM_PwriteFloorOneSlotFullRing(benchmark::State& state) { PwriteFloor(state, 2, kSlots); }
+BENCHMARK(BM_PwriteFloorOneSlot)->Arg(kSlots)->Arg(10 * kSlots)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PwriteFloorOneSlotFullRing)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // The send step's work on a batch of 20 stored records: parse, build the
