@@ -151,6 +151,7 @@ bool ESDataLoopThread::EnsureQueue(const std::string& path, const std::string& e
     return false;
   }
   if (state.queue) return true;
+  if (!path.empty()) std::filesystem::create_directories(path);  // a first run has no data folder yet
   const std::string file = (std::filesystem::path(path) / ESDataConfig::GetESFileName(esType)).string();
   state.queue = std::make_unique<FileRecordQueue>(file, ESDataConfig::GetESRecordSize(esType),
                                                   ESDataConfig::GetESRecordMaxCount(esType));
