@@ -7,7 +7,9 @@
 // the first use of any operation and fails on any other thread than the
 // process's main thread, because work would otherwise be run on the wrong
 // thread. The frame loop drains the lists with RunFrameTasks() and
-// RunLateFrameTasks().
+// RunLateFrameTasks(). A main-thread task must not wait for a background
+// thread that is itself submitting to the same list: the drain holds the
+// list's lock.
 #pragma once
 
 #include <memory>

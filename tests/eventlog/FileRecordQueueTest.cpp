@@ -159,6 +159,25 @@ TEST_F(FileRecordQueueTest, RequeueHeadMovesRecordsToTheTailInOrder) {
   EXPECT_EQ(All(queue), (std::vector<std::string>{"b", "e", "f", "c", "d", "a"}));
 }
 
+TEST_F(FileRecordQueueTest, WriterDropsAFailingJobAndGoesOn) {
+  FileRecordQueue queue(file, 8, 4);
+  queue.Writer().DoAction([](FileRecordQueue&) { throw std::runtime_error("disk on fire"); });
+  queue.WriteRecord("after");
+  queue.Writer().WaitUntilDone();
+  EXPECT_TRUE(queue.Writer().isDone());
+  EXPECT_EQ(All(queue), (std::vector<std::string>{"after"}));
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_NE(logged[0].find("disk on fire"), std::string::npos);
+  // Jobs still waiting when the file goes are dropped quietly.
+  ManualResetEvent hold;
+  queue.Writer().DoAction([&](FileRecordQueue&) { hold.Wait(); });
+  queue.WriteRecord("late");
+  queue.RemoveFile();
+  hold.Set();
+  queue.Writer().WaitUntilDone();
+  EXPECT_FALSE(std::filesystem::exists(file));
+}
+
 TEST_F(FileRecordQueueTest, ErrorsCarryTheirMessages) {
   FileRecordQueue queue(file, 8, 2);
   try {
