@@ -47,6 +47,9 @@ class GamePlayDialog : public ComponentOf<GamePlayDialog> {
   Node* blockBgTip = nullptr;
   Node* blockLightTip = nullptr;
 
+  // At the end of every settled turn, and when the game-over board opens.
+  std::function<void()> onTurnEnd;
+  std::function<void()> onGameOverShown;
   // After every refresh of the score (the score panel).
   std::function<void(bool showEff)> onScoreUi;
   // The ready strip shows a new first row.

@@ -65,6 +65,7 @@ void GamePlayDialog::ReallyShowGameOverDialog() {
   }
   GameOverDialog::SetScreen(this);
   ManagerDialog::CreateDialog(GameOverDialog::kName);
+  if (onGameOverShown) onGameOverShown();
 }
 
 void GamePlayDialog::SecondChanceResult(std::optional<bool> success) {

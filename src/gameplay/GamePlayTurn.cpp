@@ -705,6 +705,7 @@ void GamePlayDialog::EndOfTurn() {
   Player::SaveGameStatusData();
   Blocks::SaveBlocksData();
   ManagerLocalData::SaveData();
+  if (onTurnEnd) onTurnEnd();
   if (_downBlockItemNull) {
     _downBlockItemNull = false;
     RemoveAllBlockItems();

@@ -13,6 +13,7 @@ const char* const kTag = "ManagerLocalData-------";
 struct StoreState {
   std::shared_ptr<PreferencesStore> store = std::make_shared<MemoryPreferencesStore>();
   std::set<std::string> reportedKeys;  // bad records already logged
+  std::function<void(bool)> flushListener;
 };
 
 StoreState& State() {
@@ -40,7 +41,15 @@ void ManagerLocalData::SetStringData(const std::string& key, const std::string& 
   State().store->Set(key, value);
 }
 void ManagerLocalData::ClearData(const std::string& key) { State().store->Delete(key); }
-bool ManagerLocalData::SaveData() { return State().store->Flush(); }
+bool ManagerLocalData::SaveData() {
+  const bool ok = State().store->Flush();
+  if (State().flushListener) State().flushListener(ok);
+  return ok;
+}
+
+void ManagerLocalData::SetFlushListener(std::function<void(bool ok)> listener) {
+  State().flushListener = std::move(listener);
+}
 void ManagerLocalData::DeleteAll() { State().store->DeleteAll(); }
 
 void ManagerLocalData::SetStore(std::shared_ptr<PreferencesStore> store) {

@@ -8,6 +8,7 @@
 // type reads as "no record" and is logged once per key.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,6 +51,9 @@ class ManagerLocalData {
   // Makes every write since the last flush durable; false when it could not.
   static bool SaveData();
   static void DeleteAll();
+
+  // Told of every flush and whether it succeeded, for the headless trace.
+  static void SetFlushListener(std::function<void(bool ok)> listener);
 
   static void SetStore(std::shared_ptr<PreferencesStore> store);
   static PreferencesStore& Store();

@@ -127,6 +127,12 @@ void GameOverDialog::ShowAgain() {
 
 bool GameOverDialog::AgainShown() const { return btnAgain && btnAgain->ActiveSelf(); }
 
+bool GameOverDialog::Press(const std::string& name) {
+  if (name != "again" || !AgainShown()) return false;
+  OnBtnClk(name);
+  return true;
+}
+
 void GameOverDialog::OnBtnClk(const std::string& btnType) {
   if (btnType != "again") return;
   ManagerAudio::PlaySound("sound_ButtonDown");

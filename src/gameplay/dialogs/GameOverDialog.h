@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "gameplay/dialogs/PressableDialog.h"
 
 namespace gemglide {
 
@@ -16,7 +17,7 @@ class GamePlayDialog;
 class Label;
 class Node;
 
-class GameOverDialog : public ComponentOf<GameOverDialog> {
+class GameOverDialog : public ComponentOf<GameOverDialog>, public PressableDialog {
  public:
   static constexpr const char* kName = "GameOverDialog";
   // The dialog template built in code.
@@ -35,6 +36,7 @@ class GameOverDialog : public ComponentOf<GameOverDialog> {
   void OnBtnClk(const std::string& btnType);
 
   bool AgainShown() const;
+  bool Press(const std::string& name) override;
 
  private:
   void ShowAgain();

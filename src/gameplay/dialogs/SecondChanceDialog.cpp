@@ -74,6 +74,12 @@ void SecondChanceDialog::Tick() {
   Delay::Run([this] { Tick(); }, kSecond, &GetNode());
 }
 
+bool SecondChanceDialog::Press(const std::string& name) {
+  if (_answered || (name != "playOn" && name != "noThx")) return false;
+  OnBtnClk(name);
+  return true;
+}
+
 void SecondChanceDialog::OnBtnClk(const std::string& btnType) {
   if (_answered) return;
   GamePlayDialog* screen = Screen();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "gameplay/dialogs/PressableDialog.h"
 
 namespace gemglide {
 
@@ -14,7 +15,7 @@ class GamePlayDialog;
 class Label;
 class Node;
 
-class SecondChanceDialog : public ComponentOf<SecondChanceDialog> {
+class SecondChanceDialog : public ComponentOf<SecondChanceDialog>, public PressableDialog {
  public:
   static constexpr const char* kName = "SecondChanceDialog";
   static constexpr int kCountdownSeconds = 5;
@@ -28,6 +29,7 @@ class SecondChanceDialog : public ComponentOf<SecondChanceDialog> {
   // "playOn" or "noThx".
   void OnBtnClk(const std::string& btnType);
   int RemainTime() const { return _remainTime; }
+  bool Press(const std::string& name) override;
 
  private:
   void Tick();

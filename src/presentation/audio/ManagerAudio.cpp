@@ -94,7 +94,21 @@ void ManagerAudio::InitData(std::shared_ptr<AudioCarrier> rootNode) {
   s.audioGameObject = std::move(rootNode);
 }
 
+namespace {
+
+std::function<void(const std::string&)>& SoundListener() {
+  static std::function<void(const std::string&)> listener;
+  return listener;
+}
+
+}  // namespace
+
+void ManagerAudio::SetSoundListener(std::function<void(const std::string&)> listener) {
+  SoundListener() = std::move(listener);
+}
+
 void ManagerAudio::PlaySound(const std::string& soundPath, float volume) {
+  if (SoundListener()) SoundListener()(soundPath);
   auto& s = S();
   const auto carrier = Carrier();
   if (!GetSoundEnabled() || !carrier) return;

@@ -42,6 +42,9 @@ class ManagerAudio {
   static void PlayMusic(const std::string& bgmPath, float volume = 0.0f);
   // volume 0 or below: the default sound volume.
   static void PlaySound(const std::string& soundPath, float volume = 0.0f);
+  // Hears every sound the game asks for (switched on or not), for the
+  // headless trace; nullptr switches it off.
+  static void SetSoundListener(std::function<void(const std::string& soundPath)> listener);
   static void PauseBgm();
   static void ResumeBgm();
   static void SetMusicOn(bool isInit = false);

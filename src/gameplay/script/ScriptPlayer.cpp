@@ -1,0 +1,188 @@
+#include "gameplay/script/ScriptPlayer.h"
+
+#include "data/Constant.h"
+#include "data/Tools.h"
+#include "engine/Node.h"
+#include "engine/Scene.h"
+#include "gameplay/GamePlayDialog.h"
+#include "gameplay/dialogs/GameOverDialog.h"
+#include "gameplay/dialogs/PressableDialog.h"
+#include "gameplay/dialogs/SecondChanceDialog.h"
+#include "input/PlatformTouches.h"
+#include "presentation/BlockItem.h"
+#include "presentation/dialogs/ManagerDialog.h"
+#include "profile/Player.h"
+
+namespace gemglide {
+
+namespace {
+
+// A drag: the button goes down on the block, the pointer moves over this
+// many frames, then the button is released.
+constexpr int kDragMoveFrames = 6;
+constexpr int kMouseButton = 0;
+
+const char* const kDialogs[] = {GameOverDialog::kName, SecondChanceDialog::kName};
+
+PressableDialog* OpenDialog() {
+  for (const char* name : kDialogs) {
+    if (Node* dialog = ManagerDialog::IsExistDialog(name)) {
+      for (const auto& component : dialog->Components()) {
+        if (auto* pressable = dynamic_cast<PressableDialog*>(component.get())) return pressable;
+      }
+    }
+  }
+  return nullptr;
+}
+
+Vector2 ToScreen(Vec2 canvas) {
+  const Vec2 screen = Scene::CurrentViewport().CanvasToScreen(canvas);
+  return {screen.x, screen.y};
+}
+
+}  // namespace
+
+bool ScriptPlayer::GameOverShowing() const {
+  Node* dialog = ManagerDialog::IsExistDialog(GameOverDialog::kName);
+  auto* board = dialog ? dialog->GetComponent<GameOverDialog>() : nullptr;
+  return board && board->AgainShown();
+}
+
+bool ScriptPlayer::WaitingForInput() const {
+  if (ManagerDialog::IsExistDialog(SecondChanceDialog::kName)) return true;
+  if (GameOverShowing()) return true;
+  return Player::UserCanMove() && !Player::IsBlockMoving() && !ManagerDialog::IsExistDialog(GameOverDialog::kName);
+}
+
+void ScriptPlayer::Update(float deltaTime) {
+  if (_done || !_screen) return;
+  if (_drag) {
+    StepDrag();
+    return;
+  }
+  if (_waitLeft > 0.0f) {
+    _waitLeft -= deltaTime;
+    return;
+  }
+  if (!WaitingForInput()) return;
+  Next();
+}
+
+void ScriptPlayer::Next() {
+  if (_next < _script.commands.size()) {
+    Perform(_script.commands[_next++]);
+    return;
+  }
+  if (GameOverShowing()) {
+    ++_gamesFinished;
+    if (_options.autoplay && _gamesFinished < _options.games) {
+      OpenDialog()->Press("again");
+      return;
+    }
+    Finish(true, "");
+    return;
+  }
+  if (_options.untilIdle || !_options.autoplay) {
+    Finish(true, "");
+    return;
+  }
+  if (ManagerDialog::IsExistDialog(SecondChanceDialog::kName)) {
+    OpenDialog()->Press("noThx");
+    return;
+  }
+  AutoMove();
+}
+
+void ScriptPlayer::Perform(const MoveCommand& command) {
+  const std::string where = "line " + std::to_string(command.line) + " (\"" + command.text + "\")";
+  switch (command.kind) {
+    case MoveCommand::Kind::Wait:
+      _waitLeft = command.seconds;
+      break;
+    case MoveCommand::Kind::Press: {
+      PressableDialog* dialog = OpenDialog();
+      if (!dialog || !dialog->Press(command.name)) Finish(false, where + ": no button \"" + command.name + "\" to press");
+      break;
+    }
+    case MoveCommand::Kind::Drag: {
+      std::string why;
+      if (!StartDrag(command.pos, command.delta, why)) Finish(false, where + ": " + why);
+      break;
+    }
+  }
+}
+
+bool ScriptPlayer::StartDrag(int pos, int delta, std::string& why) {
+  if (!Player::UserCanMove()) {
+    why = "the board is not taking moves now";
+    return false;
+  }
+  BlockItem* item = _screen->GetBlockItemByPosIndex(pos);
+  if (!Blocks::HaveBlock(pos) || !item) {
+    why = "no block has its head at cell " + std::to_string(pos);
+    return false;
+  }
+  if (item->IsStone()) {
+    why = "the block at cell " + std::to_string(pos) + " is a stone and cannot move";
+    return false;
+  }
+  const auto edges = Blocks::GetEdgeIndex(*Blocks::GetBlockDataByIndex(pos));
+  const int to = Blocks::GetLieByPos(pos) + delta;
+  if (to < edges[0] || to > edges[1]) {
+    why = "the block at cell " + std::to_string(pos) + " can move to head columns " + std::to_string(edges[0]) +
+          " to " + std::to_string(edges[1]) + " only";
+    return false;
+  }
+  // Grab the block in the middle of its first cell.
+  const Vec2 grab = item->GetNode().WorldPosition() +
+                    Vec2{static_cast<float>(Constant::BlockWidth) / 2, static_cast<float>(Constant::BlockHeight) / 2};
+  const Vector2 start = ToScreen(grab);
+  const Vector2 end = ToScreen(grab + Vec2{static_cast<float>(delta * Constant::BlockWidth), 0.0f});
+  _drag = Drag{start.x, start.y, end.x, 0};
+  PlatformTouches::MouseButton(kMouseButton, true, start);
+  return true;
+}
+
+void ScriptPlayer::StepDrag() {
+  Drag& drag = *_drag;
+  ++drag.frame;
+  if (drag.frame <= kDragMoveFrames) {
+    const float t = static_cast<float>(drag.frame) / kDragMoveFrames;
+    PlatformTouches::MouseMoved({drag.startX + (drag.endX - drag.startX) * t, drag.startY});
+  } else if (drag.frame == kDragMoveFrames + 1) {
+    PlatformTouches::MouseButton(kMouseButton, false, {drag.endX, drag.startY});
+  } else {
+    _drag.reset();  // released last frame; the turn has started
+  }
+}
+
+void ScriptPlayer::AutoMove() {
+  std::string why;
+  if (const auto tip = Blocks::GetClearTip()) {
+    if (StartDrag((*tip)[2], (*tip)[0], why)) return;
+  }
+  // A random legal slide: every (block, column) a block can reach.
+  std::vector<std::pair<int, int>> moves;
+  for (int pos = 0; pos < kBoardCells; ++pos) {
+    BlockItem* item = _screen->GetBlockItemByPosIndex(pos);
+    if (!Blocks::HaveBlock(pos) || !item || item->IsStone()) continue;
+    const auto edges = Blocks::GetEdgeIndex(*Blocks::GetBlockDataByIndex(pos));
+    for (int lie = edges[0]; lie <= edges[1]; ++lie) {
+      if (lie != Blocks::GetLieByPos(pos)) moves.emplace_back(pos, lie - Blocks::GetLieByPos(pos));
+    }
+  }
+  if (moves.empty()) {
+    Finish(false, "no block can move");
+    return;
+  }
+  const auto& move = moves[static_cast<std::size_t>(Tools::GetNumFromRange(0, static_cast<int>(moves.size()) - 1))];
+  if (!StartDrag(move.first, move.second, why)) Finish(false, why);
+}
+
+void ScriptPlayer::Finish(bool ok, const std::string& message) {
+  if (_done) return;
+  _done = true;
+  if (_finished) _finished(ok, message);
+}
+
+}  // namespace gemglide

@@ -1,0 +1,67 @@
+// ScriptPlayer: plays a scripted game the way a player would — drags are
+// real mouse drags fed to the touch library over several frames, presses
+// go to the open dialog's buttons — whenever the game waits for input.
+//
+// When the commands are used up it can keep playing (the hint move when
+// there is one, otherwise a random legal slide) or stop as soon as the game
+// waits. A command that cannot be performed stops the run with a message
+// that names its line.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/Component.h"
+#include "gameplay/script/MoveScript.h"
+
+namespace gemglide {
+
+class GamePlayDialog;
+
+struct ScriptOptions {
+  bool autoplay = false;   // keep playing when the commands are used up
+  int games = 1;           // games in all; "again" is pressed until then
+  bool untilIdle = false;  // stop when the commands are used up and the game waits
+};
+
+class ScriptPlayer : public ComponentOf<ScriptPlayer> {
+ public:
+  // ok false: a command could not be performed (message says which).
+  using Finished = std::function<void(bool ok, const std::string& message)>;
+
+  ScriptPlayer() = default;
+  ScriptPlayer(GamePlayDialog* screen, MoveScript script, ScriptOptions options, Finished finished)
+      : _screen(screen), _script(std::move(script)), _options(options), _finished(std::move(finished)) {}
+
+  void Update(float deltaTime) override;
+
+  bool Done() const { return _done; }
+  int GamesFinished() const { return _gamesFinished; }
+
+ private:
+  struct Drag {
+    float startX = 0, startY = 0, endX = 0;
+    int frame = 0;
+  };
+  bool WaitingForInput() const;
+  bool GameOverShowing() const;
+  void Next();
+  void Perform(const MoveCommand& command);
+  bool StartDrag(int pos, int delta, std::string& why);
+  void StepDrag();
+  void AutoMove();
+  void Finish(bool ok, const std::string& message);
+
+  GamePlayDialog* _screen = nullptr;
+  MoveScript _script;
+  ScriptOptions _options;
+  Finished _finished;
+  std::size_t _next = 0;
+  std::optional<Drag> _drag;
+  float _waitLeft = 0.0f;
+  int _gamesFinished = 0;
+  bool _done = false;
+};
+
+}  // namespace gemglide

@@ -1,0 +1,90 @@
+#include "gameplay/script/Trace.h"
+
+#include "board/Blocks.h"
+#include "board/GameCounters.h"
+#include "board/ReadyQueue.h"
+#include "engine/Time.h"
+#include "gameplay/GamePlayDialog.h"
+#include "presentation/audio/ManagerAudio.h"
+#include "presentation/dialogs/ManagerDialog.h"
+#include "presentation/effects/EffectController.h"
+#include "profile/ManagerLocalData.h"
+#include "profile/Player.h"
+#include "profile/Statistics.h"
+
+namespace gemglide {
+
+bool Trace::Open(const std::string& path, std::string& error) {
+  _out.open(path, std::ios::trunc);
+  if (!_out) {
+    error = "cannot write the trace file \"" + path + "\"";
+    return false;
+  }
+  return true;
+}
+
+Trace::~Trace() { Detach(); }
+
+void Trace::Write(const std::string& kind, nlohmann::json fields) {
+  if (!_out) return;
+  nlohmann::json line = nlohmann::json::object();
+  line["t"] = Time::GameTime();
+  line["kind"] = kind;
+  for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
+  _out << line.dump() << '\n';
+  _out.flush();  // a killed run keeps what it traced
+}
+
+nlohmann::json Trace::TurnFields() {
+  nlohmann::json ready = nlohmann::json::array();
+  for (const RowList& row : ReadyQueue::ReadyBlocksData()) {
+    nlohmann::json records = nlohmann::json::array();
+    for (const Record& r : row) {
+      if (r) records.push_back(r->values);
+    }
+    ready.push_back(records);
+  }
+  return {{"score", Player::GetCurScore()},
+          {"best", Player::GetBestScore()},
+          {"level", Blocks::CurLevel()},
+          {"slides", CurrentGameStatus().SlideNumber},
+          {"board", nlohmann::json::parse(Blocks::ToJson(Blocks::GetBlocksData()))},
+          {"ready", ready}};
+}
+
+void Trace::Attach(GamePlayDialog& screen) {
+  _attached = true;
+  ManagerAudio::SetSoundListener([this](const std::string& name) { Write("sound", {{"name", name}}); });
+  GamePlayDialog::SetSoundPlayer([this](const std::string& name) {
+    ManagerAudio::PlaySound(name);  // heard by the listener above
+  });
+  EffectController::SetOperationSink([this](const std::string& op, const std::string& args) {
+    Write("effect", {{"op", op}, {"args", args}});
+  });
+  ManagerDialog::SetEventSink([this](const std::string& name, const std::string& action) {
+    Write("dialog", {{"name", name}, {"action", action}});
+  });
+  Statistics::SetSink([this](const std::string& operation, const std::string& name, const nlohmann::json& params) {
+    Write("event", {{"name", name}, {"op", operation}, {"params", params}});
+  });
+  ManagerLocalData::SetFlushListener([this](bool ok) { Write("flush", {{"ok", ok}}); });
+  screen.onTurnEnd = [this] { Write("turn", TurnFields()); };
+  screen.onGameOverShown = [this] {
+    Write("gameover", {{"score", Player::GetCurScore()},
+                       {"best", std::max(Player::GetBestScore(), Player::GetCurScore())},
+                       {"stars", Player::ScoreToStar(Player::GetCurScore())}});
+  };
+}
+
+void Trace::Detach() {
+  if (!_attached) return;
+  _attached = false;
+  ManagerAudio::SetSoundListener(nullptr);
+  GamePlayDialog::SetSoundPlayer(nullptr);
+  EffectController::SetOperationSink(nullptr);
+  ManagerDialog::SetEventSink(nullptr);
+  Statistics::SetSink(nullptr);
+  ManagerLocalData::SetFlushListener(nullptr);
+}
+
+}  // namespace gemglide
