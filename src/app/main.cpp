@@ -1,8 +1,8 @@
 // gemglide: the game's program.
 #include <iostream>
 
+#include "app/GameApp.h"
 #include "app/Options.h"
-#include "app/StartUp.h"
 
 int main(int argc, char** argv) {
   const gemglide::ParsedOptions parsed = gemglide::ParseOptions(argc, argv);
@@ -10,11 +10,5 @@ int main(int argc, char** argv) {
     (parsed.exitCode == 0 ? std::cout : std::cerr) << parsed.message << "\n";
     return parsed.exitCode;
   }
-  const gemglide::TaskResult started = gemglide::StartCore(*parsed.options);
-  if (!started.ok) {
-    std::cerr << "gemglide: cannot start: " << started.error << "\n";
-    return 1;
-  }
-  std::cout << gemglide::CoreSummary() << "\n";
-  return 0;
+  return gemglide::RunGame(*parsed.options);
 }

@@ -5,6 +5,7 @@
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "engine/SceneLoader.h"
+#include "engine/Screen.h"
 #include "engine/Time.h"
 #include "engine/Tweens.h"
 
@@ -27,6 +28,7 @@ bool FrameLoop::RunFrame() {
     }
   }
 
+  Screen::Set(_platform.Screen());
   Time::Advance(_platform.FrameDuration());
   const float dt = Time::DeltaTime();
   const float udt = Time::UnscaledDeltaTime();

@@ -86,11 +86,16 @@ TEST_F(FrameLoopTest, SceneLoadHoldsActivationUntilAllowed) {
   HeadlessPlatform platform;
   FrameLoop loop(platform);
   int steps = 0;
-  auto op = SceneLoader::LoadAsync({[&] { ++steps; }, [&] { ++steps; }}, [] { return Node::Create("GameScene"); });
+  int waits = 0;
+  auto op = SceneLoader::LoadAsync({[&] { ++steps; return true; }, [&] { return ++waits == 3; }},
+                                   [] { return Node::Create("GameScene"); });
   loop.Run(1);
   EXPECT_NEAR(op->Progress(), 0.45f, 1e-6);
+  loop.Run(2);
+  EXPECT_NEAR(op->Progress(), 0.45f, 1e-6);  // the second step is still waiting
   loop.Run(5);
-  EXPECT_EQ(steps, 2);
+  EXPECT_EQ(steps, 1);
+  EXPECT_EQ(waits, 3);
   EXPECT_FLOAT_EQ(op->Progress(), SceneLoadOperation::ReadyProgress);
   EXPECT_NE(Scene::Root().Name(), "GameScene");
   op->allowSceneActivation = true;
