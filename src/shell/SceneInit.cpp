@@ -10,6 +10,13 @@
 namespace gemglide {
 
 namespace {
+// Named strings rather than literals: GCC 12 warns falsely (-Wrestrict) on
+// short literal assignments once they are inlined.
+const std::string kEffVersion1 = "1";
+const std::string kEffVersion3 = "3";
+const std::string kGoldEffWeight = "1:0:0";
+const std::string kProgressVersion = "1";
+
 StartupSteps& StepsState() {
   static StartupSteps steps;
   return steps;
@@ -93,18 +100,18 @@ void SceneInit::ApplyVersionSwitches() const {
     Constant::SpecialRainbowSwitch = false;
     Constant::StoneSwitch = false;
     Constant::SpecialGoldClearTime = 0.0f;
-    Constant::LevelUpEffVersion = "3";
+    Constant::LevelUpEffVersion = kEffVersion3;
   } else if (sceneVersion == "2") {
     Constant::AchievementSwitch = true;
-    Constant::LevelUpEffVersion = "1";
+    Constant::LevelUpEffVersion = kEffVersion1;
   }
   Constant::IceBlockSwitch = true;
   Constant::SpecialBronzeSwitch = true;
   Constant::SpecialGoldSwitch = true;
   Constant::SecondChanceEnabled = true;
   Constant::ShowSpecialGoldDialogAnim = true;
-  Constant::SpecialGoldEffWeight = "1:0:0";
-  Constant::LevelProgressVersion = "1";
+  Constant::SpecialGoldEffWeight = kGoldEffWeight;
+  Constant::LevelProgressVersion = kProgressVersion;
 }
 
 }  // namespace gemglide
