@@ -12,6 +12,10 @@
 namespace gemglide {
 
 bool FrameLoop::RunFrame() {
+  if (!_started) {
+    _started = true;
+    if (_hooks.firstSceneLoaded) _hooks.firstSceneLoaded();
+  }
   _events.clear();
   _platform.PollEvents(_events);
   for (const PlatformEvent& e : _events) {

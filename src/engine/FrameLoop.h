@@ -21,6 +21,9 @@ namespace gemglide {
 class Renderer;
 
 struct FrameHooks {
+  // Once, at the start of the first frame, when the first scene is in place
+  // (the one-time set-up of the main-thread task queue).
+  std::function<void()> firstSceneLoaded;
   // Each touch of the frame, before anything else runs (feeds the touch library).
   std::function<void(const TouchEvent&)> touch;
   // true when the app goes to the background, false when it comes back.
@@ -61,6 +64,7 @@ class FrameLoop {
   PlatformEvents _events;
   bool _quit = false;
   bool _quitHookRun = false;
+  bool _started = false;
   std::int64_t _frames = 0;
 };
 

@@ -30,6 +30,7 @@ TEST_F(FrameLoopTest, EachFrameRunsThePhasesInOrder) {
   std::vector<std::string> log;
   Scene::Root().AddChild("recorder").AddComponent<PhaseRecorder>().log = &log;
   auto& hooks = loop.Hooks();
+  hooks.firstSceneLoaded = [&] { log.push_back("first scene"); };
   hooks.touch = [&](const TouchEvent& t) { log.push_back("touch " + std::to_string(t.fingerId)); };
   hooks.drainTasks = [&] { log.push_back("tasks"); };
   hooks.drainLateTasks = [&] { log.push_back("late tasks"); };
@@ -40,8 +41,11 @@ TEST_F(FrameLoopTest, EachFrameRunsThePhasesInOrder) {
   platform.Inject({PlatformEventKind::Touch, TouchEvent{3, TouchPhase::Down, {10, 10}}});
 
   EXPECT_TRUE(loop.RunFrame());
-  EXPECT_EQ(log, (std::vector<std::string>{"touch 3", "asset", "tasks", "update", "animate", "delay", "late",
+  EXPECT_EQ(log, (std::vector<std::string>{"first scene", "touch 3", "asset", "tasks", "update", "animate", "delay", "late",
                                            "late tasks", "drawn", "presented 1"}));
+  log.clear();
+  loop.RunFrame();
+  EXPECT_EQ(log.front(), "tasks");  // the set-up hook runs once
 }
 
 TEST_F(FrameLoopTest, HeadlessFramesAreExactlyOneSixtiethOfGameTime) {
