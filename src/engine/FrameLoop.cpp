@@ -25,9 +25,12 @@ bool FrameLoop::RunFrame() {
         if (_hooks.touch) _hooks.touch(e.touch);
         break;
       case PlatformEventKind::Background:
-      case PlatformEventKind::Foreground:
-        if (_hooks.lifecycle) _hooks.lifecycle(e.kind == PlatformEventKind::Background);
+      case PlatformEventKind::Foreground: {
+        const bool background = e.kind == PlatformEventKind::Background;
+        Scene::NotifyApplicationPause(background);
+        if (_hooks.lifecycle) _hooks.lifecycle(background);
         break;
+      }
       case PlatformEventKind::Resized: break;  // the renderer refits every frame
     }
   }

@@ -57,11 +57,21 @@ TEST_F(FrameLoopTest, HeadlessFramesAreExactlyOneSixtiethOfGameTime) {
   EXPECT_EQ(Time::FrameCount(), 120);
 }
 
+struct PauseRecorder : ComponentOf<PauseRecorder> {
+  std::vector<bool>* log = nullptr;
+  void OnApplicationPause(bool paused) override { log->push_back(paused); }
+};
+
 TEST_F(FrameLoopTest, QuitEndsTheLoopAfterThatFrameAndRunsTheQuitHookOnce) {
   HeadlessPlatform platform;
   FrameLoop loop(platform);
   int quitting = 0;
   std::vector<bool> lifecycle;
+  std::vector<bool> pauses;
+  Scene::Root().AddChild("listener").AddComponent<PauseRecorder>().log = &pauses;
+  Node& hidden = Scene::Root().AddChild("hidden");
+  hidden.AddComponent<PauseRecorder>().log = &pauses;
+  hidden.SetActive(false);
   loop.Hooks().quitting = [&] { ++quitting; };
   loop.Hooks().lifecycle = [&](bool background) { lifecycle.push_back(background); };
   Delay::Run([&] {
@@ -72,6 +82,7 @@ TEST_F(FrameLoopTest, QuitEndsTheLoopAfterThatFrameAndRunsTheQuitHookOnce) {
   EXPECT_EQ(loop.Run(1000), 7);
   EXPECT_EQ(quitting, 1);
   EXPECT_EQ(lifecycle, (std::vector<bool>{true, false}));
+  EXPECT_EQ(pauses, (std::vector<bool>{true, false}));
   loop.Run(5);
   EXPECT_EQ(quitting, 1);
 }

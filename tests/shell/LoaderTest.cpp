@@ -113,3 +113,28 @@ TEST_F(LoaderTest, AnalyticsIsOffWhenItsSinkCannotBeOpened) {
 
 }  // namespace
 }  // namespace gemglide
+
+namespace gemglide {
+namespace {
+
+TEST(ShellSettingsTest, LoadTimeComesFromTheEnvironmentAndBadValuesKeepTheDefault) {
+  struct Case {
+    const char* value;
+    float loadTime;
+    bool error;
+  };
+  for (const Case c : {Case{"2", 2.0f, false}, Case{"0.25", 0.25f, false}, Case{"abc", 1.5f, true},
+                       Case{"-1", 1.5f, true}, Case{"2s", 1.5f, true}, Case{"nan", 1.5f, true}}) {
+    setenv("GEMGLIDE_LOAD_TIME", c.value, 1);
+    std::string error;
+    const ShellSettings s = ShellSettings::FromEnvironment(error);
+    EXPECT_FLOAT_EQ(s.loadTime, c.loadTime) << c.value;
+    EXPECT_EQ(!error.empty(), c.error) << c.value;
+  }
+  unsetenv("GEMGLIDE_LOAD_TIME");
+  std::string error;
+  EXPECT_FLOAT_EQ(ShellSettings::FromEnvironment(error).loadTime, ShellSettings::DefaultLoadTime);
+}
+
+}  // namespace
+}  // namespace gemglide
