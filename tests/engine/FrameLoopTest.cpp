@@ -146,3 +146,40 @@ TEST_F(FrameLoopTest, HeadlessScreenshotShowsTheScene) {
 
 }  // namespace
 }  // namespace gemglide
+
+namespace gemglide {
+namespace {
+
+TEST_F(FrameLoopTest, InputStateListsTheFramesTouchesAndTheMouse) {
+  HeadlessPlatform platform;
+  FrameLoop loop(platform);
+  auto touch = [&](int id, TouchPhase phase, Vec2 p) { platform.Inject({PlatformEventKind::Touch, TouchEvent{id, phase, p}}); };
+  touch(1, TouchPhase::Down, {10, 10});
+  touch(2, TouchPhase::Down, {20, 20});
+  touch(2, TouchPhase::Up, {25, 20});  // a tap within one frame
+  touch(0, TouchPhase::Down, {5, 5});
+  touch(0, TouchPhase::Up, {6, 5});    // a click within one frame
+  loop.RunFrame();
+  ASSERT_EQ(InputState::Touches().size(), 2u);
+  EXPECT_EQ(InputState::Touches()[0].phase, TouchPhase::Down);
+  EXPECT_EQ(InputState::Touches()[1].phase, TouchPhase::Up);
+  EXPECT_EQ(InputState::Touches()[1].position, (Vec2{25, 20}));
+  EXPECT_TRUE(InputState::MouseHeld());
+
+  touch(1, TouchPhase::Move, {12, 10});
+  loop.RunFrame();
+  ASSERT_EQ(InputState::Touches().size(), 1u);
+  EXPECT_EQ(InputState::Touches()[0].phase, TouchPhase::Move);
+  EXPECT_EQ(InputState::Touches()[0].position, (Vec2{12, 10}));
+  EXPECT_FALSE(InputState::MouseHeld());
+  EXPECT_EQ(InputState::MousePosition(), (Vec2{6, 5}));
+
+  touch(1, TouchPhase::Up, {12, 10});
+  loop.RunFrame();
+  EXPECT_EQ(InputState::Touches()[0].phase, TouchPhase::Up);
+  loop.RunFrame();
+  EXPECT_TRUE(InputState::Touches().empty());
+}
+
+}  // namespace
+}  // namespace gemglide
