@@ -104,9 +104,13 @@ int RunGame(const Options& options) {
   Scene::Load(Scenes::BuildLoader(scene));
 
   FrameHooks& hooks = loop.Hooks();
+  const auto lastFrame = [&] {
+    return loop.QuitRequested() || (options.frames > 0 && loop.FramesRun() + 1 == options.frames);
+  };
+  // Headless runs draw only the frame that is written to the screenshot.
+  hooks.drawThisFrame = [&] { return !options.screenshot.empty() && lastFrame(); };
   hooks.drawn = [&](Renderer& renderer) {
-    const bool last = loop.QuitRequested() || (options.frames > 0 && loop.FramesRun() + 1 == options.frames);
-    if (last && !options.screenshot.empty() && !renderer.SaveScreenshot(options.screenshot)) exitCode = 1;
+    if (lastFrame() && !options.screenshot.empty() && !renderer.SaveScreenshot(options.screenshot)) exitCode = 1;
   };
   hooks.presented = [](std::int64_t frame) {
     if (frame == 1) ReportFirstFrame();

@@ -57,10 +57,12 @@ bool FrameLoop::RunFrame() {
   if (_hooks.drainLateTasks) _hooks.drainLateTasks();
   if (_hooks.audio) _hooks.audio();
 
-  Renderer& renderer = _platform.GetRenderer();
-  renderer.BeginFrame();
-  Scene::Draw(renderer);
-  if (_hooks.drawn) _hooks.drawn(renderer);
+  if (_platform.DrawsEveryFrame() || !_hooks.drawThisFrame || _hooks.drawThisFrame()) {
+    Renderer& renderer = _platform.GetRenderer();
+    renderer.BeginFrame();
+    Scene::Draw(renderer);
+    if (_hooks.drawn) _hooks.drawn(renderer);
+  }
   _platform.Present();
   ++_frames;
   if (_hooks.presented) _hooks.presented(_frames);

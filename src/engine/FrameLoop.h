@@ -35,6 +35,9 @@ struct FrameHooks {
   std::function<void()> drainLateTasks;
   // Once per frame after the late tasks (the audio device reaps finished sounds).
   std::function<void()> audio;
+  // For back ends that do not draw every frame: whether to draw this one
+  // (unset: draw every frame).
+  std::function<bool()> drawThisFrame;
   // After the frame is drawn, before it is presented (screenshots).
   std::function<void(Renderer&)> drawn;
   // After a frame has been presented; frame is 1 for the first.
