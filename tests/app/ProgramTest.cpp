@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -17,6 +18,8 @@ namespace {
 using namespace gemglide::testing;
 
 struct Colors {
+  int width = 0, height = 0;
+  std::array<int, 3> leftEdge{}, centre{};  // pixels at the middle of the left edge and the middle
   int distinct = 0;
   int gold = 0;       // title text of the loader
   int blueFrame = 0;  // the board's frame
@@ -30,12 +33,16 @@ std::optional<Colors> Analyse(const std::string& png) {
   SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(loaded);
   Colors c;
+  c.width = s->w;
+  c.height = s->h;
   std::set<Uint32> seen;
   for (int y = 0; y < s->h; ++y) {
     for (int x = 0; x < s->w; ++x) {
       Uint8 r, g, b, a;
       SDL_GetRGBA(reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x], s->format, &r, &g, &b, &a);
       seen.insert((r >> 4) << 8 | (g >> 4) << 4 | (b >> 4));
+      if (y == s->h / 2 && x == 2) c.leftEdge = {r, g, b};
+      if (y == s->h / 2 && x == s->w / 2) c.centre = {r, g, b};
       if (r > 200 && g > 160 && b < 140) ++c.gold;
       if (b > 170 && r > 90 && r < 160 && g > 100 && g < 170) ++c.blueFrame;
     }
@@ -70,8 +77,9 @@ TEST_F(ProgramTest, WindowShowsTheLoaderAndEscapeEndsTheGameCleanly) {
   ASSERT_GT(game.pid, 0);
   ASSERT_TRUE(WaitForText(game.outPath, "first-frame-ns=", 60.0)) << ReadFile(game.outPath);
 
-  // Press Escape in the window, as a player would.
-  Child key = Spawn({"xdotool", "search", "--sync", "--name", "Gem Glide", "windowfocus", "--sync", "key", "Escape"},
+  // Make the window landscape, then press Escape in it, as a player would.
+  Child key = Spawn({"xdotool", "search", "--sync", "--name", "Gem Glide", "windowsize", "--sync", "%1", "800", "600",
+                     "sleep", "0.5", "windowfocus", "--sync", "%1", "key", "Escape"},
                     {{"DISPLAY", x.display}}, dir + "/xdotool.log");
   EXPECT_EQ(WaitExit(key, 30.0), 0) << ReadFile(key.outPath);
   EXPECT_EQ(WaitExit(game, 30.0), 0) << ReadFile(game.outPath);
@@ -80,6 +88,11 @@ TEST_F(ProgramTest, WindowShowsTheLoaderAndEscapeEndsTheGameCleanly) {
   ASSERT_TRUE(colors) << ReadFile(game.outPath);
   EXPECT_GT(colors->distinct, 8);
   EXPECT_GT(colors->gold, 500) << "the loader's title should show";
+  // The portrait canvas sits in the middle of the landscape window, bars at the sides.
+  EXPECT_EQ(colors->width, 800);
+  EXPECT_EQ(colors->height, 600);
+  EXPECT_EQ(colors->leftEdge, (std::array<int, 3>{0, 0, 0}));
+  EXPECT_NE(colors->centre, (std::array<int, 3>{0, 0, 0}));
 }
 
 TEST_F(ProgramTest, WindowReachesTheBoardAfterTheLoader) {
