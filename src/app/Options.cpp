@@ -31,7 +31,9 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
   std::uint64_t seed = 0;
   app.add_option("--assets-dir", options.assetsDir, "folder that holds the game's data assets (also GEMGLIDE_ASSETS_DIR)")
       ->check(CLI::ExistingDirectory);
-  auto* seedOption = app.add_option("--seed", seed, "seed for every random draw, for reproducible games");
+  // The range check: a bare unsigned conversion would take "-1" as a huge seed.
+  auto* seedOption = app.add_option("--seed", seed, "seed for every random draw, for reproducible games")
+                         ->check(CLI::NonNegativeNumber);
   options.dataDir = DefaultDataDir();
   app.add_option("--data-dir", options.dataDir,
                  "folder for the stored profile and logs (also GEMGLIDE_DATA_DIR; default: the per-user app folder)");

@@ -16,6 +16,16 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Open(const WindowSettings& settings, s
     error = std::string("cannot start the video system: ") + SDL_GetError();
     return nullptr;
   }
+  // Without a display SDL falls back to an invisible off-screen window; a
+  // player would see nothing, so that counts as no display unless asked for.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+      !(requested && SDL_strcasecmp(requested, driver) == 0)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    error = "no display found to open the window on";
+    return nullptr;
+  }
   std::unique_ptr<SdlPlatform> p(new SdlPlatform());
   p->_window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
                                 settings.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);

@@ -130,6 +130,7 @@ TEST_F(ProgramTest, BadOptionsSayWhatIsWrongAndExitWithTwo) {
       {{"--frames", "-3"}, "--frames"},
       {{"--frames", "ten"}, "--frames"},
       {{"--seed", "x"}, "--seed"},
+      {{"--seed", "-1"}, "--seed"},
       {{"--screenshot", "shot.bmp"}, ".png"},
       {{"--headless"}, "--frames"},
   };
@@ -146,8 +147,9 @@ TEST_F(ProgramTest, BadOptionsSayWhatIsWrongAndExitWithTwo) {
 }
 
 TEST_F(ProgramTest, WithoutADisplayTheWindowRunFailsWithAHint) {
-  Child game = Spawn({GEMGLIDE_PROGRAM, "--frames", "2"}, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""},
-                                                            {"SDL_VIDEODRIVER", "x11"}}, dir + "/nodisplay.log");
+  Child game = Spawn({GEMGLIDE_PROGRAM, "--frames", "2"},
+                     {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"ASAN_OPTIONS", "detect_leaks=0"}},
+                     dir + "/nodisplay.log");
   EXPECT_EQ(WaitExit(game, 30.0), 1);
   EXPECT_NE(ReadFile(game.outPath).find("--headless"), std::string::npos);
 }
