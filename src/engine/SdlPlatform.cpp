@@ -12,6 +12,8 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Open(const WindowSettings& settings, s
   // device is read on its own.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // Sharp on high-density screens where the system would otherwise scale us.
+  SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("cannot start the video system: ") + SDL_GetError();
     return nullptr;
