@@ -2,7 +2,6 @@
 
 #include "engine/Assets.h"
 #include "engine/Delay.h"
-#include "engine/InputState.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "engine/SceneLoader.h"
@@ -19,12 +18,10 @@ bool FrameLoop::RunFrame() {
   }
   _events.clear();
   _platform.PollEvents(_events);
-  InputState::BeginFrame();
   for (const PlatformEvent& e : _events) {
     switch (e.kind) {
       case PlatformEventKind::Quit: _quit = true; break;
       case PlatformEventKind::Touch:
-        InputState::Apply(e.touch);
         if (_hooks.touch) _hooks.touch(e.touch);
         break;
       case PlatformEventKind::Background:

@@ -1,7 +1,7 @@
 // FrameLoop: the one loop of the game, on the main thread.
 //
-// Each frame, in this order: read platform input (touches update InputState
-// and go to the touch hook; focus and life-cycle changes reach every component as
+// Each frame, in this order: read platform input (touches go to the touch
+// hook; focus and life-cycle changes reach every component as
 // OnApplicationPause, then the life-cycle hook); advance the
 // clocks; complete asset loads, advance a scene load and run the main-thread
 // task queue; per-frame updates of the scene's components; advance tweens,

@@ -11,7 +11,6 @@
 #include "engine/Assets.h"
 #include "engine/Delay.h"
 #include "engine/Fonts.h"
-#include "engine/InputState.h"
 #include "engine/Scene.h"
 #include "engine/SceneLoader.h"
 #include "engine/Screen.h"
@@ -39,7 +38,6 @@ class EngineFixture : public ::testing::Test {
     Assets::ResetState();
     Screen::ResetState();
     Fonts::ResetState();
-    InputState::ResetState();
   }
   // Advances the clocks, tweens and delayed calls by whole 1/60 s frames, as
   // the headless loop does.
