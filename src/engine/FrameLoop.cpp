@@ -24,6 +24,9 @@ bool FrameLoop::RunFrame() {
       case PlatformEventKind::Touch:
         if (_hooks.touch) _hooks.touch(e.touch);
         break;
+      case PlatformEventKind::Mouse:
+        if (_hooks.mouse) _hooks.mouse(e.mouse);
+        break;
       case PlatformEventKind::Background:
       case PlatformEventKind::Foreground: {
         const bool background = e.kind == PlatformEventKind::Background;

@@ -1,7 +1,7 @@
 // FrameLoop: the one loop of the game, on the main thread.
 //
-// Each frame, in this order: read platform input (touches go to the touch
-// hook; focus and life-cycle changes reach every component as
+// Each frame, in this order: read platform input (touches and the mouse go
+// to their hooks; focus and life-cycle changes reach every component as
 // OnApplicationPause, then the life-cycle hook); advance the
 // clocks; complete asset loads, advance a scene load and run the main-thread
 // task queue; per-frame updates of the scene's components; advance tweens,
@@ -25,8 +25,10 @@ struct FrameHooks {
   // Once, at the start of the first frame, when the first scene is in place
   // (the one-time set-up of the main-thread task queue).
   std::function<void()> firstSceneLoaded;
-  // Each touch of the frame, before anything else runs (feeds the touch library).
+  // Each touch and mouse event of the frame, before anything else runs
+  // (they feed the touch library).
   std::function<void(const TouchEvent&)> touch;
+  std::function<void(const MouseEvent&)> mouse;
   // true when the app goes to the background, false when it comes back.
   std::function<void(bool background)> lifecycle;
   // The main-thread task queue: drained before the per-frame updates ...

@@ -12,12 +12,23 @@ Vec2 WindowToPixels(float x, float y, const WindowGeometry& g) {
   return {x * sx, g.pixelHeight - y * sy};
 }
 
+// SDL numbers the buttons left 1, middle 2, right 3; the game counts left 0,
+// right 1, middle 2, then the extra buttons.
+int ButtonIndex(Uint8 sdlButton) {
+  switch (sdlButton) {
+    case SDL_BUTTON_LEFT: return 0;
+    case SDL_BUTTON_RIGHT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    default: return sdlButton - 1;
+  }
+}
+
 }  // namespace
 
 void SdlEventTranslator::SetBackground(bool background, PlatformEvents& out) {
   if (background == _background) return;  // focus and life-cycle events overlap
   _background = background;
-  out.push_back({background ? PlatformEventKind::Background : PlatformEventKind::Foreground, {}});
+  out.push_back({background ? PlatformEventKind::Background : PlatformEventKind::Foreground, {}, {}});
 }
 
 int SdlEventTranslator::FingerId(std::int64_t sdlFinger, bool down) {
@@ -35,16 +46,16 @@ int SdlEventTranslator::FingerId(std::int64_t sdlFinger, bool down) {
 
 void SdlEventTranslator::Translate(const SDL_Event& e, const WindowGeometry& g, PlatformEvents& out) {
   auto touch = [&out](int id, TouchPhase phase, Vec2 position) {
-    out.push_back({PlatformEventKind::Touch, TouchEvent{id, phase, position}});
+    out.push_back({PlatformEventKind::Touch, TouchEvent{id, phase, position}, {}});
   };
   switch (e.type) {
     case SDL_QUIT:
     case SDL_APP_TERMINATING:
-      out.push_back({PlatformEventKind::Quit, {}});
+      out.push_back({PlatformEventKind::Quit, {}, {}});
       break;
     case SDL_KEYDOWN:
       if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
-        out.push_back({PlatformEventKind::Quit, {}});
+        out.push_back({PlatformEventKind::Quit, {}, {}});
       }
       break;
     case SDL_APP_WILLENTERBACKGROUND:
@@ -60,24 +71,26 @@ void SdlEventTranslator::Translate(const SDL_Event& e, const WindowGeometry& g, 
       } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED) {
         SetBackground(false, out);
       } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        out.push_back({PlatformEventKind::Resized, {}});
+        out.push_back({PlatformEventKind::Resized, {}, {}});
       }
       break;
     case SDL_MOUSEBUTTONDOWN:
-      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
-        _mouseDown = true;
-        touch(0, TouchPhase::Down, WindowToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y), g));
+    case SDL_MOUSEBUTTONUP:
+      // Touches also arrive as mouse clicks on some systems; those are skipped.
+      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button >= SDL_BUTTON_LEFT) {
+        MouseEvent m;
+        m.button = ButtonIndex(e.button.button);
+        m.pressed = e.type == SDL_MOUSEBUTTONDOWN;
+        m.position = WindowToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y), g);
+        out.push_back({PlatformEventKind::Mouse, {}, m});
       }
       break;
     case SDL_MOUSEMOTION:
-      if (e.motion.which != SDL_TOUCH_MOUSEID && _mouseDown) {
-        touch(0, TouchPhase::Move, WindowToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), g));
-      }
-      break;
-    case SDL_MOUSEBUTTONUP:
-      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && _mouseDown) {
-        _mouseDown = false;
-        touch(0, TouchPhase::Up, WindowToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y), g));
+      if (e.motion.which != SDL_TOUCH_MOUSEID) {
+        MouseEvent m;
+        m.motion = true;
+        m.position = WindowToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), g);
+        out.push_back({PlatformEventKind::Mouse, {}, m});
       }
       break;
     case SDL_FINGERDOWN:

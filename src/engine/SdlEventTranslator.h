@@ -1,5 +1,5 @@
 // SdlEventTranslator: turns SDL's events into the platform's plain events —
-// the mouse as finger 0, touch fingers as small stable ids, positions in
+// mouse buttons and motion, touch fingers with small stable ids, positions in
 // drawable pixels with y up, Escape / Back / window close / system quit as
 // Quit, and focus and mobile life-cycle changes as one Background or
 // Foreground notice per change.
@@ -33,7 +33,6 @@ class SdlEventTranslator {
   int FingerId(std::int64_t sdlFinger, bool down);
 
   bool _background = false;
-  bool _mouseDown = false;
   std::map<std::int64_t, int> _fingers;  // SDL finger id -> our id
 };
 

@@ -32,16 +32,18 @@ TEST_F(FrameLoopTest, EachFrameRunsThePhasesInOrder) {
   auto& hooks = loop.Hooks();
   hooks.firstSceneLoaded = [&] { log.push_back("first scene"); };
   hooks.touch = [&](const TouchEvent& t) { log.push_back("touch " + std::to_string(t.fingerId)); };
+  hooks.mouse = [&](const MouseEvent& m) { log.push_back("mouse " + std::to_string(m.button)); };
   hooks.drainTasks = [&] { log.push_back("tasks"); };
   hooks.drainLateTasks = [&] { log.push_back("late tasks"); };
   hooks.drawn = [&](Renderer&) { log.push_back("drawn"); };
   hooks.presented = [&](std::int64_t frame) { log.push_back("presented " + std::to_string(frame)); };
   Delay::Run([&] { log.push_back("delay"); }, 0.0f);
   Assets::LoadTextAsync("none", [&](const TextAssetResult&) { log.push_back("asset"); });
-  platform.Inject({PlatformEventKind::Touch, TouchEvent{3, TouchPhase::Down, {10, 10}}});
+  platform.Inject({PlatformEventKind::Touch, TouchEvent{3, TouchPhase::Down, {10, 10}}, {}});
+  platform.Inject({PlatformEventKind::Mouse, {}, MouseEvent{1, true, false, {4, 4}}});
 
   EXPECT_TRUE(loop.RunFrame());
-  EXPECT_EQ(log, (std::vector<std::string>{"first scene", "touch 3", "asset", "tasks", "update", "animate", "delay", "late",
+  EXPECT_EQ(log, (std::vector<std::string>{"first scene", "touch 3", "mouse 1", "asset", "tasks", "update", "animate", "delay", "late",
                                            "late tasks", "drawn", "presented 1"}));
   log.clear();
   loop.RunFrame();
@@ -75,9 +77,9 @@ TEST_F(FrameLoopTest, QuitEndsTheLoopAfterThatFrameAndRunsTheQuitHookOnce) {
   loop.Hooks().quitting = [&] { ++quitting; };
   loop.Hooks().lifecycle = [&](bool background) { lifecycle.push_back(background); };
   Delay::Run([&] {
-    platform.Inject({PlatformEventKind::Background, {}});
-    platform.Inject({PlatformEventKind::Foreground, {}});
-    platform.Inject({PlatformEventKind::Quit, {}});
+    platform.Inject({PlatformEventKind::Background, {}, {}});
+    platform.Inject({PlatformEventKind::Foreground, {}, {}});
+    platform.Inject({PlatformEventKind::Quit, {}, {}});
   }, 0.1f);
   EXPECT_EQ(loop.Run(1000), 7);
   EXPECT_EQ(quitting, 1);

@@ -48,22 +48,26 @@ SDL_Event Key(SDL_Keycode key) {
 // A 540 x 960 point window drawn at twice the density.
 const WindowGeometry kHighDpi{540, 960, 1080, 1920};
 
-TEST(SdlEventTranslatorTest, MouseIsFingerZeroInPixelsWithYUp) {
+TEST(SdlEventTranslatorTest, MouseButtonsAndMotionInPixelsWithYUp) {
   SdlEventTranslator t;
   PlatformEvents out;
-  t.Translate(Mouse(SDL_MOUSEMOTION, 10, 10), kHighDpi, out);  // no button: not a touch
+  SDL_Event right = Mouse(SDL_MOUSEBUTTONDOWN, 100, 900);
+  right.button.button = SDL_BUTTON_RIGHT;
   t.Translate(Mouse(SDL_MOUSEBUTTONDOWN, 100, 900), kHighDpi, out);
   t.Translate(Mouse(SDL_MOUSEMOTION, 150, 900), kHighDpi, out);
   t.Translate(Mouse(SDL_MOUSEBUTTONUP, 150, 880), kHighDpi, out);
+  t.Translate(right, kHighDpi, out);
   t.Translate(Mouse(SDL_MOUSEBUTTONDOWN, 1, 1, SDL_TOUCH_MOUSEID), kHighDpi, out);  // a touch's echo
-  ASSERT_EQ(out.size(), 3u);
-  EXPECT_EQ(out[0].touch.fingerId, 0);
-  EXPECT_EQ(out[0].touch.phase, TouchPhase::Down);
-  EXPECT_EQ(out[0].touch.position, (Vec2{200, 120}));
-  EXPECT_EQ(out[1].touch.phase, TouchPhase::Move);
-  EXPECT_EQ(out[1].touch.position, (Vec2{300, 120}));
-  EXPECT_EQ(out[2].touch.phase, TouchPhase::Up);
-  EXPECT_EQ(out[2].touch.position, (Vec2{300, 160}));
+  ASSERT_EQ(out.size(), 4u);
+  for (const auto& e : out) EXPECT_EQ(e.kind, PlatformEventKind::Mouse);
+  EXPECT_EQ(out[0].mouse.button, 0);
+  EXPECT_TRUE(out[0].mouse.pressed);
+  EXPECT_EQ(out[0].mouse.position, (Vec2{200, 120}));
+  EXPECT_TRUE(out[1].mouse.motion);
+  EXPECT_EQ(out[1].mouse.position, (Vec2{300, 120}));
+  EXPECT_FALSE(out[2].mouse.pressed);
+  EXPECT_EQ(out[2].mouse.position, (Vec2{300, 160}));
+  EXPECT_EQ(out[3].mouse.button, 1);
 }
 
 TEST(SdlEventTranslatorTest, FingersGetSmallStableIdsThatAreReused) {
