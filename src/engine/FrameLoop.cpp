@@ -55,7 +55,7 @@ bool FrameLoop::RunFrame() {
 
   Scene::LateUpdate(dt);
   if (_hooks.drainLateTasks) _hooks.drainLateTasks();
-  if (_hooks.audio) _hooks.audio();
+  if (_hooks.audio) _hooks.audio(udt);
 
   if (_platform.DrawsEveryFrame() || !_hooks.drawThisFrame || _hooks.drawThisFrame()) {
     Renderer& renderer = _platform.GetRenderer();

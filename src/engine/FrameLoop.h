@@ -35,8 +35,9 @@ struct FrameHooks {
   std::function<void()> drainTasks;
   // ... and its late list, after the late updates.
   std::function<void()> drainLateTasks;
-  // Once per frame after the late tasks (the audio device reaps finished sounds).
-  std::function<void()> audio;
+  // Once per frame after the late tasks, with the real time the frame took
+  // (the audio device advances its sources).
+  std::function<void(double unscaledSeconds)> audio;
   // For back ends that do not draw every frame: whether to draw this one
   // (unset: draw every frame).
   std::function<bool()> drawThisFrame;

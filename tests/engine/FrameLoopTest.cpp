@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "EngineFixture.h"
@@ -35,6 +36,7 @@ TEST_F(FrameLoopTest, EachFrameRunsThePhasesInOrder) {
   hooks.mouse = [&](const MouseEvent& m) { log.push_back("mouse " + std::to_string(m.button)); };
   hooks.drainTasks = [&] { log.push_back("tasks"); };
   hooks.drainLateTasks = [&] { log.push_back("late tasks"); };
+  hooks.audio = [&](double seconds) { log.push_back("audio " + std::to_string(std::lround(seconds * 600))); };
   hooks.drawn = [&](Renderer&) { log.push_back("drawn"); };
   hooks.presented = [&](std::int64_t frame) { log.push_back("presented " + std::to_string(frame)); };
   Delay::Run([&] { log.push_back("delay"); }, 0.0f);
@@ -44,7 +46,7 @@ TEST_F(FrameLoopTest, EachFrameRunsThePhasesInOrder) {
 
   EXPECT_TRUE(loop.RunFrame());
   EXPECT_EQ(log, (std::vector<std::string>{"first scene", "touch 3", "mouse 1", "asset", "tasks", "update", "animate", "delay", "late",
-                                           "late tasks", "drawn", "presented 1"}));
+                                           "late tasks", "audio 10", "drawn", "presented 1"}));
   log.clear();
   loop.RunFrame();
   EXPECT_EQ(log.front(), "tasks");  // the set-up hook runs once
