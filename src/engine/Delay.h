@@ -1,0 +1,43 @@
+// Delay: runs an action once, on the main thread, after a number of seconds
+// of game time — the waits of the turn loop and of every effect.
+//
+// Calls are advanced in the frame's advance phase by the scaled game delta,
+// so pausing or slowing the game slows them too. A call made during a frame
+// starts counting with the next frame, like a routine that first yields. A
+// call tied to an owner node is dropped when that node is destroyed, because
+// a delayed call lives only as long as the object that runs it.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+namespace gemglide {
+
+class Node;
+
+class DelayedCall {
+ public:
+  void Cancel() { _cancelled = true; }
+  bool IsPending() const { return !_cancelled && !_done; }
+
+ private:
+  friend class Delay;
+  std::function<void()> _action;
+  double _remaining = 0.0;
+  std::weak_ptr<Node> _owner;
+  bool _hasOwner = false;
+  bool _cancelled = false;
+  bool _done = false;
+};
+
+class Delay {
+ public:
+  static std::shared_ptr<DelayedCall> Run(std::function<void()> action, float delaySeconds, Node* owner = nullptr);
+  // Counts down every pending call by the frame's game delta and runs the due
+  // ones in the order they were made.
+  static void Advance(float deltaTime);
+  static int PendingCount();
+  static void ResetState();
+};
+
+}  // namespace gemglide

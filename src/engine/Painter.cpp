@@ -1,0 +1,89 @@
+#include "engine/Painter.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Sprite.h"
+
+namespace gemglide {
+
+namespace {
+
+// Coverage of a pixel by a shape whose signed distance (negative inside) is d.
+float Coverage(float d) { return std::clamp(0.5f - d, 0.0f, 1.0f); }
+
+float RoundedRectDistance(float px, float py, float x, float y, float w, float h, float r) {
+  const float cx = x + w / 2, cy = y + h / 2;
+  const float qx = std::fabs(px - cx) - (w / 2 - r);
+  const float qy = std::fabs(py - cy) - (h / 2 - r);
+  const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
+  return outside + std::min(std::max(qx, qy), 0.0f) - r;
+}
+
+}  // namespace
+
+void Painter::Blend(int x, int y, Color c, float coverage) {
+  SDL_Surface* s = _sprite.Surface();
+  if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h || coverage <= 0.0f) return;
+  auto* px = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch) + x;
+  Uint8 r, g, b, a;
+  SDL_GetRGBA(*px, s->format, &r, &g, &b, &a);
+  const float srcA = std::clamp(c.a * coverage, 0.0f, 1.0f);
+  const float dstA = a / 255.0f;
+  const float outA = srcA + dstA * (1 - srcA);
+  auto mix = [&](float src, Uint8 dst) {
+    if (outA <= 0.0f) return Uint8{0};
+    const float v = (src * srcA + dst / 255.0f * dstA * (1 - srcA)) / outA;
+    return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+  };
+  *px = SDL_MapRGBA(s->format, mix(c.r, r), mix(c.g, g), mix(c.b, b), static_cast<Uint8>(outA * 255.0f + 0.5f));
+}
+
+void Painter::RoundedRect(float x, float y, float w, float h, float radius, Color top, Color bottom) {
+  const float r = std::min(radius, std::min(w, h) / 2);
+  for (int py = static_cast<int>(y); py < static_cast<int>(std::ceil(y + h)); ++py) {
+    const float t = h > 0 ? std::clamp((py + 0.5f - y) / h, 0.0f, 1.0f) : 0.0f;
+    const Color c{top.r + (bottom.r - top.r) * t, top.g + (bottom.g - top.g) * t, top.b + (bottom.b - top.b) * t,
+                  top.a + (bottom.a - top.a) * t};
+    for (int px = static_cast<int>(x); px < static_cast<int>(std::ceil(x + w)); ++px) {
+      Blend(px, py, c, Coverage(RoundedRectDistance(px + 0.5f, py + 0.5f, x, y, w, h, r)));
+    }
+  }
+}
+
+void Painter::Circle(float cx, float cy, float radius, Color color) {
+  for (int py = static_cast<int>(cy - radius - 1); py <= static_cast<int>(cy + radius + 1); ++py) {
+    for (int px = static_cast<int>(cx - radius - 1); px <= static_cast<int>(cx + radius + 1); ++px) {
+      Blend(px, py, color, Coverage(std::hypot(px + 0.5f - cx, py + 0.5f - cy) - radius));
+    }
+  }
+}
+
+void Painter::Ring(float cx, float cy, float radius, float thickness, Color color) {
+  for (int py = static_cast<int>(cy - radius - 1); py <= static_cast<int>(cy + radius + 1); ++py) {
+    for (int px = static_cast<int>(cx - radius - 1); px <= static_cast<int>(cx + radius + 1); ++px) {
+      const float d = std::hypot(px + 0.5f - cx, py + 0.5f - cy);
+      Blend(px, py, color, std::min(Coverage(d - radius), Coverage(radius - thickness - d)));
+    }
+  }
+}
+
+void Painter::Star(float cx, float cy, float outer, float inner, int points, Color color) {
+  const float kPi = 3.14159265358979f;
+  for (int py = static_cast<int>(cy - outer - 1); py <= static_cast<int>(cy + outer + 1); ++py) {
+    for (int px = static_cast<int>(cx - outer - 1); px <= static_cast<int>(cx + outer + 1); ++px) {
+      const float dx = px + 0.5f - cx, dy = cy - (py + 0.5f);
+      const float dist = std::hypot(dx, dy);
+      // Radius of the star's outline in this direction (tips up).
+      float angle = std::atan2(dx, dy);
+      const float sector = 2 * kPi / points;
+      angle = std::fmod(std::fabs(angle), sector) / sector;  // 0 at a tip, 0.5 between tips
+      const float edge = outer + (inner - outer) * (1 - std::fabs(1 - 2 * angle));
+      Blend(px, py, color, Coverage(dist - edge));
+    }
+  }
+}
+
+}  // namespace gemglide

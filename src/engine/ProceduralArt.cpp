@@ -1,0 +1,230 @@
+#include "engine/ProceduralArt.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <array>
+
+#include "engine/Assets.h"
+#include "engine/Fonts.h"
+#include "engine/Painter.h"
+#include "engine/Sprite.h"
+
+namespace gemglide {
+
+namespace {
+
+constexpr int kColors = 5;
+constexpr int kMaxLength = 4;
+constexpr int kDigitPixels = 96;
+constexpr float kCornerRadius = 18.0f;
+constexpr float kBlockInset = 4.0f;
+constexpr int kFramePad = 28;
+
+Color Shade(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+Color Lighten(Color c, float k) { return {c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, c.a}; }
+Color WithAlpha(Color c, float a) { return {c.r, c.g, c.b, a}; }
+
+const Color kBronze = Color::FromBytes(205, 127, 50);
+const Color kGold = Color::FromBytes(255, 200, 40);
+const Color kIce = Color::FromBytes(170, 225, 255, 200);
+const Color kPanel = Color::FromBytes(40, 44, 90);
+
+// A glossy rounded block: darker rim, gradient body, highlight band.
+std::shared_ptr<Sprite> GlossyBox(const std::string& name, int w, int h, Color base) {
+  auto sprite = Sprite::Create(name, w, h);
+  Painter p(*sprite);
+  const float W = static_cast<float>(w), H = static_cast<float>(h);
+  p.RoundedRect(kBlockInset, kBlockInset, W - 2 * kBlockInset, H - 2 * kBlockInset, kCornerRadius, Shade(base, 0.7f),
+                Shade(base, 0.55f));
+  p.RoundedRect(kBlockInset + 6, kBlockInset + 6, W - 2 * kBlockInset - 12, H - 2 * kBlockInset - 14,
+                kCornerRadius - 5, Lighten(base, 0.25f), base);
+  p.RoundedRect(kBlockInset + 14, kBlockInset + 10, W - 2 * kBlockInset - 28, H * 0.22f, kCornerRadius - 10,
+                WithAlpha(Color{}, 0.55f), WithAlpha(Color{}, 0.1f));
+  return sprite;
+}
+
+std::shared_ptr<Sprite> Frame(const std::string& name, int w, int h, Color rim, float thickness) {
+  auto sprite = Sprite::Create(name, w, h);
+  Painter p(*sprite);
+  p.RoundedRect(0, 0, static_cast<float>(w), static_cast<float>(h), 36, rim, Shade(rim, 0.7f));
+  p.RoundedRect(thickness, thickness, w - 2 * thickness, h - 2 * thickness, 36 - thickness / 2,
+                Color::FromBytes(14, 16, 40), Color::FromBytes(22, 24, 56));
+  return sprite;
+}
+
+std::shared_ptr<Sprite> Marker(const std::string& name, int length, Color metal) {
+  auto sprite = Sprite::Create(name, ProceduralArt::CellPixels * length, ProceduralArt::CellPixels);
+  Painter p(*sprite);
+  const float h = static_cast<float>(ProceduralArt::CellPixels);
+  for (int i = 0; i < length; ++i) {
+    const float cx = h * i + h / 2;
+    p.Ring(cx, h / 2, h * 0.36f, 8, Shade(metal, 0.8f));
+    p.Star(cx, h / 2, h * 0.24f, h * 0.11f, 5, Lighten(metal, 0.2f));
+  }
+  return sprite;
+}
+
+std::shared_ptr<Sprite> RainbowBlock(int length) {
+  auto sprite = Sprite::Create("rainbow", ProceduralArt::CellPixels * length, ProceduralArt::CellPixels);
+  Painter p(*sprite);
+  const float W = static_cast<float>(sprite->Width()), H = static_cast<float>(sprite->Height());
+  const float band = (H - 2 * kBlockInset) / kColors;
+  for (int i = 0; i < kColors; ++i) {
+    const Color c = ProceduralArt::BlockColor(i + 1);
+    p.RoundedRect(kBlockInset, kBlockInset + i * band, W - 2 * kBlockInset, band + 1, i == 0 || i == kColors - 1 ? 10 : 0, c, Shade(c, 0.85f));
+  }
+  return sprite;
+}
+
+std::shared_ptr<Sprite> StoneBlock(int length) {
+  const Color stone = Color::FromBytes(130, 126, 120);
+  auto sprite = GlossyBox("stone", ProceduralArt::CellPixels * length, ProceduralArt::CellPixels, stone);
+  Painter p(*sprite);
+  const float h = static_cast<float>(ProceduralArt::CellPixels);
+  for (int i = 0; i < length; ++i) {
+    p.Circle(h * i + h * 0.35f, h * 0.6f, 9, Shade(stone, 0.6f));
+    p.Circle(h * i + h * 0.65f, h * 0.4f, 6, Shade(stone, 0.7f));
+  }
+  return sprite;
+}
+
+std::shared_ptr<Sprite> IceOverlay(const std::string& name, int length) {
+  auto sprite = Sprite::Create(name, ProceduralArt::CellPixels * length, ProceduralArt::CellPixels);
+  Painter p(*sprite);
+  const float W = static_cast<float>(sprite->Width()), H = static_cast<float>(sprite->Height());
+  p.RoundedRect(2, 2, W - 4, H - 4, kCornerRadius, WithAlpha(kIce, 0.75f), WithAlpha(kIce, 0.45f));
+  for (int i = 0; i < length; ++i) p.Star(H * i + H * 0.3f, H * 0.3f, 12, 4, 4, WithAlpha(Color{}, 0.9f));
+  return sprite;
+}
+
+std::shared_ptr<Sprite> Shard(const std::string& name, int size, float alpha) {
+  auto sprite = Sprite::Create(name, size, size);
+  Painter p(*sprite);
+  p.Star(size / 2.0f, size / 2.0f, size * 0.48f, size * 0.16f, 4, WithAlpha(kIce, alpha));
+  return sprite;
+}
+
+template <typename Fn>
+void Add(const std::string& key, Fn fn) {
+  Assets::Register<Sprite>(key, std::function<std::shared_ptr<Sprite>()>(fn));
+}
+
+}  // namespace
+
+Color ProceduralArt::BlockColor(int color) {
+  static const std::array<Color, kColors> colors{
+      Color::FromBytes(60, 140, 255),  // Blue
+      Color::FromBytes(70, 200, 90),   // Green
+      Color::FromBytes(255, 110, 190), // Pink
+      Color::FromBytes(240, 70, 60),   // Red
+      Color::FromBytes(255, 205, 50),  // Yellow
+  };
+  return color >= 1 && color <= kColors ? colors[color - 1] : Color{};
+}
+
+std::string ProceduralArt::BlockKey(int color, int length) {
+  return "Art/Block/" + std::to_string(color) + "_" + std::to_string(length);
+}
+
+std::shared_ptr<Sprite> ProceduralArt::MakeBlock(int color, int length) {
+  return GlossyBox(BlockKey(color, length), CellPixels * length, CellPixels, BlockColor(color));
+}
+
+std::shared_ptr<Sprite> ProceduralArt::MakeDigit(const std::string& text, int pixelSize, Color color) {
+  TTF_Font* font = Fonts::Get(pixelSize);
+  SDL_Surface* surface = nullptr;
+  if (font) {
+    const SDL_Color c{static_cast<Uint8>(color.r * 255), static_cast<Uint8>(color.g * 255),
+                      static_cast<Uint8>(color.b * 255), static_cast<Uint8>(color.a * 255)};
+    surface = TTF_RenderUTF8_Blended(font, text.c_str(), c);
+  }
+  // Without a font the digit is an empty sprite of about the right size.
+  if (!surface) return Sprite::Create("digit:" + text, pixelSize / 2, pixelSize);
+  return std::make_shared<Sprite>("digit:" + text, surface);
+}
+
+void ProceduralArt::RegisterAll() {
+  Add("Art/White", [] {
+    auto s = Sprite::Create("Art/White", 1, 1);
+    Painter(*s).Blend(0, 0, Color{}, 1.0f);
+    return s;
+  });
+  for (int color = 1; color <= kColors; ++color) {
+    for (int length = 1; length <= kMaxLength; ++length) {
+      Add(BlockKey(color, length), [color, length] { return MakeBlock(color, length); });
+    }
+  }
+  Add("Art/Cell", [] {
+    auto s = Sprite::Create("Art/Cell", CellPixels, CellPixels);
+    Painter(*s).RoundedRect(3, 3, CellPixels - 6, CellPixels - 6, 14, Color::FromBytes(34, 38, 84),
+                            Color::FromBytes(28, 31, 70));
+    return s;
+  });
+  // Frames are drawn at one pixel per layout unit so their rims stay even.
+  Add("Art/BoardFrame", [] {
+    return Frame("Art/BoardFrame", 8 * CellPixels + kFramePad, 10 * CellPixels + kFramePad, Color::FromBytes(120, 130, 230), 10);
+  });
+  Add("Art/ReadyFrame", [] {
+    return Frame("Art/ReadyFrame", 8 * CellPixels + kFramePad, CellPixels + kFramePad, Color::FromBytes(90, 100, 190), 8);
+  });
+  Add("Art/Button", [] { return GlossyBox("Art/Button", 360, 140, Color::FromBytes(80, 190, 120)); });
+  Add("Art/ProgressBar", [] {
+    auto s = Sprite::Create("Art/ProgressBar", 640, 48);
+    Painter(*s).RoundedRect(0, 0, 640, 48, 24, kPanel, Shade(kPanel, 0.8f));
+    return s;
+  });
+  Add("Art/ProgressFill", [] {
+    auto s = Sprite::Create("Art/ProgressFill", 628, 36);
+    Painter(*s).RoundedRect(0, 0, 628, 36, 18, Color::FromBytes(140, 230, 255), Color::FromBytes(60, 150, 255));
+    return s;
+  });
+  Add("Art/Star", [] {
+    auto s = Sprite::Create("Art/Star", 128, 128);
+    Painter(*s).Star(64, 64, 60, 26, 5, kGold);
+    return s;
+  });
+  Add("Art/Spark", [] {
+    auto s = Sprite::Create("Art/Spark", 32, 32);
+    Painter(*s).Circle(16, 16, 14, Color{});
+    return s;
+  });
+  for (int d = 0; d <= 9; ++d) {
+    const std::string digit = std::to_string(d);
+    Add("Art/Digit/" + digit, [digit] { return MakeDigit(digit, kDigitPixels, Color{}); });
+    Add("Images3/Eff/ComboScore[" + digit + "]", [digit] { return MakeDigit(digit, kDigitPixels, kGold); });
+    Add("Images3/Eff/ComboScore[" + digit + "_1]", [digit] { return MakeDigit(digit, kDigitPixels * 2 / 3, Color{}); });
+    Add("Images3/Eff/LevelUp[" + digit + "]", [digit] { return MakeDigit(digit, kDigitPixels, Lighten(kGold, 0.3f)); });
+    Add("Images2/Eff/Combo[combo_" + digit + "]", [digit] { return MakeDigit(digit, kDigitPixels, kGold); });
+  }
+  Add("Images3/Eff/ComboScore[x_1]", [] { return MakeDigit("x", kDigitPixels * 2 / 3, Color{}); });
+  for (int n = 1; n <= kMaxLength; ++n) {
+    const std::string len = std::to_string(n);
+    Add("Images3/Eff/BlockSpecial[block_bronze_" + len + "]", [n] { return Marker("bronze", n, kBronze); });
+    Add("Images3/Eff/BlockSpecial[block_gold_" + len + "]", [n] { return Marker("gold", n, kGold); });
+    Add("Images3/IceBlock/IceEffSprite[ice_" + len + "]", [n] { return IceOverlay("ice", n); });
+  }
+  for (int n = 1; n <= kMaxLength; ++n) {
+    Add("Art/Marker/bronze_" + std::to_string(n), [n] { return Marker("bronze", n, kBronze); });
+    Add("Art/Marker/gold_" + std::to_string(n), [n] { return Marker("gold", n, kGold); });
+    Add("Art/Marker/rainbow_" + std::to_string(n), [n] { return RainbowBlock(n); });
+    Add("Art/Marker/stone_" + std::to_string(n), [n] { return StoneBlock(n); });
+  }
+  Add("Art/Arrow", [] {
+    auto s = Sprite::Create("Art/Arrow", 96, 128);
+    Painter p(*s);
+    p.RoundedRect(32, 48, 32, 80, 10, Color{}, Lighten(kGold, 0.4f));
+    for (int row = 0; row < 56; ++row) {  // the head: a triangle pointing up
+      const float half = row * 0.85f;
+      for (int x = static_cast<int>(48 - half); x <= static_cast<int>(48 + half); ++x) p.Blend(x, row, Color{}, 1.0f);
+    }
+    return s;
+  });
+  Add("Images3/Ice_K", [] { return Shard("Images3/Ice_K", 64, 0.9f); });
+  Add("Images3/Ice_K2", [] { return Shard("Images3/Ice_K2", 40, 0.8f); });
+  Add("Images3/Ice_K3", [] { return Shard("Images3/Ice_K3", 24, 0.7f); });
+  Add("Images3/Ice_ster", [] { return Shard("Images3/Ice_ster", 96, 1.0f); });
+  RegisterSkeletons();
+}
+
+}  // namespace gemglide

@@ -1,0 +1,102 @@
+#include "engine/SdlPlatform.h"
+
+#include <SDL.h>
+
+#include "engine/Sprite.h"
+#include "engine/Time.h"
+
+namespace gemglide {
+
+std::unique_ptr<SdlPlatform> SdlPlatform::Open(const WindowSettings& settings, std::string& error) {
+  // Touches must not also arrive as mouse clicks (and the reverse); each
+  // device is read on its own.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // Sharp on high-density screens where the system would otherwise scale us.
+  SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("cannot start the video system: ") + SDL_GetError();
+    return nullptr;
+  }
+  // Without a display SDL falls back to an invisible off-screen window; a
+  // player would see nothing, so that counts as no display unless asked for.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+      !(requested && SDL_strcasecmp(requested, driver) == 0)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    error = "no display found to open the window on";
+    return nullptr;
+  }
+  std::unique_ptr<SdlPlatform> p(new SdlPlatform());
+  p->_window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
+                                settings.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!p->_window) {
+    error = std::string("cannot open the window: ") + SDL_GetError();
+    return nullptr;
+  }
+  p->_sdlRenderer = SDL_CreateRenderer(p->_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!p->_sdlRenderer) p->_sdlRenderer = SDL_CreateRenderer(p->_window, -1, SDL_RENDERER_SOFTWARE);
+  if (!p->_sdlRenderer) {
+    error = std::string("cannot draw in the window: ") + SDL_GetError();
+    return nullptr;
+  }
+  p->_renderer = std::make_unique<Renderer>(p->_sdlRenderer);
+  p->_lastCounter = SDL_GetPerformanceCounter();
+  p->_frameStart = p->_lastCounter;
+  return p;
+}
+
+SdlPlatform::~SdlPlatform() {
+  if (_sdlRenderer) {
+    Sprite::ForgetRenderer(_sdlRenderer);
+    SDL_DestroyRenderer(_sdlRenderer);
+  }
+  if (_window) SDL_DestroyWindow(_window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+double SdlPlatform::FrameDuration() {
+  const std::uint64_t now = SDL_GetPerformanceCounter();
+  const double seconds = static_cast<double>(now - _lastCounter) / static_cast<double>(SDL_GetPerformanceFrequency());
+  _lastCounter = now;
+  return seconds > 0.0 ? seconds : Time::FrameSeconds;
+}
+
+ScreenInfo SdlPlatform::Screen() const {
+  ScreenInfo s;
+  SDL_GetRendererOutputSize(_sdlRenderer, &s.width, &s.height);
+  int windowW = 0, windowH = 0;
+  SDL_GetWindowSize(_window, &windowW, &windowH);
+  float ddpi = 0.0f;
+  const int display = SDL_GetWindowDisplayIndex(_window);
+  if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0.0f) {
+    s.dpi = ddpi;
+  }
+  // Pixels per window point: high-DPI screens draw more pixels per point.
+  if (windowW > 0) s.dpi *= static_cast<float>(s.width) / windowW;
+  s.safeWidth = static_cast<float>(s.width);
+  s.safeHeight = static_cast<float>(s.height);
+  return s;
+}
+
+void SdlPlatform::PollEvents(PlatformEvents& out) {
+  WindowGeometry geometry;
+  SDL_GetWindowSize(_window, &geometry.windowWidth, &geometry.windowHeight);
+  SDL_GetRendererOutputSize(_sdlRenderer, &geometry.pixelWidth, &geometry.pixelHeight);
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) _translator.Translate(e, geometry, out);
+}
+
+void SdlPlatform::Present() {
+  SDL_RenderPresent(_sdlRenderer);
+  // Vsync usually paces the loop; where it is missing or ineffective (virtual
+  // displays, fast screens) sleep off the rest of the frame instead, so the
+  // game runs at its target rate and does not spin.
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  const double spent = static_cast<double>(SDL_GetPerformanceCounter() - _frameStart) / frequency;
+  if (spent < Time::FrameSeconds) SDL_Delay(static_cast<Uint32>((Time::FrameSeconds - spent) * 1000.0));
+  _frameStart = SDL_GetPerformanceCounter();
+}
+
+}  // namespace gemglide

@@ -1,0 +1,68 @@
+#include "engine/Sprite.h"
+
+#include <SDL.h>
+
+namespace gemglide {
+
+namespace {
+
+// Bumped whenever a renderer goes away. A texture made in an older epoch may
+// have died with its renderer, so it is never touched again (a renderer that
+// is still alive frees its own textures when it is destroyed).
+std::uint64_t gEpoch = 1;
+
+}  // namespace
+
+Sprite::Sprite(std::string name, SDL_Surface* surface) : _name(std::move(name)) {
+  if (surface && surface->format->format != SDL_PIXELFORMAT_RGBA32) {
+    _surface = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(surface);
+  } else {
+    _surface = surface;
+  }
+  if (_surface) SDL_SetSurfaceBlendMode(_surface, SDL_BLENDMODE_BLEND);
+}
+
+Sprite::~Sprite() {
+  MarkPixelsChanged();
+  if (_surface) SDL_FreeSurface(_surface);
+}
+
+std::shared_ptr<Sprite> Sprite::Create(std::string name, int width, int height) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (surface) SDL_FillRect(surface, nullptr, 0);
+  return std::make_shared<Sprite>(std::move(name), surface);
+}
+
+int Sprite::Width() const { return _surface ? _surface->w : 0; }
+int Sprite::Height() const { return _surface ? _surface->h : 0; }
+
+std::uint32_t Sprite::PixelAt(int x, int y) const {
+  if (!_surface || x < 0 || y < 0 || x >= _surface->w || y >= _surface->h) return 0;
+  const auto* row = static_cast<const std::uint8_t*>(_surface->pixels) + y * _surface->pitch;
+  const std::uint32_t pixel = reinterpret_cast<const std::uint32_t*>(row)[x];
+  std::uint8_t r, g, b, a;
+  SDL_GetRGBA(pixel, _surface->format, &r, &g, &b, &a);
+  return (std::uint32_t{r} << 24) | (std::uint32_t{g} << 16) | (std::uint32_t{b} << 8) | a;
+}
+
+SDL_Texture* Sprite::TextureFor(SDL_Renderer* renderer) const {
+  if (!_surface || !renderer) return nullptr;
+  if (_texture && _textureOwner == renderer && _textureEpoch == gEpoch) return _texture;
+  if (_texture && _textureEpoch == gEpoch) SDL_DestroyTexture(_texture);
+  _texture = SDL_CreateTextureFromSurface(renderer, _surface);
+  if (_texture) SDL_SetTextureBlendMode(_texture, SDL_BLENDMODE_BLEND);
+  _textureOwner = renderer;
+  _textureEpoch = gEpoch;
+  return _texture;
+}
+
+void Sprite::MarkPixelsChanged() {
+  if (_texture && _textureEpoch == gEpoch) SDL_DestroyTexture(_texture);
+  _texture = nullptr;
+  _textureOwner = nullptr;
+}
+
+void Sprite::ForgetRenderer(SDL_Renderer*) { ++gEpoch; }
+
+}  // namespace gemglide

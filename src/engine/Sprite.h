@@ -1,0 +1,56 @@
+// Sprite: an image the scene can draw — pixels in memory plus, once drawn, the
+// renderer's texture made from them.
+//
+// Art is generated in memory (no image files ship with the game), so a sprite
+// owns its pixel surface. The texture is made lazily by whichever renderer
+// draws it first and dropped when that renderer goes away, which lets the same
+// sprites serve the window, the headless software renderer and tests that
+// never draw at all.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Renderer;
+
+namespace gemglide {
+
+class Sprite {
+ public:
+  // Takes ownership of surface (converted to 32-bit RGBA when it is not).
+  Sprite(std::string name, SDL_Surface* surface);
+  ~Sprite();
+  Sprite(const Sprite&) = delete;
+  Sprite& operator=(const Sprite&) = delete;
+
+  // A blank transparent sprite of the given size, for drawing into.
+  static std::shared_ptr<Sprite> Create(std::string name, int width, int height);
+
+  const std::string& Name() const { return _name; }
+  int Width() const;
+  int Height() const;
+  SDL_Surface* Surface() const { return _surface; }
+  // The pixel at (x, y) as 0xRRGGBBAA; 0 outside the sprite.
+  std::uint32_t PixelAt(int x, int y) const;
+
+  // The texture for renderer, made on first use; nullptr when it cannot be made.
+  SDL_Texture* TextureFor(SDL_Renderer* renderer) const;
+  // Call after changing the pixels so the next draw uploads them again.
+  void MarkPixelsChanged();
+
+  // Renderers call this when they are destroyed: every texture they made dies
+  // with them and must not be destroyed again.
+  static void ForgetRenderer(SDL_Renderer* renderer);
+
+ private:
+  std::string _name;
+  SDL_Surface* _surface = nullptr;
+  mutable SDL_Texture* _texture = nullptr;
+  mutable SDL_Renderer* _textureOwner = nullptr;
+  mutable std::uint64_t _textureEpoch = 0;
+};
+
+}  // namespace gemglide

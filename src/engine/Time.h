@@ -1,0 +1,48 @@
+// Time: the clocks of the frame loop.
+//
+// Game time advances by each frame's duration, clamped to MaximumDeltaTime so
+// that one slow frame (a stall, a debugger break, the app coming back from the
+// background) never makes the game jump, and scaled by TimeScale. Unscaled
+// time advances by the real, unclamped duration. Static, like the rest of the
+// game's process-wide state, with ResetState() for test fixtures.
+#pragma once
+
+#include <cstdint>
+
+namespace gemglide {
+
+class Time {
+ public:
+  // The frame rate the loop aims at; headless frames are exactly this long.
+  static constexpr int TargetFrameRate = 60;
+  static constexpr double FrameSeconds = 1.0 / TargetFrameRate;
+  static constexpr float DefaultMaximumDeltaTime = 1.0f / 3.0f;
+
+  // Starts a new frame that lasted realSeconds.
+  static void Advance(double realSeconds);
+
+  static float DeltaTime() { return _deltaTime; }
+  static float UnscaledDeltaTime() { return _unscaledDeltaTime; }
+  static double GameTime() { return _time; }
+  static double UnscaledTime() { return _unscaledTime; }
+  static std::int64_t FrameCount() { return _frameCount; }
+
+  static float TimeScale() { return _timeScale; }
+  // Negative scales are treated as 0 (time stands still).
+  static void SetTimeScale(float scale) { _timeScale = scale < 0.0f ? 0.0f : scale; }
+  static float MaximumDeltaTime() { return _maximumDeltaTime; }
+  static void SetMaximumDeltaTime(float seconds) { _maximumDeltaTime = seconds; }
+
+  static void ResetState();
+
+ private:
+  static inline double _time = 0.0;
+  static inline double _unscaledTime = 0.0;
+  static inline float _deltaTime = 0.0f;
+  static inline float _unscaledDeltaTime = 0.0f;
+  static inline float _timeScale = 1.0f;
+  static inline float _maximumDeltaTime = DefaultMaximumDeltaTime;
+  static inline std::int64_t _frameCount = 0;
+};
+
+}  // namespace gemglide

@@ -1,0 +1,111 @@
+#include "engine/FrameAnimator.h"
+#include "engine/Image.h"
+#include "engine/Node.h"
+#include "engine/Particles.h"
+#include "engine/Skeleton.h"
+#include "engine/Sprite.h"
+
+#include "EngineFixture.h"
+
+namespace gemglide {
+namespace {
+
+using AnimationTest = EngineFixture;
+
+std::shared_ptr<SkeletonData> Mascot() {
+  auto data = std::make_shared<SkeletonData>();
+  data->name = "man";
+  data->bones.push_back({"body", "", {}, nullptr, {100, 100}, {}});
+  data->bones.push_back({"head", "body", {{0, 80}}, nullptr, {60, 60}, {}});
+  SkeletonClip jump;
+  jump.duration = 0.5f;
+  jump.keys["body"] = {{0.0f, {{0, 0}}}, {0.25f, {{0, 40}}}, {0.5f, {{0, 0}}}};
+  data->animations["daiji2"] = jump;
+  SkeletonClip blink;
+  blink.duration = 0.25f;
+  data->animations["kun"] = blink;
+  return data;
+}
+
+TEST_F(AnimationTest, SkeletonPlaysQueuesAndReportsCompletion) {
+  auto node = Node::Create("man");
+  auto& skeleton = node->AddComponent<SkeletonAnimation>(Mascot());
+  Scene::Root().AddChild(node);
+  std::vector<std::string> completed;
+  skeleton.onComplete = [&](const TrackEntry& e) { completed.push_back(e.animation); };
+  skeleton.SetAnimation(0, "daiji2", false);
+  skeleton.AddAnimation(0, "kun", false);
+  ASSERT_NE(node->Find("body/head"), nullptr);
+
+  Frames(15);
+  EXPECT_NEAR(node->Find("body")->position.y, 40.0f, 0.01f);
+  Frames(15);
+  EXPECT_EQ(completed, std::vector<std::string>{"daiji2"});
+  EXPECT_EQ(skeleton.CurrentAnimation(), "kun");
+  Frames(15);
+  EXPECT_EQ(completed, (std::vector<std::string>{"daiji2", "kun"}));
+  EXPECT_EQ(skeleton.CurrentAnimation(), "kun");  // a one-shot holds its last pose
+}
+
+TEST_F(AnimationTest, LoopingAnimationCompletesEveryLoopAndListenersCanChain) {
+  auto node = Node::Create("man");
+  auto& skeleton = node->AddComponent<SkeletonAnimation>(Mascot());
+  Scene::Root().AddChild(node);
+  int loops = 0;
+  skeleton.onComplete = [&](const TrackEntry& e) {
+    if (e.animation == "daiji2" && ++loops == 3) skeleton.SetAnimation(0, "kun", false);
+  };
+  skeleton.SetAnimation(0, "daiji2", true);
+  Frames(90);
+  EXPECT_EQ(loops, 3);
+  EXPECT_EQ(skeleton.CurrentAnimation(), "kun");
+}
+
+TEST_F(AnimationTest, UnknownAnimationIsLoggedOnceAndStopsTheTrack) {
+  auto node = Node::Create("man");
+  auto& skeleton = node->AddComponent<SkeletonAnimation>(Mascot());
+  skeleton.SetAnimation(0, "xinfen1", false);
+  skeleton.SetAnimation(0, "xinfen1", false);
+  EXPECT_EQ(skeleton.CurrentAnimation(), "");
+  EXPECT_EQ(logged.size(), 1u);
+}
+
+TEST_F(AnimationTest, ParticlesBurstAndFadeAway) {
+  auto node = Node::Create("boom");
+  ParticleSettings settings;
+  settings.count = 10;
+  settings.lifetimeMin = settings.lifetimeMax = 0.5f;
+  auto& burst = node->AddComponent<ParticleBurst>(nullptr, settings);
+  Scene::Root().AddChild(node);
+  burst.Play();
+  EXPECT_EQ(burst.AliveCount(), 10);
+  Frames(29);
+  EXPECT_EQ(burst.AliveCount(), 10);
+  Frames(2);
+  EXPECT_EQ(burst.AliveCount(), 0);
+}
+
+TEST_F(AnimationTest, FrameAnimatorShowsFramesAndReturnsToIdle) {
+  auto node = Node::Create("countDown");
+  auto& image = node->AddComponent<Image>();
+  auto& animator = node->AddComponent<FrameAnimator>();
+  std::vector<std::shared_ptr<Sprite>> frames{Sprite::Create("3", 1, 1), Sprite::Create("2", 1, 1),
+                                              Sprite::Create("1", 1, 1)};
+  animator.clips["count"] = FrameClip{frames, 2.0f, false};
+  animator.clips["idle"] = FrameClip{{frames[0]}, 1.0f, true};
+  animator.idleState = "idle";
+  std::string finished;
+  animator.onComplete = [&](const std::string& s) { finished = s; };
+  Scene::Root().AddChild(node);
+  animator.Play("count");
+  EXPECT_EQ(image.sprite, frames[0]);
+  Frames(31);
+  EXPECT_EQ(image.sprite, frames[1]);
+  EXPECT_EQ(animator.CurrentState(), "count");
+  Frames(60);
+  EXPECT_EQ(finished, "count");
+  EXPECT_EQ(animator.CurrentState(), "idle");
+}
+
+}  // namespace
+}  // namespace gemglide

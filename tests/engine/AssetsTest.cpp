@@ -1,0 +1,143 @@
+#include "engine/Assets.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "EngineFixture.h"
+#include "data/Tools.h"
+#include "engine/Node.h"
+#include "engine/ProceduralArt.h"
+#include "engine/Skeleton.h"
+#include "engine/Sprite.h"
+
+namespace gemglide {
+namespace {
+
+using AssetsTest = EngineFixture;
+
+TEST_F(AssetsTest, LoadsCompleteInALaterFrameAndMakeEachAssetOnce) {
+  int made = 0;
+  Assets::Register<Sprite>("Art/Test", std::function<std::shared_ptr<Sprite>()>([&made] {
+                             ++made;
+                             return Sprite::Create("Art/Test", 4, 4);
+                           }));
+  std::vector<std::shared_ptr<Sprite>> got;
+  for (int i = 0; i < 2; ++i) {
+    Assets::LoadAsync<Sprite>("Art/Test", [&](std::shared_ptr<Sprite> s, const std::string& error) {
+      EXPECT_EQ(error, "");
+      got.push_back(s);
+    });
+  }
+  EXPECT_TRUE(got.empty());  // never inside the call
+  EXPECT_EQ(made, 0);
+  Assets::Pump();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0], got[1]);
+  EXPECT_EQ(made, 1);
+}
+
+TEST_F(AssetsTest, RequestsMadeByACompletionWaitForTheNextFrame) {
+  Assets::Register<Sprite>("a", std::function<std::shared_ptr<Sprite>()>([] { return Sprite::Create("a", 1, 1); }));
+  bool second = false;
+  Assets::LoadAsync<Sprite>("a", [&](std::shared_ptr<Sprite>, const std::string&) {
+    Assets::LoadAsync<Sprite>("a", [&](std::shared_ptr<Sprite>, const std::string&) { second = true; });
+  });
+  Assets::Pump();
+  EXPECT_FALSE(second);
+  Assets::Pump();
+  EXPECT_TRUE(second);
+}
+
+TEST_F(AssetsTest, UnknownOrMistypedKeysCompleteWithAnErrorLoggedOnce) {
+  Assets::Register<Node>("Prefabs_Scene3/ComboEff", std::function<std::shared_ptr<Node>()>([] { return Node::Create("ComboEff"); }));
+  std::vector<std::string> errors;
+  auto record = [&](std::shared_ptr<Sprite> s, const std::string& error) {
+    EXPECT_EQ(s, nullptr);
+    errors.push_back(error);
+  };
+  Assets::LoadAsync<Sprite>("Images3/Nothing", record);
+  Assets::LoadAsync<Sprite>("Images3/Nothing", record);
+  Assets::LoadAsync<Sprite>("Prefabs_Scene3/ComboEff", record);
+  Assets::Pump();
+  ASSERT_EQ(errors.size(), 3u);
+  EXPECT_NE(errors[0].find("Images3/Nothing"), std::string::npos);
+  EXPECT_NE(errors[2].find("not of the requested kind"), std::string::npos);
+  EXPECT_EQ(logged.size(), 2u);  // once per key
+}
+
+TEST_F(AssetsTest, InstantiateAsyncPlacesACopyOfThePrefab) {
+  auto prefab = Node::Create("BoardEffItem");
+  prefab->AddChild("img");
+  Assets::Register<Node>("Prefabs_Scene3/BoardEffItem", std::function<std::shared_ptr<Node>()>([prefab] { return prefab; }));
+  std::shared_ptr<Node> first, second;
+  Assets::InstantiateAsync("Prefabs_Scene3/BoardEffItem", &Scene::Root(), [&](std::shared_ptr<Node> n, const std::string&) { first = n; });
+  Assets::InstantiateAsync("Prefabs_Scene3/BoardEffItem", &Scene::Root(), [&](std::shared_ptr<Node> n, const std::string&) { second = n; });
+  Assets::Pump();
+  ASSERT_TRUE(first && second);
+  EXPECT_NE(first, second);
+  EXPECT_NE(first, prefab);
+  EXPECT_EQ(first->Parent(), &Scene::Root());
+  EXPECT_NE(first->Find("img"), nullptr);
+}
+
+TEST_F(AssetsTest, TextAssetsComeFromTheFilesThroughTheCoreGateway) {
+  const std::string root = ::testing::TempDir() + "/assets-text";
+  std::filesystem::create_directories(root + "/data");
+  std::ofstream(root + "/data/data_test.json") << R"({"a": 1})";
+  Assets::SetTextSource(std::make_shared<FileTextAssetLoader>(root));
+  Tools::SetAssetLoader(std::make_shared<EngineTextAssetLoader>());
+  std::vector<TextAssetResult> results;
+  Tools::LoadAssetAsync("data_test", [&](const TextAssetResult& r) { results.push_back(r); });
+  Tools::LoadAssetAsync("data_missing", [&](const TextAssetResult& r) { results.push_back(r); });
+  EXPECT_TRUE(results.empty());
+  Assets::Pump();
+  ASSERT_EQ(results.size(), 2u);
+  EXPECT_TRUE(results[0].ok);
+  EXPECT_EQ(results[0].text, R"({"a": 1})");
+  EXPECT_FALSE(results[1].ok);
+  EXPECT_NE(results[1].error.find("data_missing"), std::string::npos);
+  Tools::SetAssetLoader(nullptr);
+}
+
+TEST_F(AssetsTest, ProceduralArtHasEveryBlockInItsColour) {
+  ProceduralArt::RegisterAll();
+  for (int color = 1; color <= 5; ++color) {
+    for (int length = 1; length <= 4; ++length) {
+      std::shared_ptr<Sprite> block;
+      Assets::LoadAsync<Sprite>(ProceduralArt::BlockKey(color, length),
+                                [&](std::shared_ptr<Sprite> s, const std::string&) { block = s; });
+      Assets::Pump();
+      ASSERT_TRUE(block) << color << "_" << length;
+      EXPECT_EQ(block->Width(), ProceduralArt::CellPixels * length);
+      // The body's centre is close to the block colour (opaque).
+      const std::uint32_t centre = block->PixelAt(block->Width() / 2, block->Height() * 2 / 3);
+      EXPECT_EQ(centre & 0xff, 0xffu);
+      const Color expected = ProceduralArt::BlockColor(color);
+      EXPECT_NEAR(static_cast<int>(centre >> 24), expected.r * 255, 40) << color;
+      EXPECT_NEAR(static_cast<int>((centre >> 16) & 0xff), expected.g * 255, 40) << color;
+    }
+  }
+  EXPECT_TRUE(Assets::IsRegistered("Images3/Eff/ComboScore[7]"));
+  EXPECT_TRUE(Assets::IsRegistered("Images3/Eff/BlockSpecial[block_gold_4]"));
+}
+
+TEST_F(AssetsTest, TheMascotPrefabPlaysItsIdleAnimations) {
+  ProceduralArt::RegisterAll();
+  std::shared_ptr<Node> man;
+  Assets::InstantiateAsync("man", &Scene::Root(), [&](std::shared_ptr<Node> n, const std::string&) { man = n; });
+  Assets::Pump();
+  ASSERT_TRUE(man);
+  auto* skeleton = man->GetComponent<SkeletonAnimation>();
+  ASSERT_NE(skeleton, nullptr);
+  for (const char* name : {"daiji2", "daiji3", "daiji4", "kun", "xinfen1", "jusang", "newbest"}) {
+    EXPECT_TRUE(skeleton->HasAnimation(name)) << name;
+  }
+  skeleton->SetAnimation(0, "xinfen1", false);
+  ASSERT_NE(man->FindDeep("body"), nullptr);
+  Frames(18);  // 0.3 s: the top of the jump
+  EXPECT_NEAR(man->FindDeep("body")->position.y, 40.0f, 0.5f);
+  EXPECT_TRUE(logged.empty());
+}
+
+}  // namespace
+}  // namespace gemglide

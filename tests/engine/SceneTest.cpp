@@ -1,0 +1,184 @@
+#include "engine/Scene.h"
+
+#include "EngineFixture.h"
+#include "engine/Image.h"
+#include "engine/Label.h"
+#include "engine/Node.h"
+#include "engine/SingletonComponent.h"
+#include "engine/Viewport.h"
+
+namespace gemglide {
+namespace {
+
+using SceneTest = EngineFixture;
+
+Node& Box(Node& parent, const std::string& name, Vec2 pos, Vec2 size) {
+  Node& n = parent.AddChild(name);
+  n.position = pos;
+  n.size = size;
+  n.AddComponent<Image>();
+  return n;
+}
+
+std::vector<std::string> Names(const std::vector<Node*>& nodes) {
+  std::vector<std::string> names;
+  for (Node* n : nodes) names.push_back(n->Name());
+  return names;
+}
+
+TEST_F(SceneTest, HitTestingReturnsTopmostFirstAndSkipsWhatCannotBeTouched) {
+  Node& root = Scene::Root();
+  Node& back = Box(root, "back", {0, 0}, {400, 400});
+  Box(back, "child", {50, 0}, {100, 100});
+  Box(root, "front", {60, 0}, {100, 100});
+  Node& hidden = Box(root, "hidden", {0, 0}, {400, 400});
+  hidden.SetActive(false);
+  Node& decoration = Box(root, "decoration", {0, 0}, {400, 400});
+  decoration.GetComponent<Image>()->raycastTarget = false;
+  Node& group = root.AddChild("group");
+  group.AddComponent<CanvasGroup>().blocksRaycasts = false;
+  Box(group, "ungrouped", {0, 0}, {400, 400});
+
+  EXPECT_EQ(Names(Scene::HitTestCanvas({55, 0})), (std::vector<std::string>{"front", "child", "back"}));
+  EXPECT_EQ(Names(Scene::HitTestCanvas({-150, 150})), std::vector<std::string>{"back"});
+  EXPECT_TRUE(Scene::HitTestCanvas({500, 500}).empty());
+
+  // Bringing a node to the front changes the order.
+  back.SetAsLastSibling();
+  EXPECT_EQ(Names(Scene::HitTestCanvas({55, 0})), (std::vector<std::string>{"child", "back", "front"}));
+}
+
+TEST_F(SceneTest, HitTestingFollowsRotationAndScale) {
+  Node& turned = Box(Scene::Root(), "turned", {100, 0}, {200, 20});
+  turned.rotation = 90.0f;
+  turned.scale = {2.0f, 1.0f};
+  EXPECT_EQ(Names(Scene::HitTestCanvas({100, 190})), std::vector<std::string>{"turned"});
+  EXPECT_TRUE(Scene::HitTestCanvas({250, 0}).empty());
+}
+
+TEST_F(SceneTest, ScreenPointsMapThroughTheLetterbox) {
+  // A landscape window: the portrait canvas is centred with bars at the sides.
+  const Viewport wide(1920, 1080);
+  EXPECT_FLOAT_EQ(wide.PixelsPerUnit(), 1080.0f / 1920.0f);
+  EXPECT_NEAR(wide.Offset().x, (1920 - 1080 * 0.5625f) / 2, 1e-3);
+  const Vec2 centre = wide.ScreenToCanvas({960, 540});
+  EXPECT_NEAR(centre.x, 0.0f, 1e-3);
+  EXPECT_NEAR(centre.y, 0.0f, 1e-3);
+  const Vec2 topRight = wide.CanvasToScreen({540, 960});
+  EXPECT_NEAR(topRight.x, 960 + 540 * 0.5625f, 1e-3);
+  EXPECT_NEAR(topRight.y, 1080, 1e-3);
+
+  Scene::SetViewport(Viewport(540, 960));
+  Box(Scene::Root(), "corner", {-440, 860}, {200, 200});
+  EXPECT_EQ(Names(Scene::HitTest({25, 935})), std::vector<std::string>{"corner"});
+}
+
+TEST_F(SceneTest, CopiesOfTemplatesAreDeepAndIndependent) {
+  auto prefab = Node::Create("ComboEff");
+  prefab->AddComponent<Image>().color = Color{1, 0, 0, 1};
+  Node& num = prefab->AddChild("num");
+  num.position = {10, 20};
+  num.AddComponent<Label>("x3", 40);
+  Node& hiddenChild = prefab->AddChild("light");
+  hiddenChild.SetActive(false);
+
+  auto copy = Instantiate(*prefab, &Scene::Root());
+  ASSERT_EQ(copy->Parent(), &Scene::Root());
+  ASSERT_NE(copy->Find("num"), nullptr);
+  EXPECT_NE(copy->Find("num"), &num);
+  EXPECT_EQ(copy->Find("num")->position, (Vec2{10, 20}));
+  EXPECT_EQ(copy->Find("num")->GetComponent<Label>()->Text(), "x3");
+  EXPECT_FALSE(copy->Find("light")->ActiveSelf());
+
+  copy->GetComponent<Image>()->color.a = 0.0f;
+  copy->Find("num")->GetComponent<Label>()->SetText("x4");
+  EXPECT_FLOAT_EQ(prefab->GetComponent<Image>()->color.a, 1.0f);
+  EXPECT_EQ(num.GetComponent<Label>()->Text(), "x3");
+  EXPECT_EQ(prefab->Parent(), nullptr);
+}
+
+TEST_F(SceneTest, FindLooksUpActiveObjectsByNameAndPath) {
+  Node& dialog = Scene::Root().AddChild("GamePlayDialog");
+  dialog.AddChild("topUI").AddChild("levelGroup").AddChild("manBg");
+  Node& hidden = Scene::Root().AddChild("hidden");
+  hidden.AddChild("SplashImg");
+  hidden.SetActive(false);
+  EXPECT_EQ(Scene::Find("GamePlayDialog"), &dialog);
+  EXPECT_NE(Scene::Find("manBg"), nullptr);
+  EXPECT_EQ(dialog.Find("topUI/levelGroup/manBg"), Scene::Find("manBg"));
+  EXPECT_EQ(dialog.Find("topUI/nothing"), nullptr);
+  EXPECT_EQ(Scene::Find("SplashImg"), nullptr);
+}
+
+TEST_F(SceneTest, ReparentingKeepsTheTreeSound) {
+  Node& a = Scene::Root().AddChild("a");
+  Node& b = a.AddChild("b");
+  Node& c = b.AddChild("c");
+  a.AddChild(c.shared_from_this());  // move up
+  EXPECT_EQ(c.Parent(), &a);
+  EXPECT_EQ(b.ChildCount(), 0u);
+  c.AddChild(a.shared_from_this());  // a cycle: refused
+  EXPECT_EQ(a.Parent(), &Scene::Root());
+  c.SetSiblingIndex(0);
+  EXPECT_EQ(a.Child(0), &c);
+  c.SetSiblingIndex(99);
+  EXPECT_EQ(a.Child(1), &c);
+}
+
+struct Recorder : ComponentOf<Recorder> {
+  std::vector<std::string>* log = nullptr;
+  std::string name;
+  void Start() override { log->push_back(name + ".Start"); }
+  void Update(float) override { log->push_back(name + ".Update"); }
+  void LateUpdate(float) override { log->push_back(name + ".LateUpdate"); }
+};
+
+TEST_F(SceneTest, CallbacksRunOnActiveNodesOnlyAndSurviveDestruction) {
+  std::vector<std::string> log;
+  Node& a = Scene::Root().AddChild("a");
+  auto& ra = a.AddComponent<Recorder>();
+  ra.log = &log;
+  ra.name = "a";
+  Node& b = Scene::Root().AddChild("b");
+  auto& rb = b.AddComponent<Recorder>();
+  rb.log = &log;
+  rb.name = "b";
+  b.SetActive(false);
+  Scene::Update(0.0f);
+  Scene::LateUpdate(0.0f);
+  EXPECT_EQ(log, (std::vector<std::string>{"a.Start", "a.Update", "a.LateUpdate"}));
+  a.Destroy();
+  b.SetActive(true);
+  log.clear();
+  Scene::Update(0.0f);
+  EXPECT_EQ(log, (std::vector<std::string>{"b.Start", "b.Update"}));
+}
+
+struct Manager : SingletonComponent<Manager> {
+  static const char* TypeName() { return "Manager"; }
+};
+
+TEST_F(SceneTest, ASecondSingletonDestroysItsOwnObject) {
+  Manager::ResetSingleton();
+  Node& first = Scene::Root().AddChild("first");
+  first.AddComponent<Manager>();
+  EXPECT_TRUE(Manager::IsInstanceExisting());
+  EXPECT_EQ(first.Parent(), &Scene::Persistent());
+
+  auto second = Node::Create("second");
+  Scene::Root().AddChild(second);
+  second->AddComponent<Manager>();
+  EXPECT_TRUE(second->IsDestroyed());
+  EXPECT_EQ(&Manager::Instance().GetNode(), &first);
+
+  Scene::Load(Node::Create("next scene"));  // the instance survives loads
+  EXPECT_EQ(&Manager::Instance().GetNode(), &first);
+  first.Destroy();
+  EXPECT_TRUE(Manager::IsInstanceDestroyed());
+  EXPECT_FALSE(Manager::IsInstanceExisting());
+  EXPECT_EQ(Manager::Instance().GetNode().Name(), "Manager");  // made on demand
+  Manager::ResetSingleton();
+}
+
+}  // namespace
+}  // namespace gemglide
