@@ -4,8 +4,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include "store/DataFolder.h"
-
 namespace gemglide {
 
 namespace {
@@ -19,7 +17,7 @@ std::string DefaultAssetsDir() {
 
 std::string DefaultDataDir() {
   if (const char* env = std::getenv("GEMGLIDE_DATA_DIR"); env && *env) return env;
-  return DefaultDataFolder().string();
+  return "";  // the platform's per-user folder, chosen once SDL runs
 }
 
 }  // namespace
@@ -30,13 +28,27 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
 
   Options options;
   options.assetsDir = DefaultAssetsDir();
-  options.dataDir = DefaultDataDir();
   std::uint64_t seed = 0;
   app.add_option("--assets-dir", options.assetsDir, "folder that holds the game's data assets (also GEMGLIDE_ASSETS_DIR)")
       ->check(CLI::ExistingDirectory);
+  // The range check: a bare unsigned conversion would take "-1" as a huge seed.
+  auto* seedOption = app.add_option("--seed", seed, "seed for every random draw, for reproducible games")
+                         ->check(CLI::NonNegativeNumber);
+  options.dataDir = DefaultDataDir();
   app.add_option("--data-dir", options.dataDir,
-                 "folder for the player's profile, created when missing (also GEMGLIDE_DATA_DIR)");
-  auto* seedOption = app.add_option("--seed", seed, "seed for every random draw, for reproducible games");
+                 "folder for the stored profile and logs (also GEMGLIDE_DATA_DIR; default: the per-user app folder)");
+  app.add_option("--scene-version", options.sceneVersion, "presentation variant: \"\", 1, 2 or 3")
+      ->check(CLI::IsMember({"", "1", "2", "3"}))
+      ->capture_default_str();
+  app.add_flag("--headless", options.headless, "run without a window or sound, on a virtual clock");
+  app.add_option("--frames", options.frames, "stop after this many frames")->check(CLI::PositiveNumber);
+  app.add_option("--screenshot", options.screenshot, "write the last frame to this PNG file")
+      ->check([](const std::string& path) -> std::string {
+        if (path.size() < 4 || path.substr(path.size() - 4) != ".png") return "the screenshot must be a .png file";
+        return "";
+      });
+  app.add_option("--font", options.font, "TrueType font file for text (also GEMGLIDE_FONT; default DejaVu Sans)")
+      ->check(CLI::ExistingFile);
 
   ParsedOptions result;
   try {
@@ -53,6 +65,12 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
     return result;
   }
   if (*seedOption) options.seed = seed;
+  if (options.headless && options.frames <= 0) {
+    // Nothing can end a headless run but its frame budget.
+    result.exitCode = kUsageError;
+    result.message = "gemglide: --headless needs --frames N\nRun with --help for more information.";
+    return result;
+  }
   result.options = options;
   return result;
 }

@@ -8,9 +8,14 @@
 namespace gemglide {
 
 struct Options {
-  std::string assetsDir;             // where the data assets are
-  std::string dataDir;               // where the player's store lives (created when missing)
+  std::string assetsDir;              // where the data assets are
   std::optional<std::uint64_t> seed;  // fixes every random draw of the game
+  std::string dataDir;                // "" = the platform's per-user folder
+  std::string sceneVersion = "3";     // presentation variant: "", "1", "2" or "3"
+  bool headless = false;              // no window, no audio device, virtual clock
+  std::int64_t frames = 0;            // stop after this many frames (0 = run until quit)
+  std::string screenshot;             // write the last frame to this PNG file
+  std::string font;                   // TrueType file for text ("" = DejaVu Sans)
 };
 
 // Outcome of parsing: either options to run with, or an exit status and the

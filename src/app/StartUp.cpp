@@ -1,11 +1,12 @@
 #include "app/StartUp.h"
 
 #include <memory>
-#include <optional>
 
 #include "board/Blocks.h"
 #include "data/Constant.h"
 #include "data/Tools.h"
+#include "engine/Assets.h"
+#include "engine/ProceduralArt.h"
 #include "profile/GameStatus.h"
 #include "profile/ManagerLocalData.h"
 #include "profile/Player.h"
@@ -31,16 +32,11 @@ void CloseProfile() {
   ManagerLocalData::SetStore(nullptr);
 }
 
-TaskResult StartCore(const Options& options) {
-  if (const TaskResult profile = OpenProfile(options.dataDir); !profile.ok) return profile;
+void StartCore(const Options& options) {
   if (options.seed) Tools::SetSeed(*options.seed);
-  Tools::SetAssetLoader(std::make_shared<FileTextAssetLoader>(options.assetsDir));
-  std::optional<TaskResult> outcome;
-  Blocks::InitData([&outcome](const TaskResult& r) { outcome = r; });
-  // The file-backed loader completes before InitData returns; a loader that
-  // never answered would be a fault of the loader, reported as such.
-  if (!outcome) return TaskResult::Failure("the balance tables did not finish loading");
-  return *outcome;
+  Assets::SetTextSource(std::make_shared<FileTextAssetLoader>(options.assetsDir));
+  Tools::SetAssetLoader(std::make_shared<EngineTextAssetLoader>());
+  ProceduralArt::RegisterAll();
 }
 
 std::string CoreSummary() {

@@ -1,6 +1,8 @@
-// Start-up of the rules core: opens the player's store in the data folder
-// and loads the profile, installs the asset loader, seeds the random
-// generator and loads the board model's balance tables.
+// Start-up of the rules core: seeds the random generator and installs the
+// asset loaders (the engine's loader, over the files in the assets folder,
+// behind the core's gateway); opens the player's store in the data folder
+// and loads the profile. The balance tables themselves are loaded while the
+// loader screen shows.
 #pragma once
 
 #include <string>
@@ -10,9 +12,7 @@
 
 namespace gemglide {
 
-// Loads everything the first board needs. The result names the asset and
-// file at fault when a table is missing or damaged.
-TaskResult StartCore(const Options& options);
+void StartCore(const Options& options);
 
 // Opens the player's store in the data folder (creating the folder), makes
 // it the store of ManagerLocalData, and loads the per-game counters and the

@@ -1,8 +1,8 @@
 // gemglide: the game's program.
 #include <iostream>
 
+#include "app/GameApp.h"
 #include "app/Options.h"
-#include "app/StartUp.h"
 #include "eventlog/QueueCommands.h"
 
 int main(int argc, char** argv) {
@@ -13,13 +13,5 @@ int main(int argc, char** argv) {
     (parsed.exitCode == 0 ? std::cout : std::cerr) << parsed.message << "\n";
     return parsed.exitCode;
   }
-  const gemglide::TaskResult started = gemglide::StartCore(*parsed.options);
-  if (!started.ok) {
-    std::cerr << "gemglide: cannot start: " << started.error << "\n";
-    gemglide::CloseProfile();
-    return 1;
-  }
-  std::cout << gemglide::CoreSummary() << "\n";
-  gemglide::CloseProfile();
-  return 0;
+  return gemglide::RunGame(*parsed.options);
 }

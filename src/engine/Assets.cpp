@@ -36,6 +36,14 @@ void ReportOnce(const std::string& key, const std::string& error) {
   if (State().reported.insert(key).second) Log::Error(kTag, error);
 }
 
+// The message for a key that GetErased could not serve.
+std::string ErrorFor(const std::string& key, std::type_index type) {
+  const auto it = State().registry.find(key);
+  if (it == State().registry.end()) return "unknown asset key \"" + key + "\"";
+  if (it->second.type != type) return "asset \"" + key + "\" is not of the requested kind";
+  return "asset \"" + key + "\" could not be made";
+}
+
 }  // namespace
 
 void Assets::RegisterErased(const std::string& key, std::type_index type, Maker<void> maker) {
@@ -44,26 +52,26 @@ void Assets::RegisterErased(const std::string& key, std::type_index type, Maker<
 
 bool Assets::IsRegistered(const std::string& key) { return State().registry.count(key) != 0; }
 
+std::shared_ptr<void> Assets::GetErased(const std::string& key, std::type_index type) {
+  auto& registry = State().registry;
+  const auto it = registry.find(key);
+  if (it != registry.end() && it->second.type == type) {
+    if (!it->second.cached && it->second.maker) it->second.cached = it->second.maker();
+    if (it->second.cached) return it->second.cached;
+  }
+  ReportOnce(key, ErrorFor(key, type));
+  return nullptr;
+}
+
 void Assets::LoadErased(const std::string& key, std::type_index type, ErasedDone done) {
   State().pending.push_back([key, type, done = std::move(done)]() {
-    auto& registry = State().registry;
-    const auto it = registry.find(key);
-    std::string error;
-    if (it == registry.end()) {
-      error = "unknown asset key \"" + key + "\"";
-    } else if (it->second.type != type) {
-      error = "asset \"" + key + "\" is not of the requested kind";
+    std::shared_ptr<void> asset = GetErased(key, type);
+    if (!done) return;
+    if (asset) {
+      done(asset, "");
     } else {
-      if (!it->second.cached && it->second.maker) it->second.cached = it->second.maker();
-      if (!it->second.cached) error = "asset \"" + key + "\" could not be made";
+      done(nullptr, ErrorFor(key, type));
     }
-    if (!error.empty()) {
-      ReportOnce(key, error);
-      if (done) done(nullptr, error);
-      return;
-    }
-    const std::shared_ptr<void> asset = it->second.cached;
-    if (done) done(asset, "");
   });
 }
 

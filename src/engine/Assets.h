@@ -43,6 +43,12 @@ class Assets {
       if (done) done(std::static_pointer_cast<T>(asset), error);
     });
   }
+  // The asset at once, for the very first screen, which cannot wait a frame
+  // (the loader screen); null, with the error logged once, when it fails.
+  template <typename T>
+  static std::shared_ptr<T> Get(const std::string& key) {
+    return std::static_pointer_cast<T>(GetErased(key, typeid(T)));
+  }
   // Loads a template and places a copy of it under parent (null: unattached).
   static void InstantiateAsync(const std::string& key, Node* parent, Done<Node> done);
 
@@ -61,6 +67,7 @@ class Assets {
   using ErasedDone = std::function<void(std::shared_ptr<void>, const std::string&)>;
   static void RegisterErased(const std::string& key, std::type_index type, Maker<void> maker);
   static void LoadErased(const std::string& key, std::type_index type, ErasedDone done);
+  static std::shared_ptr<void> GetErased(const std::string& key, std::type_index type);
 };
 
 // The rules core's text loader (installed with Tools::SetAssetLoader): table

@@ -43,6 +43,8 @@ class Component {
   // False hides this node's subtree from hit testing.
   virtual bool BlocksRaycasts() const { return true; }
   virtual void OnDestroy() {}
+  // The app went to the background (true) or came back (false).
+  virtual void OnApplicationPause(bool /*paused*/) {}
   virtual std::unique_ptr<Component> Clone() const = 0;
 
  private:

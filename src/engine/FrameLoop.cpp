@@ -5,12 +5,17 @@
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "engine/SceneLoader.h"
+#include "engine/Screen.h"
 #include "engine/Time.h"
 #include "engine/Tweens.h"
 
 namespace gemglide {
 
 bool FrameLoop::RunFrame() {
+  if (!_started) {
+    _started = true;
+    if (_hooks.firstSceneLoaded) _hooks.firstSceneLoaded();
+  }
   _events.clear();
   _platform.PollEvents(_events);
   for (const PlatformEvent& e : _events) {
@@ -19,14 +24,21 @@ bool FrameLoop::RunFrame() {
       case PlatformEventKind::Touch:
         if (_hooks.touch) _hooks.touch(e.touch);
         break;
-      case PlatformEventKind::Background:
-      case PlatformEventKind::Foreground:
-        if (_hooks.lifecycle) _hooks.lifecycle(e.kind == PlatformEventKind::Background);
+      case PlatformEventKind::Mouse:
+        if (_hooks.mouse) _hooks.mouse(e.mouse);
         break;
+      case PlatformEventKind::Background:
+      case PlatformEventKind::Foreground: {
+        const bool background = e.kind == PlatformEventKind::Background;
+        Scene::NotifyApplicationPause(background);
+        if (_hooks.lifecycle) _hooks.lifecycle(background);
+        break;
+      }
       case PlatformEventKind::Resized: break;  // the renderer refits every frame
     }
   }
 
+  Screen::Set(_platform.Screen());
   Time::Advance(_platform.FrameDuration());
   const float dt = Time::DeltaTime();
   const float udt = Time::UnscaledDeltaTime();
@@ -43,12 +55,14 @@ bool FrameLoop::RunFrame() {
 
   Scene::LateUpdate(dt);
   if (_hooks.drainLateTasks) _hooks.drainLateTasks();
-  if (_hooks.audio) _hooks.audio();
+  if (_hooks.audio) _hooks.audio(udt);
 
-  Renderer& renderer = _platform.GetRenderer();
-  renderer.BeginFrame();
-  Scene::Draw(renderer);
-  if (_hooks.drawn) _hooks.drawn(renderer);
+  if (_platform.DrawsEveryFrame() || !_hooks.drawThisFrame || _hooks.drawThisFrame()) {
+    Renderer& renderer = _platform.GetRenderer();
+    renderer.BeginFrame();
+    Scene::Draw(renderer);
+    if (_hooks.drawn) _hooks.drawn(renderer);
+  }
   _platform.Present();
   ++_frames;
   if (_hooks.presented) _hooks.presented(_frames);

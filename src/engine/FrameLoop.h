@@ -1,7 +1,8 @@
 // FrameLoop: the one loop of the game, on the main thread.
 //
-// Each frame, in this order: read platform input (touches go to the touch
-// hook, focus and life-cycle changes to the life-cycle hook); advance the
+// Each frame, in this order: read platform input (touches and the mouse go
+// to their hooks; focus and life-cycle changes reach every component as
+// OnApplicationPause, then the life-cycle hook); advance the
 // clocks; complete asset loads, advance a scene load and run the main-thread
 // task queue; per-frame updates of the scene's components; advance tweens,
 // skeletal animations, particles and delayed calls; late updates and the
@@ -21,16 +22,25 @@ namespace gemglide {
 class Renderer;
 
 struct FrameHooks {
-  // Each touch of the frame, before anything else runs (feeds the touch library).
+  // Once, at the start of the first frame, when the first scene is in place
+  // (the one-time set-up of the main-thread task queue).
+  std::function<void()> firstSceneLoaded;
+  // Each touch and mouse event of the frame, before anything else runs
+  // (they feed the touch library).
   std::function<void(const TouchEvent&)> touch;
+  std::function<void(const MouseEvent&)> mouse;
   // true when the app goes to the background, false when it comes back.
   std::function<void(bool background)> lifecycle;
   // The main-thread task queue: drained before the per-frame updates ...
   std::function<void()> drainTasks;
   // ... and its late list, after the late updates.
   std::function<void()> drainLateTasks;
-  // Once per frame after the late tasks (the audio device reaps finished sounds).
-  std::function<void()> audio;
+  // Once per frame after the late tasks, with the real time the frame took
+  // (the audio device advances its sources).
+  std::function<void(double unscaledSeconds)> audio;
+  // For back ends that do not draw every frame: whether to draw this one
+  // (unset: draw every frame).
+  std::function<bool()> drawThisFrame;
   // After the frame is drawn, before it is presented (screenshots).
   std::function<void(Renderer&)> drawn;
   // After a frame has been presented; frame is 1 for the first.
@@ -61,6 +71,7 @@ class FrameLoop {
   PlatformEvents _events;
   bool _quit = false;
   bool _quitHookRun = false;
+  bool _started = false;
   std::int64_t _frames = 0;
 };
 

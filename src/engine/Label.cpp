@@ -2,6 +2,9 @@
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/Fonts.h"
 #include "engine/Node.h"
 #include "engine/Renderer.h"
@@ -20,11 +23,18 @@ void Label::SetFontSize(int size) {
   _dirty = true;
 }
 
+void Label::SetPixelScale(float pixelsPerUnit) {
+  if (pixelsPerUnit <= 0.0f || pixelsPerUnit == _pixelScale) return;
+  _pixelScale = pixelsPerUnit;
+  _dirty = true;
+}
+
 void Label::Render() {
   _dirty = false;
   _rendered.reset();
   if (_text.empty()) return;
-  TTF_Font* font = Fonts::Get(_fontSize);
+  const int pixels = std::max(1, static_cast<int>(std::lround(_fontSize * _pixelScale)));
+  TTF_Font* font = Fonts::Get(pixels);
   if (!font) return;
   // White text; the label's colour tints it when drawn.
   SDL_Surface* surface = TTF_RenderUTF8_Blended(font, _text.c_str(), SDL_Color{255, 255, 255, 255});
@@ -34,10 +44,11 @@ void Label::Render() {
 Vec2 Label::TextSize() {
   if (_dirty) Render();
   if (!_rendered) return {};
-  return {static_cast<float>(_rendered->Width()), static_cast<float>(_rendered->Height())};
+  return {_rendered->Width() / _pixelScale, _rendered->Height() / _pixelScale};
 }
 
 void Label::Draw(Renderer& renderer, const Affine& world, float alpha) {
+  SetPixelScale(renderer.GetViewport().PixelsPerUnit());
   const Vec2 size = TextSize();
   if (size.x <= 0.0f) return;
   const Node& node = GetNode();

@@ -1,8 +1,10 @@
 // Label: a line of text drawn with the game's font inside its node's
 // rectangle — scores, level captions, button texts.
 //
-// The text is rendered into a sprite only when the text, size or alignment
-// changes, so a label that stays the same costs one quad per frame.
+// The text is rendered into a sprite only when the text, size or the screen's
+// pixel density changes, so a label that stays the same costs one quad per
+// frame. It is rendered at the screen's pixels per layout unit, so text is
+// sharp on dense screens and cheap on small windows.
 #pragma once
 
 #include <memory>
@@ -28,6 +30,8 @@ class Label : public ComponentOf<Label> {
 
   // The rendered text's size in canvas units ((0, 0) without a font).
   Vec2 TextSize();
+  // Renders from now on at this many pixels per layout unit.
+  void SetPixelScale(float pixelsPerUnit);
 
   void Draw(Renderer& renderer, const Affine& world, float alpha) override;
 
@@ -43,6 +47,7 @@ class Label : public ComponentOf<Label> {
  private:
   // Copies share the rendered text; it is never changed, only replaced.
   std::shared_ptr<Sprite> _rendered;
+  float _pixelScale = 1.0f;
   bool _dirty = true;
 };
 

@@ -30,6 +30,9 @@ class Platform {
  public:
   virtual ~Platform() = default;
   virtual bool IsHeadless() const = 0;
+  // False for back ends nobody watches: they draw a frame only when asked
+  // (FrameHooks::drawThisFrame), which keeps headless runs fast.
+  virtual bool DrawsEveryFrame() const { return !IsHeadless(); }
   // Appends the events that arrived since the last call.
   virtual void PollEvents(PlatformEvents& out) = 0;
   // Seconds since the previous call (the first call: one frame).

@@ -3,8 +3,11 @@
 //
 // Screen points are pixels of the drawable area, measured from the
 // bottom-left corner with y up (the convention of the touch code and of the
-// safe area). The mouse is finger 0; touch fingers get small ids from 1 in
-// the order they first touch, so ids stay stable while a finger is down.
+// safe area). Touch-screen fingers get small ids from 1 in the order they
+// first touch, so ids stay stable while a finger is down (id 0 is left for
+// the mouse, which the touch library treats as a finger of its own). The
+// mouse arrives as its own events: buttons (0 left, 1 right, 2 middle, then
+// the extra buttons) and motion.
 #pragma once
 
 #include <vector>
@@ -21,17 +24,26 @@ struct TouchEvent {
   Vec2 position;  // screen pixels, y up
 };
 
+struct MouseEvent {
+  int button = 0;        // for button events
+  bool pressed = false;  // for button events
+  bool motion = false;   // true: the mouse moved (button and pressed unused)
+  Vec2 position;         // screen pixels, y up
+};
+
 enum class PlatformEventKind {
   Quit,        // window closed, Escape, or the system asks the app to end
   Background,  // focus lost, or the app goes to the background
   Foreground,  // focus back, or the app returns to the foreground
   Touch,
+  Mouse,
   Resized,
 };
 
 struct PlatformEvent {
   PlatformEventKind kind = PlatformEventKind::Quit;
   TouchEvent touch;  // for Touch
+  MouseEvent mouse;  // for Mouse
 };
 
 using PlatformEvents = std::vector<PlatformEvent>;

@@ -19,6 +19,7 @@ constexpr int kMaxLength = 4;
 constexpr int kDigitPixels = 96;
 constexpr float kCornerRadius = 18.0f;
 constexpr float kBlockInset = 4.0f;
+constexpr int kFramePad = 28;
 
 Color Shade(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 Color Lighten(Color c, float k) { return {c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, c.a}; }
@@ -60,6 +61,30 @@ std::shared_ptr<Sprite> Marker(const std::string& name, int length, Color metal)
     const float cx = h * i + h / 2;
     p.Ring(cx, h / 2, h * 0.36f, 8, Shade(metal, 0.8f));
     p.Star(cx, h / 2, h * 0.24f, h * 0.11f, 5, Lighten(metal, 0.2f));
+  }
+  return sprite;
+}
+
+std::shared_ptr<Sprite> RainbowBlock(int length) {
+  auto sprite = Sprite::Create("rainbow", ProceduralArt::CellPixels * length, ProceduralArt::CellPixels);
+  Painter p(*sprite);
+  const float W = static_cast<float>(sprite->Width()), H = static_cast<float>(sprite->Height());
+  const float band = (H - 2 * kBlockInset) / kColors;
+  for (int i = 0; i < kColors; ++i) {
+    const Color c = ProceduralArt::BlockColor(i + 1);
+    p.RoundedRect(kBlockInset, kBlockInset + i * band, W - 2 * kBlockInset, band + 1, i == 0 || i == kColors - 1 ? 10 : 0, c, Shade(c, 0.85f));
+  }
+  return sprite;
+}
+
+std::shared_ptr<Sprite> StoneBlock(int length) {
+  const Color stone = Color::FromBytes(130, 126, 120);
+  auto sprite = GlossyBox("stone", ProceduralArt::CellPixels * length, ProceduralArt::CellPixels, stone);
+  Painter p(*sprite);
+  const float h = static_cast<float>(ProceduralArt::CellPixels);
+  for (int i = 0; i < length; ++i) {
+    p.Circle(h * i + h * 0.35f, h * 0.6f, 9, Shade(stone, 0.6f));
+    p.Circle(h * i + h * 0.65f, h * 0.4f, 6, Shade(stone, 0.7f));
   }
   return sprite;
 }
@@ -136,8 +161,13 @@ void ProceduralArt::RegisterAll() {
                             Color::FromBytes(28, 31, 70));
     return s;
   });
-  Add("Art/BoardFrame", [] { return Frame("Art/BoardFrame", 8 * CellPixels / 2 + 24, 10 * CellPixels / 2 + 24, Color::FromBytes(120, 130, 230), 10); });
-  Add("Art/ReadyFrame", [] { return Frame("Art/ReadyFrame", 8 * CellPixels / 2 + 24, CellPixels / 2 + 24, Color::FromBytes(90, 100, 190), 8); });
+  // Frames are drawn at one pixel per layout unit so their rims stay even.
+  Add("Art/BoardFrame", [] {
+    return Frame("Art/BoardFrame", 8 * CellPixels + kFramePad, 10 * CellPixels + kFramePad, Color::FromBytes(120, 130, 230), 10);
+  });
+  Add("Art/ReadyFrame", [] {
+    return Frame("Art/ReadyFrame", 8 * CellPixels + kFramePad, CellPixels + kFramePad, Color::FromBytes(90, 100, 190), 8);
+  });
   Add("Art/Button", [] { return GlossyBox("Art/Button", 360, 140, Color::FromBytes(80, 190, 120)); });
   Add("Art/ProgressBar", [] {
     auto s = Sprite::Create("Art/ProgressBar", 640, 48);
@@ -174,10 +204,27 @@ void ProceduralArt::RegisterAll() {
     Add("Images3/Eff/BlockSpecial[block_gold_" + len + "]", [n] { return Marker("gold", n, kGold); });
     Add("Images3/IceBlock/IceEffSprite[ice_" + len + "]", [n] { return IceOverlay("ice", n); });
   }
+  for (int n = 1; n <= kMaxLength; ++n) {
+    Add("Art/Marker/bronze_" + std::to_string(n), [n] { return Marker("bronze", n, kBronze); });
+    Add("Art/Marker/gold_" + std::to_string(n), [n] { return Marker("gold", n, kGold); });
+    Add("Art/Marker/rainbow_" + std::to_string(n), [n] { return RainbowBlock(n); });
+    Add("Art/Marker/stone_" + std::to_string(n), [n] { return StoneBlock(n); });
+  }
+  Add("Art/Arrow", [] {
+    auto s = Sprite::Create("Art/Arrow", 96, 128);
+    Painter p(*s);
+    p.RoundedRect(32, 48, 32, 80, 10, Color{}, Lighten(kGold, 0.4f));
+    for (int row = 0; row < 56; ++row) {  // the head: a triangle pointing up
+      const float half = row * 0.85f;
+      for (int x = static_cast<int>(48 - half); x <= static_cast<int>(48 + half); ++x) p.Blend(x, row, Color{}, 1.0f);
+    }
+    return s;
+  });
   Add("Images3/Ice_K", [] { return Shard("Images3/Ice_K", 64, 0.9f); });
   Add("Images3/Ice_K2", [] { return Shard("Images3/Ice_K2", 40, 0.8f); });
   Add("Images3/Ice_K3", [] { return Shard("Images3/Ice_K3", 24, 0.7f); });
   Add("Images3/Ice_ster", [] { return Shard("Images3/Ice_ster", 96, 1.0f); });
+  RegisterSkeletons();
 }
 
 }  // namespace gemglide

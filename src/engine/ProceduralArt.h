@@ -10,6 +10,8 @@
 //   "Art/Cell", "Art/BoardFrame", "Art/ReadyFrame", "Art/Button",
 //   "Art/ProgressBar", "Art/ProgressFill", "Art/Star", "Art/Spark"
 //   "Art/Digit/<0-9>"                digits for scores and counters
+//   "Art/Marker/<kind>_<length>"     bronze, gold, rainbow and stone blocks
+//   "Art/Arrow"                      the idle hint's arrow
 //   the image keys the effects load: "Images3/Eff/BlockSpecial[block_bronze_n]",
 //   "[block_gold_n]" (n = 1-4), "Images3/Eff/ComboScore[d]", "[d_1]", "[x_1]",
 //   "Images3/Eff/LevelUp[d]", "Images2/Eff/Combo[combo_d]" (d = 0-9),
@@ -31,7 +33,12 @@ class ProceduralArt {
   // Pixels per board cell in the drawn block sprites.
   static constexpr int CellPixels = 120;
 
+  // Registers every sprite below and the skeletons (RegisterSkeletons).
   static void RegisterAll();
+  // "man_sket" (the mascot's skeleton: idle "daiji2"-"daiji4", "kun",
+  // "xinfen1", "jusang", "newbest"), "man_mat", the mascot object "man", and
+  // "Skeleton/BoardFrame" with its "newAnimation".
+  static void RegisterSkeletons();
   static std::string BlockKey(int color, int length);
   // The colour a block colour number is drawn in (white for unknown numbers).
   static Color BlockColor(int color);

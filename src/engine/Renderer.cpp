@@ -16,7 +16,11 @@ Uint8 ToByte(float v) { return static_cast<Uint8>(v <= 0.0f ? 0 : v >= 1.0f ? 25
 
 }  // namespace
 
-Renderer::Renderer(SDL_Renderer* renderer) : _renderer(renderer) {}
+Renderer::Renderer(SDL_Renderer* renderer) : _renderer(renderer) {
+  // Sprites are drawn at many scales; smooth sampling keeps them from looking
+  // jagged (applies to textures made from now on).
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+}
 
 void Renderer::BeginFrame() {
   int w = 0, h = 0;

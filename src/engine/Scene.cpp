@@ -67,6 +67,18 @@ void Scene::Update(float dt) { ForBoth([&](Node& n) { n.RunUpdate(dt); }); }
 void Scene::Animate(float dt, float udt) { ForBoth([&](Node& n) { n.RunAnimate(dt, udt); }); }
 void Scene::LateUpdate(float dt) { ForBoth([&](Node& n) { n.RunLateUpdate(dt); }); }
 
+void Scene::NotifyApplicationPause(bool paused) {
+  ForBoth([&](Node& top) {
+    top.Visit([&](Node& n) {
+      if (!n.ActiveInHierarchy() || n.IsDestroyed()) return true;
+      for (std::size_t i = 0; i < n.Components().size(); ++i) {
+        if (n.Components()[i]->enabled) n.Components()[i]->OnApplicationPause(paused);
+      }
+      return true;
+    });
+  });
+}
+
 void Scene::Draw(Renderer& renderer) {
   State().viewport = renderer.GetViewport();
   ForBoth([&](Node& n) { n.DrawTree(renderer, Affine{}, 1.0f); });

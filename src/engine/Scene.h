@@ -37,6 +37,9 @@ class Scene {
   static void Animate(float deltaTime, float unscaledDeltaTime);
   static void LateUpdate(float deltaTime);
   static void Draw(Renderer& renderer);
+  // Tells every component of active objects that the app was paused
+  // (went to the background) or resumed.
+  static void NotifyApplicationPause(bool paused);
 
   // The viewport the last frame was drawn with (screen size and letterbox).
   static const Viewport& CurrentViewport();

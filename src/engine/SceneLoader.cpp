@@ -14,11 +14,11 @@ std::shared_ptr<SceneLoadOperation>& Current() {
 
 float SceneLoadOperation::Progress() const {
   if (_done) return 1.0f;
-  if (_steps.empty()) return ReadyProgress;
+  if (_next >= _steps.size()) return ReadyProgress;
   return ReadyProgress * static_cast<float>(_next) / static_cast<float>(_steps.size());
 }
 
-std::shared_ptr<SceneLoadOperation> SceneLoader::LoadAsync(std::vector<std::function<void()>> steps,
+std::shared_ptr<SceneLoadOperation> SceneLoader::LoadAsync(std::vector<SceneLoadStep> steps,
                                                            std::function<std::shared_ptr<Node>()> build) {
   auto op = std::make_shared<SceneLoadOperation>();
   op->_steps = std::move(steps);
@@ -31,8 +31,8 @@ void SceneLoader::Advance() {
   const std::shared_ptr<SceneLoadOperation> op = Current();
   if (!op || op->_done) return;
   if (op->_next < op->_steps.size()) {
-    auto& step = op->_steps[op->_next++];
-    if (step) step();
+    auto& step = op->_steps[op->_next];
+    if (!step || step()) ++op->_next;
     return;
   }
   if (!op->allowSceneActivation) return;

@@ -2,8 +2,9 @@
 // keeps running, with activation held back until the caller allows it — the
 // loader screen fills its bar while the game scene is prepared.
 //
-// A load is a list of preparation steps (drawing art, reading tables) run one
-// per frame in the task phase, then the build of the scene itself. Progress
+// A load is a list of preparation steps (drawing art, reading tables) run in
+// the task phase, one per frame; a step that returns false is waiting (for
+// tables to arrive, say) and runs again next frame. Then the scene is built. Progress
 // climbs to 0.9 as the steps finish and stays there until activation is
 // allowed; the new scene then replaces the old one and progress is 1.
 #pragma once
@@ -16,6 +17,8 @@ namespace gemglide {
 
 class Node;
 
+using SceneLoadStep = std::function<bool()>;
+
 class SceneLoadOperation {
  public:
   bool allowSceneActivation = false;
@@ -27,7 +30,7 @@ class SceneLoadOperation {
 
  private:
   friend class SceneLoader;
-  std::vector<std::function<void()>> _steps;
+  std::vector<SceneLoadStep> _steps;
   std::function<std::shared_ptr<Node>()> _build;
   std::size_t _next = 0;
   bool _done = false;
@@ -35,7 +38,7 @@ class SceneLoadOperation {
 
 class SceneLoader {
  public:
-  static std::shared_ptr<SceneLoadOperation> LoadAsync(std::vector<std::function<void()>> steps,
+  static std::shared_ptr<SceneLoadOperation> LoadAsync(std::vector<SceneLoadStep> steps,
                                                        std::function<std::shared_ptr<Node>()> build);
   // Runs the next step of the load in progress, or activates it when it is
   // ready and allowed (called once per frame by the frame loop).

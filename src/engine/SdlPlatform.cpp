@@ -12,8 +12,20 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Open(const WindowSettings& settings, s
   // device is read on its own.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // Sharp on high-density screens where the system would otherwise scale us.
+  SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("cannot start the video system: ") + SDL_GetError();
+    return nullptr;
+  }
+  // Without a display SDL falls back to an invisible off-screen window; a
+  // player would see nothing, so that counts as no display unless asked for.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+      !(requested && SDL_strcasecmp(requested, driver) == 0)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    error = "no display found to open the window on";
     return nullptr;
   }
   std::unique_ptr<SdlPlatform> p(new SdlPlatform());
@@ -29,8 +41,6 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Open(const WindowSettings& settings, s
     error = std::string("cannot draw in the window: ") + SDL_GetError();
     return nullptr;
   }
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(p->_sdlRenderer, &info) == 0) p->_vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   p->_renderer = std::make_unique<Renderer>(p->_sdlRenderer);
   p->_lastCounter = SDL_GetPerformanceCounter();
   p->_frameStart = p->_lastCounter;
@@ -70,109 +80,22 @@ ScreenInfo SdlPlatform::Screen() const {
   return s;
 }
 
-Vec2 SdlPlatform::WindowToScreen(float x, float y) const {
-  int windowW = 1, windowH = 1, pixelW = 1, pixelH = 1;
-  SDL_GetWindowSize(_window, &windowW, &windowH);
-  SDL_GetRendererOutputSize(_sdlRenderer, &pixelW, &pixelH);
-  const float sx = windowW > 0 ? static_cast<float>(pixelW) / windowW : 1.0f;
-  const float sy = windowH > 0 ? static_cast<float>(pixelH) / windowH : 1.0f;
-  return {x * sx, pixelH - y * sy};
-}
-
-void SdlPlatform::SetBackground(bool background, PlatformEvents& out) {
-  if (background == _background) return;  // focus and life-cycle events overlap
-  _background = background;
-  out.push_back({background ? PlatformEventKind::Background : PlatformEventKind::Foreground, {}});
-}
-
-void SdlPlatform::Translate(const SDL_Event& e, PlatformEvents& out) {
-  auto touch = [&out](int id, TouchPhase phase, Vec2 position) {
-    out.push_back({PlatformEventKind::Touch, TouchEvent{id, phase, position}});
-  };
-  switch (e.type) {
-    case SDL_QUIT:
-    case SDL_APP_TERMINATING:
-      out.push_back({PlatformEventKind::Quit, {}});
-      break;
-    case SDL_KEYDOWN:
-      if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
-        out.push_back({PlatformEventKind::Quit, {}});
-      }
-      break;
-    case SDL_APP_WILLENTERBACKGROUND:
-    case SDL_APP_DIDENTERBACKGROUND:
-      SetBackground(true, out);
-      break;
-    case SDL_APP_DIDENTERFOREGROUND:
-      SetBackground(false, out);
-      break;
-    case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-        SetBackground(true, out);
-      } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED) {
-        SetBackground(false, out);
-      } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        out.push_back({PlatformEventKind::Resized, {}});
-      }
-      break;
-    case SDL_MOUSEBUTTONDOWN:
-      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
-        _mouseDown = true;
-        touch(0, TouchPhase::Down, WindowToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-      }
-      break;
-    case SDL_MOUSEMOTION:
-      if (e.motion.which != SDL_TOUCH_MOUSEID && _mouseDown) {
-        touch(0, TouchPhase::Move, WindowToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
-      }
-      break;
-    case SDL_MOUSEBUTTONUP:
-      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && _mouseDown) {
-        _mouseDown = false;
-        touch(0, TouchPhase::Up, WindowToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-      }
-      break;
-    case SDL_FINGERDOWN:
-    case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
-      int pixelW = 1, pixelH = 1;
-      SDL_GetRendererOutputSize(_sdlRenderer, &pixelW, &pixelH);
-      const Vec2 position{e.tfinger.x * pixelW, (1.0f - e.tfinger.y) * pixelH};
-      auto it = _fingers.find(e.tfinger.fingerId);
-      if (e.type == SDL_FINGERDOWN && it == _fingers.end()) {
-        int id = 1;
-        for (bool taken = true; taken; ) {
-          taken = false;
-          for (const auto& [sdlId, ours] : _fingers) taken = taken || ours == id;
-          if (taken) ++id;
-        }
-        it = _fingers.emplace(e.tfinger.fingerId, id).first;
-      }
-      if (it == _fingers.end()) break;  // a finger that went down before we looked
-      const TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Down
-                               : e.type == SDL_FINGERUP ? TouchPhase::Up : TouchPhase::Move;
-      touch(it->second, phase, position);
-      if (phase == TouchPhase::Up) _fingers.erase(it);
-      break;
-    }
-    default:
-      break;
-  }
-}
-
 void SdlPlatform::PollEvents(PlatformEvents& out) {
+  WindowGeometry geometry;
+  SDL_GetWindowSize(_window, &geometry.windowWidth, &geometry.windowHeight);
+  SDL_GetRendererOutputSize(_sdlRenderer, &geometry.pixelWidth, &geometry.pixelHeight);
   SDL_Event e;
-  while (SDL_PollEvent(&e)) Translate(e, out);
+  while (SDL_PollEvent(&e)) _translator.Translate(e, geometry, out);
 }
 
 void SdlPlatform::Present() {
   SDL_RenderPresent(_sdlRenderer);
-  if (!_vsync) {
-    // No vsync: sleep off the rest of the frame so the loop does not spin.
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - _frameStart) / frequency;
-    if (spent < Time::FrameSeconds) SDL_Delay(static_cast<Uint32>((Time::FrameSeconds - spent) * 1000.0));
-  }
+  // Vsync usually paces the loop; where it is missing or ineffective (virtual
+  // displays, fast screens) sleep off the rest of the frame instead, so the
+  // game runs at its target rate and does not spin.
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  const double spent = static_cast<double>(SDL_GetPerformanceCounter() - _frameStart) / frequency;
+  if (spent < Time::FrameSeconds) SDL_Delay(static_cast<Uint32>((Time::FrameSeconds - spent) * 1000.0));
   _frameStart = SDL_GetPerformanceCounter();
 }
 

@@ -4,21 +4,20 @@
 // The window is resizable and high-DPI aware: the canvas is drawn at the
 // drawable size in pixels, so text and edges stay sharp on dense screens.
 // Mouse and touch input, focus changes and the mobile life-cycle events are
-// translated into PlatformEvents. When vsync is not available the loop is
-// paced to the target frame rate by sleeping.
+// translated into PlatformEvents by SdlEventTranslator. The loop is paced to
+// the target frame rate by vsync, or by sleeping where vsync does not hold.
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 
 #include "engine/Platform.h"
 #include "engine/Renderer.h"
+#include "engine/SdlEventTranslator.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
-union SDL_Event;
 
 namespace gemglide {
 
@@ -45,19 +44,13 @@ class SdlPlatform : public Platform {
 
  private:
   SdlPlatform() = default;
-  void Translate(const SDL_Event& event, PlatformEvents& out);
-  Vec2 WindowToScreen(float x, float y) const;
-  void SetBackground(bool background, PlatformEvents& out);
 
   SDL_Window* _window = nullptr;
   SDL_Renderer* _sdlRenderer = nullptr;
   std::unique_ptr<Renderer> _renderer;
-  bool _vsync = false;
-  bool _background = false;
-  bool _mouseDown = false;
+  SdlEventTranslator _translator;
   std::uint64_t _lastCounter = 0;
   std::uint64_t _frameStart = 0;
-  std::map<std::int64_t, int> _fingers;  // SDL finger id -> our id
 };
 
 }  // namespace gemglide

@@ -1,15 +1,19 @@
 // Where the program keeps the player's data: --data-dir, then
-// GEMGLIDE_DATA_DIR, then the XDG data folder.
+// GEMGLIDE_DATA_DIR, then the platform's per-user folder.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
+#include <filesystem>
+#include <unistd.h>
+
+#include "app/GameApp.h"
 #include "app/Options.h"
 
 namespace gemglide {
 namespace {
 
-TEST(DataDirOptionTest, OptionThenEnvironmentThenXdgFolder) {
+TEST(DataDirOptionTest, OptionThenEnvironmentThenThePlatformFolder) {
   struct Case {
     const char* option;  // nullptr: not given
     const char* env;     // nullptr: unset
@@ -18,10 +22,9 @@ TEST(DataDirOptionTest, OptionThenEnvironmentThenXdgFolder) {
   const Case cases[] = {
       {"/opt/portable/data", "/env/data", "/opt/portable/data"},
       {nullptr, "/env/data", "/env/data"},
-      {nullptr, "", "/xdg/gemglide"},
-      {nullptr, nullptr, "/xdg/gemglide"},
+      {nullptr, "", ""},  // "" is chosen when the platform runs
+      {nullptr, nullptr, ""},
   };
-  setenv("XDG_DATA_HOME", "/xdg", 1);
   for (const Case& c : cases) {
     if (c.env) {
       setenv("GEMGLIDE_DATA_DIR", c.env, 1);
@@ -37,6 +40,18 @@ TEST(DataDirOptionTest, OptionThenEnvironmentThenXdgFolder) {
     ASSERT_TRUE(parsed.options) << parsed.message;
     EXPECT_EQ(parsed.options->dataDir, c.expected);
   }
+  unsetenv("GEMGLIDE_DATA_DIR");
+}
+
+TEST(DataDirOptionTest, ThePlatformFolderFollowsXdgDataHome) {
+  const std::filesystem::path home =
+      std::filesystem::temp_directory_path() / ("gemglide-xdg-" + std::to_string(::getpid()));
+  setenv("XDG_DATA_HOME", home.c_str(), 1);
+  const std::filesystem::path resolved = ResolveDataDir("");
+  unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(std::filesystem::path(resolved).lexically_normal().parent_path(), (home / "gemglide").lexically_normal().parent_path());
+  EXPECT_EQ(ResolveDataDir("/given/folder"), "/given/folder");
+  std::filesystem::remove_all(home);
 }
 
 }  // namespace

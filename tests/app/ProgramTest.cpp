@@ -1,109 +1,158 @@
-// Runs the real program the way a player or maintainer would and checks what
-// it prints and how it exits.
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <array>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
+// The real program, run as a player or a script would run it: in a real X
+// server (Xvfb) with its window, and headless.
+#include <SDL.h>
+#include <SDL_image.h>
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "Process.h"
+
+namespace gemglide {
 namespace {
 
-namespace fs = std::filesystem;
+using namespace gemglide::testing;
 
-struct ProgramRun {
-  int status = -1;
-  std::string output;  // standard output and standard error together
+struct Colors {
+  int width = 0, height = 0;
+  std::array<int, 3> leftEdge{}, centre{};  // pixels at the middle of the left edge and the middle
+  int distinct = 0;
+  int gold = 0;       // title text of the loader
+  int blueFrame = 0;  // the board's frame
 };
 
-ProgramRun RunProgram(const std::string& args) {
-  ProgramRun run;
-  const std::string command = std::string(GEMGLIDE_PROGRAM) + " " + args + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  std::array<char, 4096> buffer{};
-  while (std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) run.output.append(buffer.data(), n);
-  const int raw = pclose(pipe);
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return run;
+// Counts what the screenshot shows; distinct colours are counted on a
+// coarse grid so that anti-aliasing does not dominate.
+std::optional<Colors> Analyse(const std::string& png) {
+  SDL_Surface* loaded = IMG_Load(png.c_str());
+  if (!loaded) return std::nullopt;
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  Colors c;
+  c.width = s->w;
+  c.height = s->h;
+  std::set<Uint32> seen;
+  for (int y = 0; y < s->h; ++y) {
+    for (int x = 0; x < s->w; ++x) {
+      Uint8 r, g, b, a;
+      SDL_GetRGBA(reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x], s->format, &r, &g, &b, &a);
+      seen.insert((r >> 4) << 8 | (g >> 4) << 4 | (b >> 4));
+      if (y == s->h / 2 && x == 2) c.leftEdge = {r, g, b};
+      if (y == s->h / 2 && x == s->w / 2) c.centre = {r, g, b};
+      if (r > 200 && g > 160 && b < 140) ++c.gold;
+      if (b > 170 && r > 90 && r < 160 && g > 100 && g < 170) ++c.blueFrame;
+    }
+  }
+  c.distinct = static_cast<int>(seen.size());
+  SDL_FreeSurface(s);
+  return c;
 }
 
 class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    assets = fs::temp_directory_path() /
-             ("gemglide-program-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(assets);
-    fs::copy(fs::path(GEMGLIDE_ASSETS_DIR) / "data", assets / "data");
+    dir = ::testing::TempDir() + "/program-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+          std::to_string(::getpid());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir + "/data");
   }
-  void TearDown() override { fs::remove_all(assets); }
-  // The tables, and a profile of its own so that no test touches the
-  // player's real data folder.
-  std::string AssetsArg() const { return "--assets-dir " + assets.string() + " --data-dir " + DataDir().string(); }
-  fs::path DataDir() const { return assets / "profile"; }
-  fs::path assets;
+  // The window's X11, GL and D-Bus libraries keep some memory to the end of
+  // the process; leak checking of our own code is done by the headless runs.
+  std::map<std::string, std::string> WindowEnv(const std::string& display) const {
+    return {{"DISPLAY", display}, {"ASAN_OPTIONS", "detect_leaks=0"}, {"GEMGLIDE_REPORT_FIRST_FRAME", "1"},
+            {"GEMGLIDE_DATA_DIR", dir + "/data"}};
+  }
+  std::string dir;
 };
 
-TEST_F(ProgramTest, StartsWithTheShippedTables) {
-  const ProgramRun run = RunProgram(AssetsArg());
-  EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_NE(run.output.find("levels"), std::string::npos) << run.output;
-  EXPECT_TRUE(fs::exists(DataDir() / "profile.sqlite"));
+TEST_F(ProgramTest, WindowShowsTheLoaderAndEscapeEndsTheGameCleanly) {
+  XServer x(dir + "/xvfb.log");
+  ASSERT_TRUE(x.Ok()) << ReadFile(dir + "/xvfb.log");
+  const std::string shot = dir + "/loader.png";
+  Child game = Spawn({GEMGLIDE_PROGRAM, "--screenshot", shot}, WindowEnv(x.display), dir + "/game.log");
+  ASSERT_GT(game.pid, 0);
+  ASSERT_TRUE(WaitForText(game.outPath, "first-frame-ns=", 60.0)) << ReadFile(game.outPath);
+
+  // Make the window landscape, then press Escape in it, as a player would.
+  Child key = Spawn({"xdotool", "search", "--sync", "--name", "Gem Glide", "windowsize", "--sync", "%1", "800", "600",
+                     "sleep", "0.5", "windowfocus", "--sync", "%1", "key", "Escape"},
+                    {{"DISPLAY", x.display}}, dir + "/xdotool.log");
+  EXPECT_EQ(WaitExit(key, 30.0), 0) << ReadFile(key.outPath);
+  EXPECT_EQ(WaitExit(game, 30.0), 0) << ReadFile(game.outPath);
+
+  const auto colors = Analyse(shot);
+  ASSERT_TRUE(colors) << ReadFile(game.outPath);
+  EXPECT_GT(colors->distinct, 8);
+  EXPECT_GT(colors->gold, 500) << "the loader's title should show";
+  // The portrait canvas sits in the middle of the landscape window, bars at the sides.
+  EXPECT_EQ(colors->width, 800);
+  EXPECT_EQ(colors->height, 600);
+  EXPECT_EQ(colors->leftEdge, (std::array<int, 3>{0, 0, 0}));
+  EXPECT_NE(colors->centre, (std::array<int, 3>{0, 0, 0}));
 }
 
-TEST_F(ProgramTest, AnUnusableDataFolderStopsStartUpNamingIt) {
-  std::ofstream(assets / "file") << "x";
-  // No one, not even root, can make folders inside /proc/1 or below a file.
-  for (const fs::path& folder : {fs::path("/proc/1/gemglide"), assets / "file" / "gemglide"}) {
-    const ProgramRun run = RunProgram("--assets-dir " + assets.string() + " --data-dir " + folder.string());
-    EXPECT_EQ(run.status, 1) << run.output;
-    EXPECT_NE(run.output.find("\"" + folder.string() + "\""), std::string::npos) << run.output;
-  }
+TEST_F(ProgramTest, WindowReachesTheBoardAfterTheLoader) {
+  XServer x(dir + "/xvfb.log");
+  ASSERT_TRUE(x.Ok()) << ReadFile(dir + "/xvfb.log");
+  const std::string shot = dir + "/board.png";
+  auto env = WindowEnv(x.display);
+  env["GEMGLIDE_LOAD_TIME"] = "0.2";
+  Child game = Spawn({GEMGLIDE_PROGRAM, "--frames", "90", "--screenshot", shot}, env, dir + "/game.log");
+  EXPECT_EQ(WaitExit(game, 120.0), 0) << ReadFile(game.outPath);
+  const auto colors = Analyse(shot);
+  ASSERT_TRUE(colors);
+  EXPECT_GT(colors->blueFrame, 1000) << "the board frame should show";
 }
 
-TEST_F(ProgramTest, ADamagedTableStopsStartUpNamingIt) {
+TEST_F(ProgramTest, HeadlessRunWritesTheLastFrame) {
+  const std::string shot = dir + "/headless.png";
+  Child game = Spawn({GEMGLIDE_PROGRAM, "--headless", "--frames", "150", "--screenshot", shot, "--seed", "7"},
+                     {{"GEMGLIDE_DATA_DIR", dir + "/data"}}, dir + "/game.log");
+  EXPECT_EQ(WaitExit(game, 120.0), 0) << ReadFile(game.outPath);
+  const auto colors = Analyse(shot);
+  ASSERT_TRUE(colors);
+  EXPECT_GT(colors->blueFrame, 1000);
+  EXPECT_TRUE(std::filesystem::exists(dir + "/data/analytics.jsonl"));
+}
+
+TEST_F(ProgramTest, BadOptionsSayWhatIsWrongAndExitWithTwo) {
   struct Case {
-    const char* name;
-    const char* file;
-    const char* text;  // nullptr: remove the file
-    const char* messagePart;
+    std::vector<std::string> args;
+    const char* says;
   };
   const Case cases[] = {
-      {"missing", "data_hangNumByScore.json", nullptr, "asset \"data_hangNumByScore\""},
-      {"not JSON", "data_level_1.json", "{ level", "not valid JSON at byte"},
-      {"data not an array", "data_unitScore.json", "{\"data\": \"none\"}", "\"data\" is not an array"},
+      {{"--bogus"}, "--bogus"},
+      {{"--scene-version", "4"}, "--scene-version"},
+      {{"--frames", "-3"}, "--frames"},
+      {{"--frames", "ten"}, "--frames"},
+      {{"--seed", "x"}, "--seed"},
+      {{"--seed", "-1"}, "--seed"},
+      {{"--screenshot", "shot.bmp"}, ".png"},
+      {{"--headless"}, "--frames"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    fs::remove_all(assets / "data");
-    fs::copy(fs::path(GEMGLIDE_ASSETS_DIR) / "data", assets / "data");
-    const fs::path file = assets / "data" / c.file;
-    if (c.text) std::ofstream(file) << c.text;
-    else fs::remove(file);
-    const ProgramRun run = RunProgram(AssetsArg());
-    EXPECT_EQ(run.status, 1) << run.output;
-    EXPECT_NE(run.output.find(c.messagePart), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find(file.string()), std::string::npos) << run.output;
+    std::vector<std::string> argv{GEMGLIDE_PROGRAM};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    Child run = Spawn(argv, {}, dir + "/bad.log");
+    EXPECT_EQ(WaitExit(run, 30.0), 2) << c.args[0];
+    EXPECT_NE(ReadFile(dir + "/bad.log").find(c.says), std::string::npos) << ReadFile(dir + "/bad.log");
   }
+  Child version = Spawn({GEMGLIDE_PROGRAM, "--version"}, {}, dir + "/version.log");
+  EXPECT_EQ(WaitExit(version, 30.0), 0);
+  EXPECT_NE(ReadFile(dir + "/version.log").find("gemglide"), std::string::npos);
 }
 
-TEST_F(ProgramTest, HelpVersionAndBadOptions) {
-  const ProgramRun help = RunProgram("--help");
-  EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.output.find("--seed"), std::string::npos) << help.output;
-  const ProgramRun version = RunProgram("--version");
-  EXPECT_EQ(version.status, 0);
-  EXPECT_NE(version.output.find("gemglide "), std::string::npos) << version.output;
-  for (const char* bad : {"--no-such-option", "--seed notanumber", "--assets-dir /no/such/folder"}) {
-    SCOPED_TRACE(bad);
-    const ProgramRun run = RunProgram(bad);
-    EXPECT_EQ(run.status, 2) << run.output;
-    EXPECT_NE(run.output.find("--help"), std::string::npos) << run.output;
-  }
+TEST_F(ProgramTest, WithoutADisplayTheWindowRunFailsWithAHint) {
+  Child game = Spawn({GEMGLIDE_PROGRAM, "--frames", "2"},
+                     {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"ASAN_OPTIONS", "detect_leaks=0"}},
+                     dir + "/nodisplay.log");
+  EXPECT_EQ(WaitExit(game, 30.0), 1);
+  EXPECT_NE(ReadFile(game.outPath).find("--headless"), std::string::npos);
 }
 
 }  // namespace
+}  // namespace gemglide

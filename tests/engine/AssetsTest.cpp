@@ -7,6 +7,7 @@
 #include "data/Tools.h"
 #include "engine/Node.h"
 #include "engine/ProceduralArt.h"
+#include "engine/Skeleton.h"
 #include "engine/Sprite.h"
 
 namespace gemglide {
@@ -118,6 +119,24 @@ TEST_F(AssetsTest, ProceduralArtHasEveryBlockInItsColour) {
   }
   EXPECT_TRUE(Assets::IsRegistered("Images3/Eff/ComboScore[7]"));
   EXPECT_TRUE(Assets::IsRegistered("Images3/Eff/BlockSpecial[block_gold_4]"));
+}
+
+TEST_F(AssetsTest, TheMascotPrefabPlaysItsIdleAnimations) {
+  ProceduralArt::RegisterAll();
+  std::shared_ptr<Node> man;
+  Assets::InstantiateAsync("man", &Scene::Root(), [&](std::shared_ptr<Node> n, const std::string&) { man = n; });
+  Assets::Pump();
+  ASSERT_TRUE(man);
+  auto* skeleton = man->GetComponent<SkeletonAnimation>();
+  ASSERT_NE(skeleton, nullptr);
+  for (const char* name : {"daiji2", "daiji3", "daiji4", "kun", "xinfen1", "jusang", "newbest"}) {
+    EXPECT_TRUE(skeleton->HasAnimation(name)) << name;
+  }
+  skeleton->SetAnimation(0, "xinfen1", false);
+  ASSERT_NE(man->FindDeep("body"), nullptr);
+  Frames(18);  // 0.3 s: the top of the jump
+  EXPECT_NEAR(man->FindDeep("body")->position.y, 40.0f, 0.5f);
+  EXPECT_TRUE(logged.empty());
 }
 
 }  // namespace

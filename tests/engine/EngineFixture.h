@@ -10,8 +10,10 @@
 #include "data/Log.h"
 #include "engine/Assets.h"
 #include "engine/Delay.h"
+#include "engine/Fonts.h"
 #include "engine/Scene.h"
 #include "engine/SceneLoader.h"
+#include "engine/Screen.h"
 #include "engine/Time.h"
 #include "engine/Tweens.h"
 
@@ -34,6 +36,8 @@ class EngineFixture : public ::testing::Test {
     Scene::ResetState();
     SceneLoader::ResetState();
     Assets::ResetState();
+    Screen::ResetState();
+    Fonts::ResetState();
   }
   // Advances the clocks, tweens and delayed calls by whole 1/60 s frames, as
   // the headless loop does.

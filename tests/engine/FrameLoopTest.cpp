@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "EngineFixture.h"
@@ -30,18 +31,25 @@ TEST_F(FrameLoopTest, EachFrameRunsThePhasesInOrder) {
   std::vector<std::string> log;
   Scene::Root().AddChild("recorder").AddComponent<PhaseRecorder>().log = &log;
   auto& hooks = loop.Hooks();
+  hooks.firstSceneLoaded = [&] { log.push_back("first scene"); };
   hooks.touch = [&](const TouchEvent& t) { log.push_back("touch " + std::to_string(t.fingerId)); };
+  hooks.mouse = [&](const MouseEvent& m) { log.push_back("mouse " + std::to_string(m.button)); };
   hooks.drainTasks = [&] { log.push_back("tasks"); };
   hooks.drainLateTasks = [&] { log.push_back("late tasks"); };
+  hooks.audio = [&](double seconds) { log.push_back("audio " + std::to_string(std::lround(seconds * 600))); };
   hooks.drawn = [&](Renderer&) { log.push_back("drawn"); };
   hooks.presented = [&](std::int64_t frame) { log.push_back("presented " + std::to_string(frame)); };
   Delay::Run([&] { log.push_back("delay"); }, 0.0f);
   Assets::LoadTextAsync("none", [&](const TextAssetResult&) { log.push_back("asset"); });
-  platform.Inject({PlatformEventKind::Touch, TouchEvent{3, TouchPhase::Down, {10, 10}}});
+  platform.Inject({PlatformEventKind::Touch, TouchEvent{3, TouchPhase::Down, {10, 10}}, {}});
+  platform.Inject({PlatformEventKind::Mouse, {}, MouseEvent{1, true, false, {4, 4}}});
 
   EXPECT_TRUE(loop.RunFrame());
-  EXPECT_EQ(log, (std::vector<std::string>{"touch 3", "asset", "tasks", "update", "animate", "delay", "late",
-                                           "late tasks", "drawn", "presented 1"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"first scene", "touch 3", "mouse 1", "asset", "tasks", "update", "animate", "delay", "late",
+                                           "late tasks", "audio 10", "drawn", "presented 1"}));
+  log.clear();
+  loop.RunFrame();
+  EXPECT_EQ(log.front(), "tasks");  // the set-up hook runs once
 }
 
 TEST_F(FrameLoopTest, HeadlessFramesAreExactlyOneSixtiethOfGameTime) {
@@ -53,21 +61,32 @@ TEST_F(FrameLoopTest, HeadlessFramesAreExactlyOneSixtiethOfGameTime) {
   EXPECT_EQ(Time::FrameCount(), 120);
 }
 
+struct PauseRecorder : ComponentOf<PauseRecorder> {
+  std::vector<bool>* log = nullptr;
+  void OnApplicationPause(bool paused) override { log->push_back(paused); }
+};
+
 TEST_F(FrameLoopTest, QuitEndsTheLoopAfterThatFrameAndRunsTheQuitHookOnce) {
   HeadlessPlatform platform;
   FrameLoop loop(platform);
   int quitting = 0;
   std::vector<bool> lifecycle;
+  std::vector<bool> pauses;
+  Scene::Root().AddChild("listener").AddComponent<PauseRecorder>().log = &pauses;
+  Node& hidden = Scene::Root().AddChild("hidden");
+  hidden.AddComponent<PauseRecorder>().log = &pauses;
+  hidden.SetActive(false);
   loop.Hooks().quitting = [&] { ++quitting; };
   loop.Hooks().lifecycle = [&](bool background) { lifecycle.push_back(background); };
   Delay::Run([&] {
-    platform.Inject({PlatformEventKind::Background, {}});
-    platform.Inject({PlatformEventKind::Foreground, {}});
-    platform.Inject({PlatformEventKind::Quit, {}});
+    platform.Inject({PlatformEventKind::Background, {}, {}});
+    platform.Inject({PlatformEventKind::Foreground, {}, {}});
+    platform.Inject({PlatformEventKind::Quit, {}, {}});
   }, 0.1f);
   EXPECT_EQ(loop.Run(1000), 7);
   EXPECT_EQ(quitting, 1);
   EXPECT_EQ(lifecycle, (std::vector<bool>{true, false}));
+  EXPECT_EQ(pauses, (std::vector<bool>{true, false}));
   loop.Run(5);
   EXPECT_EQ(quitting, 1);
 }
@@ -86,11 +105,16 @@ TEST_F(FrameLoopTest, SceneLoadHoldsActivationUntilAllowed) {
   HeadlessPlatform platform;
   FrameLoop loop(platform);
   int steps = 0;
-  auto op = SceneLoader::LoadAsync({[&] { ++steps; }, [&] { ++steps; }}, [] { return Node::Create("GameScene"); });
+  int waits = 0;
+  auto op = SceneLoader::LoadAsync({[&] { ++steps; return true; }, [&] { return ++waits == 3; }},
+                                   [] { return Node::Create("GameScene"); });
   loop.Run(1);
   EXPECT_NEAR(op->Progress(), 0.45f, 1e-6);
+  loop.Run(2);
+  EXPECT_NEAR(op->Progress(), 0.45f, 1e-6);  // the second step is still waiting
   loop.Run(5);
-  EXPECT_EQ(steps, 2);
+  EXPECT_EQ(steps, 1);
+  EXPECT_EQ(waits, 3);
   EXPECT_FLOAT_EQ(op->Progress(), SceneLoadOperation::ReadyProgress);
   EXPECT_NE(Scene::Root().Name(), "GameScene");
   op->allowSceneActivation = true;

@@ -1,0 +1,143 @@
+#include "app/GameApp.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "app/StartUp.h"
+#include "data/Log.h"
+#include "engine/Fonts.h"
+#include "engine/FrameLoop.h"
+#include "engine/HeadlessPlatform.h"
+#include "engine/Renderer.h"
+#include "engine/Scene.h"
+#include "engine/SdlPlatform.h"
+#include "profile/ManagerLocalData.h"
+#include "shell/InitGA.h"
+#include "shell/Scenes.h"
+#include "shell/ShellSettings.h"
+#include "store/DataFolder.h"
+
+namespace gemglide {
+
+namespace {
+
+const std::string kTag = "GameApp-------";
+
+// Peak resident memory of this process in kB (0 when unknown).
+long PeakRssKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+  }
+  return 0;
+}
+
+// With GEMGLIDE_REPORT_FIRST_FRAME set, the moment the first frame is on
+// screen and the memory used by then go to standard error (for benchmarks).
+void ReportFirstFrame() {
+  if (!std::getenv("GEMGLIDE_REPORT_FIRST_FRAME")) return;
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  std::cerr << "first-frame-ns=" << (static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec)
+            << " peak-rss-kb=" << PeakRssKb() << std::endl;
+}
+
+}  // namespace
+
+std::string ResolveDataDir(const std::string& requested) {
+  std::string dir = requested;
+  if (dir.empty()) {
+    if (char* pref = SDL_GetPrefPath(nullptr, "gemglide")) {
+      dir = pref;
+      SDL_free(pref);
+    }
+  }
+  if (dir.empty()) dir = DefaultDataFolder().string();
+  if (!dir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+  }
+  return dir;
+}
+
+int RunGame(const Options& options) {
+  if (!options.font.empty()) Fonts::SetFontPath(options.font);
+  std::string settingsError;
+  ShellSettings shell = ShellSettings::FromEnvironment(settingsError);
+  if (!settingsError.empty()) Log::Warning(kTag, settingsError);
+  ShellSettings::SetCurrent(shell);
+
+  std::unique_ptr<Platform> platform;
+  if (options.headless) {
+    platform = std::make_unique<HeadlessPlatform>();
+  } else {
+    std::string error;
+    platform = SdlPlatform::Open(WindowSettings{}, error);
+    if (!platform) {
+      std::cerr << "gemglide: " << error << "\n(use --headless to run without a display)\n";
+      return 1;
+    }
+  }
+
+  StartCore(options);
+  const std::string dataDir = ResolveDataDir(options.dataDir);
+  if (const TaskResult profile = OpenProfile(dataDir); !profile.ok) {
+    std::cerr << "gemglide: cannot start: " << profile.error << "\n";
+    platform.reset();
+    SDL_Quit();
+    return 1;
+  }
+  InitGA::SetDataDir(dataDir);
+
+  FrameLoop loop(*platform);
+  int exitCode = 0;
+  GameSceneSettings scene;
+  scene.sceneVersion = options.sceneVersion;
+  scene.loadTime = shell.loadTime;
+  scene.tablesDone = [&](const TaskResult& result) {
+    if (result.ok) {
+      Log::Info(kTag, CoreSummary());
+      return;
+    }
+    std::cerr << "gemglide: cannot start: " << result.error << "\n";
+    exitCode = 1;
+    loop.RequestQuit();
+  };
+  Scene::Load(Scenes::BuildLoader(scene));
+
+  FrameHooks& hooks = loop.Hooks();
+  const auto lastFrame = [&] {
+    return loop.QuitRequested() || (options.frames > 0 && loop.FramesRun() + 1 == options.frames);
+  };
+  // Headless runs draw only the frame that is written to the screenshot.
+  hooks.drawThisFrame = [&] { return !options.screenshot.empty() && lastFrame(); };
+  hooks.drawn = [&](Renderer& renderer) {
+    if (lastFrame() && !options.screenshot.empty() && !renderer.SaveScreenshot(options.screenshot)) exitCode = 1;
+  };
+  hooks.presented = [](std::int64_t frame) {
+    if (frame == 1) ReportFirstFrame();
+  };
+  hooks.quitting = [] {
+    if (!ManagerLocalData::SaveData()) Log::Error(kTag, "the store could not be saved");
+  };
+  loop.Run(options.frames);
+
+  // Tear down in order: the scene (and its threads), the store, fonts, then
+  // the window.
+  Scene::ResetState();
+  CloseProfile();
+  InitGA::ResetState();
+  Fonts::ResetState();
+  platform.reset();
+  SDL_Quit();
+  return exitCode;
+}
+
+}  // namespace gemglide

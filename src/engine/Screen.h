@@ -1,0 +1,23 @@
+// Screen: the size, density and safe area of the screen the game is shown
+// on, as of the current frame. The frame loop sets it from the platform at
+// the start of every frame; start-up reads it to adapt the layout.
+#pragma once
+
+#include "engine/Platform.h"
+
+namespace gemglide {
+
+class Screen {
+ public:
+  static const ScreenInfo& Info() { return _info; }
+  static int Width() { return _info.width; }
+  static int Height() { return _info.height; }
+  static float Dpi() { return _info.dpi; }
+  static void Set(const ScreenInfo& info) { _info = info; }
+  static void ResetState() { _info = ScreenInfo{}; }
+
+ private:
+  static inline ScreenInfo _info{};
+};
+
+}  // namespace gemglide

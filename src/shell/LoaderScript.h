@@ -1,0 +1,36 @@
+// LoaderScript: the loader screen's routine. It starts loading the game scene
+// with activation held back, fills the progress bar over at least LoadTime
+// seconds, waits until the load is ready, then lets the game scene in and
+// sends the design event "game_loaded".
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "engine/Component.h"
+#include "engine/SceneLoader.h"
+
+namespace gemglide {
+
+class Image;
+
+class LoaderScript : public ComponentOf<LoaderScript> {
+ public:
+  Image* _loader = nullptr;  // the progress bar's fill
+  float LoadTime = 1.5f;
+  // Starts loading the game scene; set by the program.
+  std::function<std::shared_ptr<SceneLoadOperation>()> startLoad;
+
+  void Start() override;
+  void Update(float deltaTime) override;
+
+  float Elapsed() const { return _t; }
+  bool ActivationAllowed() const { return _released; }
+
+ private:
+  std::shared_ptr<SceneLoadOperation> _load;
+  float _t = 0.0f;
+  bool _released = false;
+};
+
+}  // namespace gemglide

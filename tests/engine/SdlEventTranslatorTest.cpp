@@ -1,0 +1,114 @@
+#include "engine/SdlEventTranslator.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+namespace gemglide {
+namespace {
+
+SDL_Event Mouse(Uint32 type, int x, int y, Uint32 which = 0) {
+  SDL_Event e{};
+  e.type = type;
+  if (type == SDL_MOUSEMOTION) {
+    e.motion.x = x;
+    e.motion.y = y;
+    e.motion.which = which;
+  } else {
+    e.button.x = x;
+    e.button.y = y;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.which = which;
+  }
+  return e;
+}
+
+SDL_Event Finger(Uint32 type, SDL_FingerID id, float x, float y) {
+  SDL_Event e{};
+  e.type = type;
+  e.tfinger.fingerId = id;
+  e.tfinger.x = x;
+  e.tfinger.y = y;
+  return e;
+}
+
+SDL_Event Window(Uint8 what) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = what;
+  return e;
+}
+
+SDL_Event Key(SDL_Keycode key) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = key;
+  return e;
+}
+
+// A 540 x 960 point window drawn at twice the density.
+const WindowGeometry kHighDpi{540, 960, 1080, 1920};
+
+TEST(SdlEventTranslatorTest, MouseButtonsAndMotionInPixelsWithYUp) {
+  SdlEventTranslator t;
+  PlatformEvents out;
+  SDL_Event right = Mouse(SDL_MOUSEBUTTONDOWN, 100, 900);
+  right.button.button = SDL_BUTTON_RIGHT;
+  t.Translate(Mouse(SDL_MOUSEBUTTONDOWN, 100, 900), kHighDpi, out);
+  t.Translate(Mouse(SDL_MOUSEMOTION, 150, 900), kHighDpi, out);
+  t.Translate(Mouse(SDL_MOUSEBUTTONUP, 150, 880), kHighDpi, out);
+  t.Translate(right, kHighDpi, out);
+  t.Translate(Mouse(SDL_MOUSEBUTTONDOWN, 1, 1, SDL_TOUCH_MOUSEID), kHighDpi, out);  // a touch's echo
+  ASSERT_EQ(out.size(), 4u);
+  for (const auto& e : out) EXPECT_EQ(e.kind, PlatformEventKind::Mouse);
+  EXPECT_EQ(out[0].mouse.button, 0);
+  EXPECT_TRUE(out[0].mouse.pressed);
+  EXPECT_EQ(out[0].mouse.position, (Vec2{200, 120}));
+  EXPECT_TRUE(out[1].mouse.motion);
+  EXPECT_EQ(out[1].mouse.position, (Vec2{300, 120}));
+  EXPECT_FALSE(out[2].mouse.pressed);
+  EXPECT_EQ(out[2].mouse.position, (Vec2{300, 160}));
+  EXPECT_EQ(out[3].mouse.button, 1);
+}
+
+TEST(SdlEventTranslatorTest, FingersGetSmallStableIdsThatAreReused) {
+  SdlEventTranslator t;
+  PlatformEvents out;
+  t.Translate(Finger(SDL_FINGERDOWN, 9001, 0.5f, 0.25f), kHighDpi, out);
+  t.Translate(Finger(SDL_FINGERDOWN, 7, 0.1f, 0.1f), kHighDpi, out);
+  t.Translate(Finger(SDL_FINGERMOTION, 9001, 0.5f, 0.5f), kHighDpi, out);
+  t.Translate(Finger(SDL_FINGERUP, 9001, 0.5f, 0.5f), kHighDpi, out);
+  t.Translate(Finger(SDL_FINGERDOWN, 42, 0.0f, 1.0f), kHighDpi, out);
+  t.Translate(Finger(SDL_FINGERMOTION, 555, 0.0f, 1.0f), kHighDpi, out);  // never went down
+  ASSERT_EQ(out.size(), 5u);
+  EXPECT_EQ(out[0].touch.fingerId, 1);
+  EXPECT_EQ(out[0].touch.position, (Vec2{540, 1440}));
+  EXPECT_EQ(out[1].touch.fingerId, 2);
+  EXPECT_EQ(out[2].touch.fingerId, 1);
+  EXPECT_EQ(out[3].touch.phase, TouchPhase::Up);
+  EXPECT_EQ(out[4].touch.fingerId, 1);  // the freed id
+  EXPECT_EQ(out[4].touch.position, (Vec2{0, 0}));
+}
+
+TEST(SdlEventTranslatorTest, QuitAndOneNoticePerBackgroundChange) {
+  SdlEventTranslator t;
+  PlatformEvents out;
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_Event willBackground{};
+  willBackground.type = SDL_APP_WILLENTERBACKGROUND;
+  SDL_Event didBackground{};
+  didBackground.type = SDL_APP_DIDENTERBACKGROUND;
+  SDL_Event foreground{};
+  foreground.type = SDL_APP_DIDENTERFOREGROUND;
+  for (const SDL_Event& e : {Window(SDL_WINDOWEVENT_FOCUS_LOST), willBackground, didBackground, foreground,
+                             Window(SDL_WINDOWEVENT_FOCUS_GAINED), Key(SDLK_a), Key(SDLK_ESCAPE), quit}) {
+    t.Translate(e, kHighDpi, out);
+  }
+  std::vector<PlatformEventKind> kinds;
+  for (const auto& e : out) kinds.push_back(e.kind);
+  EXPECT_EQ(kinds, (std::vector<PlatformEventKind>{PlatformEventKind::Background, PlatformEventKind::Foreground,
+                                                   PlatformEventKind::Quit, PlatformEventKind::Quit}));
+}
+
+}  // namespace
+}  // namespace gemglide
