@@ -49,7 +49,8 @@ TEST(DataDirOptionTest, ThePlatformFolderFollowsXdgDataHome) {
   setenv("XDG_DATA_HOME", home.c_str(), 1);
   const std::filesystem::path resolved = ResolveDataDir("");
   unsetenv("XDG_DATA_HOME");
-  EXPECT_EQ(std::filesystem::path(resolved).lexically_normal().parent_path(), (home / "gemglide").lexically_normal().parent_path());
+  // The folder is made at once, so both names lead to the same place.
+  EXPECT_TRUE(std::filesystem::equivalent(resolved, home / "gemglide")) << resolved;
   EXPECT_EQ(ResolveDataDir("/given/folder"), "/given/folder");
   std::filesystem::remove_all(home);
 }
