@@ -9,6 +9,7 @@
 #include <iostream>
 #include <memory>
 
+#include "app/GameWiring.h"
 #include "app/StartUp.h"
 #include "data/Log.h"
 #include "engine/Fonts.h"
@@ -96,7 +97,17 @@ int RunGame(const Options& options) {
   }
   InitGA::SetDataDir(dataDir);
 
+  GameWiring wiring;
+  if (const std::string error = PrepareWiring(options, wiring); !error.empty()) {
+    std::cerr << "gemglide: " << error << "\n";
+    CloseProfile();
+    platform.reset();
+    SDL_Quit();
+    return 1;
+  }
+
   FrameLoop loop(*platform);
+  ConnectGame(loop, options, wiring);
   int exitCode = 0;
   GameSceneSettings scene;
   scene.sceneVersion = options.sceneVersion;
@@ -129,9 +140,15 @@ int RunGame(const Options& options) {
   };
   loop.Run(options.frames);
 
+  if (wiring.exitCode != 0) {
+    std::cerr << "gemglide: " << wiring.message << "\n";
+    exitCode = wiring.exitCode;
+  }
+
   // Tear down in order: the scene (and its threads), the store, fonts, then
   // the window.
   Scene::ResetState();
+  DisconnectGame(wiring);
   CloseProfile();
   InitGA::ResetState();
   Fonts::ResetState();

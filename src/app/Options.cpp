@@ -47,6 +47,14 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
         if (path.size() < 4 || path.substr(path.size() - 4) != ".png") return "the screenshot must be a .png file";
         return "";
       });
+  app.add_option("--moves", options.moves,
+                 "play the commands of this file (\"-\": standard input): \"POS DELTA\" drags, \"press NAME\", "
+                 "\"wait SECONDS\"");
+  app.add_flag("--autoplay", options.autoplay, "when the commands are used up, keep playing (hint moves, else random)");
+  app.add_option("--games", options.games, "with --autoplay, games to play in all")->check(CLI::PositiveNumber);
+  app.add_flag("--until-idle", options.untilIdle,
+               "stop when the commands are used up and the game waits for input or shows the game-over board");
+  app.add_option("--trace", options.trace, "write a JSON line for every observable output to this file");
   app.add_option("--font", options.font, "TrueType font file for text (also GEMGLIDE_FONT; default DejaVu Sans)")
       ->check(CLI::ExistingFile);
 
@@ -65,10 +73,13 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
     return result;
   }
   if (*seedOption) options.seed = seed;
-  if (options.headless && options.frames <= 0) {
-    // Nothing can end a headless run but its frame budget.
+  const bool scriptEnds = !options.moves.empty() || options.autoplay || options.untilIdle;
+  if (options.headless && options.frames <= 0 && !scriptEnds) {
+    // Nothing else could ever end a headless run.
     result.exitCode = kUsageError;
-    result.message = "gemglide: --headless needs --frames N\nRun with --help for more information.";
+    result.message =
+        "gemglide: --headless needs --frames N, --moves FILE, --autoplay or --until-idle\n"
+        "Run with --help for more information.";
     return result;
   }
   result.options = options;

@@ -16,6 +16,12 @@ struct Options {
   std::int64_t frames = 0;            // stop after this many frames (0 = run until quit)
   std::string screenshot;             // write the last frame to this PNG file
   std::string font;                   // TrueType file for text ("" = DejaVu Sans)
+  // Scripted play (headless or in the window).
+  std::string moves;                  // commands file, "-" for standard input
+  bool autoplay = false;              // keep playing when the commands are used up
+  int games = 1;                      // games in all with --autoplay
+  bool untilIdle = false;             // stop when the commands are used up and the game waits
+  std::string trace;                  // JSON-lines trace of everything the game does
 };
 
 // Outcome of parsing: either options to run with, or an exit status and the

@@ -55,6 +55,13 @@ class GamePlayDialog : public ComponentOf<GamePlayDialog> {
   // The ready strip shows a new first row.
   std::function<void(const RowList& row)> onReadyRow;
 
+  // Runs the screen's start (tables, score panel, a new or resumed game,
+  // music) when the component starts; off for screens that tests drive.
+  bool autoStart = false;
+  void Start() override;
+  // The start sequence itself.
+  void StartScreen();
+
   // ---- Turn resolution ----
   void MoveEnd(std::optional<MoveData> moveData, const std::string& previousBlocks, bool specialGoldSuccess,
                bool autoClear);

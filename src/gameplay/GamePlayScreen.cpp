@@ -7,6 +7,7 @@
 #include "gameplay/GamePlayDialog.h"
 #include "gameplay/GamePlayHooks.h"
 #include "presentation/BlockItem.h"
+#include "presentation/audio/ManagerAudio.h"
 #include "presentation/effects/EffectController.h"
 #include "profile/GameStatus.h"
 #include "profile/ManagerLocalData.h"
@@ -23,6 +24,7 @@ constexpr float kFixedFrame = 1.0f / 60.0f;
 constexpr int kGuideStepDropsSecondRecord = 1;
 constexpr float kStartRiseLead = 0.01f;
 constexpr int kGameStartStatus = 3;
+constexpr float kMusicVolume = 0.2f;
 
 GameStatus& Counters() { return CurrentGameStatus(); }
 
@@ -61,6 +63,32 @@ void GamePlayDialog::UpdateScoreUi(bool showEff) {
 void GamePlayDialog::AddAchievementTip(const std::string& /*title*/, int /*num*/) {
   // Achievement banners are shown by the tips component when achievements
   // are switched on; with them off (the default look) tips are dropped.
+}
+
+void GamePlayDialog::Start() {
+  if (autoStart) StartScreen();
+}
+
+void GamePlayDialog::StartScreen() {
+  // The tables normally arrive while the loader shows; otherwise wait.
+  if (!Blocks::GetLevelData()) {
+    Blocks::InitData([this](const TaskResult& result) {
+      if (result.ok) StartScreen();
+    });
+    return;
+  }
+  UpdateScoreUi(false);
+  GameStatus& counters = Counters();
+  Blocks::UpdateLengthRate(counters.SlideNumber);
+  // The resume pass takes one step off again.
+  if (counters.DWAD_REMAINING_STEP > 0) counters.DWAD_REMAINING_STEP += 1;
+  ResetData();
+  EffectController* eff = Effects();
+  if (Counters().DWAD_REMAINING_STEP > 0 && eff) eff->AddReadyBgIceEff(readyGroup, false);
+  ManagerAudio::SetMusicVolume(kMusicVolume);
+  ManagerAudio::PlayMusic("bg");
+  ManagerAudio::SetSoundVolume(1.0f);
+  if (eff) eff->LoadResAsync_AfterLoadScene();
 }
 
 void GamePlayDialog::ResetData() {

@@ -1,5 +1,6 @@
 #include "gameplay/script/ScriptPlayer.h"
 
+#include "board/GameCounters.h"
 #include "data/Constant.h"
 #include "data/Tools.h"
 #include "engine/Node.h"
@@ -21,6 +22,7 @@ namespace {
 // many frames, then the button is released.
 constexpr int kDragMoveFrames = 6;
 constexpr int kMouseButton = 0;
+constexpr int kMaxRefusedMoves = 50;
 
 const char* const kDialogs[] = {GameOverDialog::kName, SecondChanceDialog::kName};
 
@@ -88,6 +90,14 @@ void ScriptPlayer::Next() {
   }
   if (ManagerDialog::IsExistDialog(SecondChanceDialog::kName)) {
     OpenDialog()->Press("noThx");
+    return;
+  }
+  // A run whose moves are all refused would never end: give up instead.
+  const int slides = CurrentGameStatus().SlideNumber;
+  _refusedMoves = slides == _lastSlides ? _refusedMoves + 1 : 0;
+  _lastSlides = slides;
+  if (_refusedMoves > kMaxRefusedMoves) {
+    Finish(false, "autoplay stopped: the game refused " + std::to_string(_refusedMoves) + " moves in a row");
     return;
   }
   AutoMove();
@@ -158,6 +168,13 @@ void ScriptPlayer::StepDrag() {
 
 void ScriptPlayer::AutoMove() {
   std::string why;
+  // The guided game takes only its prescribed slide.
+  if (Player::IsInGuide()) {
+    if (const auto step = Player::GetGuideStepData(Player::GetGuideStep())) {
+      const int from = (*step)[0];
+      if (StartDrag(from, Blocks::GetLieByPos((*step)[1]) - Blocks::GetLieByPos(from), why)) return;
+    }
+  }
   if (const auto tip = Blocks::GetClearTip()) {
     if (StartDrag((*tip)[2], (*tip)[0], why)) return;
   }

@@ -61,6 +61,8 @@ class ScriptPlayer : public ComponentOf<ScriptPlayer> {
   std::optional<Drag> _drag;
   float _waitLeft = 0.0f;
   int _gamesFinished = 0;
+  int _lastSlides = -1;
+  int _refusedMoves = 0;
   bool _done = false;
 };
 

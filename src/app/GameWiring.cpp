@@ -1,0 +1,159 @@
+#include "app/GameWiring.h"
+
+#include <fstream>
+#include <iostream>
+
+#include "audio/AudioClip.h"
+#include "audio/AudioDevice.h"
+#include "audio/SoundRecipes.h"
+#include "engine/Assets.h"
+#include "engine/FrameLoop.h"
+#include "engine/Node.h"
+#include "engine/Scene.h"
+#include "engine/Screen.h"
+#include "engine/Time.h"
+#include "gameplay/GamePlayDialog.h"
+#include "gameplay/PlayScreen.h"
+#include "gameplay/script/ScriptPlayer.h"
+#include "gameplay/script/Trace.h"
+#include "input/PlatformTouches.h"
+#include "input/TouchManager.h"
+#include "presentation/TouchTarget.h"
+#include "presentation/audio/AudioHost.h"
+#include "presentation/audio/ManagerAudio.h"
+#include "presentation/dialogs/ManagerDialog.h"
+#include "profile/Player.h"
+#include "shell/SceneInit.h"
+#include "tasks/MainThreadTask.h"
+
+namespace gemglide {
+
+namespace {
+
+// Sound clips come from the engine's asset loader, which makes them on first
+// request from their recipes.
+class EngineClipLoader : public AudioClipLoader {
+ public:
+  void LoadClipAsync(const std::string& key, AudioClipCallback done) override {
+    Assets::LoadAsync<AudioClip>(key, [done = std::move(done)](std::shared_ptr<AudioClip> clip, const std::string&) {
+      done(clip);
+    });
+  }
+};
+
+void RegisterClips() {
+  for (const std::string& key : SoundRecipes::Names()) {
+    Assets::Register<AudioClip>(key, [key] {
+      auto clip = SoundRecipes::Make(key);
+      return clip ? std::make_shared<AudioClip>(std::move(*clip)) : nullptr;
+    });
+  }
+  ManagerAudio::SetClipLoader(std::make_shared<EngineClipLoader>());
+}
+
+FingerPhase PhaseOf(TouchPhase phase) {
+  switch (phase) {
+    case TouchPhase::Down: return FingerPhase::Began;
+    case TouchPhase::Move: return FingerPhase::Moved;
+    case TouchPhase::Up: return FingerPhase::Ended;
+  }
+  return FingerPhase::Cancelled;
+}
+
+}  // namespace
+
+GameWiring::GameWiring() = default;
+GameWiring::~GameWiring() = default;
+
+std::string PrepareWiring(const Options& options, GameWiring& wiring) {
+  if (!options.moves.empty()) {
+    if (options.moves == "-") {
+      wiring.script = MoveScript::Parse(std::cin, "standard input");
+    } else {
+      std::ifstream in(options.moves);
+      if (!in) return "cannot read the moves file \"" + options.moves + "\"";
+      wiring.script = MoveScript::Parse(in, options.moves);
+    }
+    if (!wiring.script->error.empty()) return wiring.script->error;
+  } else if (options.autoplay || options.untilIdle) {
+    wiring.script = MoveScript{};
+  }
+  if (!options.trace.empty()) {
+    wiring.trace = std::make_unique<Trace>();
+    std::string error;
+    if (!wiring.trace->Open(options.trace, error)) return error;
+  }
+  return "";
+}
+
+void ConnectGame(FrameLoop& loop, const Options& options, GameWiring& wiring) {
+  FrameHooks& hooks = loop.Hooks();
+  hooks.firstSceneLoaded = [] { MainThreadTask::Initialize(); };
+  hooks.drainTasks = [] { MainThreadTask::RunFrameTasks(); };
+  hooks.drainLateTasks = [] {
+    MainThreadTask::RunLateFrameTasks();
+    PlatformTouches::EndFrame();  // the frame's touches have been read
+  };
+
+  // Touches and the mouse feed the touch library; it finds block items
+  // through the scene's hit test.
+  hooks.touch = [](const TouchEvent& e) {
+    PlatformTouches::Push({e.fingerId, PhaseOf(e.phase), {e.position.x, e.position.y}, Time::UnscaledTime()});
+  };
+  hooks.mouse = [](const MouseEvent& e) {
+    if (e.motion) {
+      PlatformTouches::MouseMoved({e.position.x, e.position.y});
+    } else {
+      PlatformTouches::MouseButton(e.button, e.pressed, {e.position.x, e.position.y});
+    }
+  };
+  TouchManager::SetHitTester(TouchTarget::SceneHitTester());
+  TouchManager::SetClock([] { return static_cast<double>(Time::GameTime()); },
+                         [] { return Time::UnscaledDeltaTime(); });
+
+  wiring.audio = OpenAudioDevice(options.headless ? AudioBackend::Silent : AudioBackend::Device);
+  hooks.audio = [device = wiring.audio](double seconds) { device->Update(static_cast<float>(seconds)); };
+  RegisterClips();
+
+  StartupSteps steps;
+  steps.takeScreenComponents = [&wiring, &loop, options](Node* node) {
+    if (!node) return;
+    const Viewport& viewport = Scene::CurrentViewport();
+    PlatformTouches::SetScreenSize(static_cast<float>(viewport.ScreenWidth()), static_cast<float>(viewport.ScreenHeight()));
+    TouchManager::SetScreenDpi(Screen::Dpi());
+    GamePlayDialog& screen = InstallPlayScreen(*node);
+    if (wiring.trace) wiring.trace->Attach(screen);
+    if (wiring.script) {
+      ScriptOptions script{options.autoplay, options.games, options.untilIdle};
+      node->AddComponent<ScriptPlayer>(&screen, *wiring.script, script,
+                                       [&wiring, &loop](bool ok, const std::string& message) {
+                                         if (!ok) {
+                                           wiring.exitCode = 1;
+                                           wiring.message = message;
+                                         }
+                                         loop.RequestQuit();
+                                       });
+    }
+  };
+  steps.playerInitData = [] { Player::InitData(); };
+  steps.audioInitData = [&wiring](Node* node) {
+    if (!node) return;
+    auto carrier = std::make_shared<AudioCarrier>(wiring.audio);
+    node->AddComponent<AudioHost>(carrier);
+    ManagerAudio::InitData(carrier);
+  };
+  steps.setDialogRoot = [](Node* root) { ManagerDialog::InitData(root); };
+  SceneInit::SetSteps(steps);
+}
+
+void DisconnectGame(GameWiring& wiring) {
+  if (wiring.trace) wiring.trace->Detach();
+  SceneInit::SetSteps({});
+  ManagerAudio::ResetState();
+  ManagerDialog::ResetState();
+  TouchManager::ResetState();
+  PlatformTouches::ResetState();
+  MainThreadTask::ResetState();
+}
+
+}  // namespace gemglide

@@ -1,0 +1,73 @@
+#include "gameplay/PlayScreen.h"
+
+#include "data/Constant.h"
+#include "engine/Image.h"
+#include "engine/Label.h"
+#include "engine/Node.h"
+#include "gameplay/GamePlayDialog.h"
+#include "gameplay/InputModel.h"
+#include "presentation/ReadyGroup.h"
+#include "presentation/ScoreGroup.h"
+#include "presentation/effects/EffectController.h"
+
+namespace gemglide {
+
+namespace {
+
+// The ready strip sits half a cell under the board.
+constexpr float kReadyGap = 0.5f;
+constexpr float kHighlightAlpha = 0.35f;
+
+Node& Highlight(Node& parent, const std::string& name, Color color) {
+  Node& node = parent.AddChild(name);
+  node.pivot = {0.0f, 0.0f};
+  auto& image = node.AddComponent<Image>();
+  image.color = color;
+  image.raycastTarget = false;
+  node.SetActive(false);
+  return node;
+}
+
+}  // namespace
+
+GamePlayDialog& InstallPlayScreen(Node& root) {
+  auto& effects = root.AddComponent<EffectController>();
+  Constant::EffCtrlScript = &effects;
+  auto& screen = root.AddComponent<GamePlayDialog>();
+  Constant::GamePlayScript = &screen;
+
+  // The column band and the block's shadow go under the blocks; the light
+  // tip above them.
+  screen.blockBgLightEff = &Highlight(root, "blockBgLightEff", Color{1, 1, 1, kHighlightAlpha});
+  screen.blockBgLightEff->pivot = {0.0f, 0.0f};
+  screen.blockBgLightEff->position.y = static_cast<float>(Constant::BlockGroupEdgeBottom);
+  screen.blockBgTip = &Highlight(root, "blockBgTip", Color{1, 1, 1, kHighlightAlpha});
+  screen.blockBgTip->pivot = {0.5f, 0.5f};
+  screen.blockGroup = &root.AddChild("blockGroup");
+  screen.blockLightTip = &Highlight(root, "blockLightTip", Color{1, 1, 1, kHighlightAlpha});
+  screen.blockLightTip->pivot = {0.5f, 0.5f};
+
+  Node* ready = root.Find("readyGroup");
+  if (!ready) ready = &root.AddChild("readyGroup");
+  ready->position.y = static_cast<float>(Constant::BlockGroupEdgeBottom) - Constant::BlockHeight * kReadyGap;
+  auto& strip = ready->AddComponent<ReadyGroup>();
+  screen.readyGroup = ready;
+  screen.onReadyRow = [&strip](const RowList& row) { strip.UpdateReadyGroup(row); };
+
+  // The score panel replaces the top bar's placeholder texts.
+  Node* top = root.Find("topUI");
+  if (!top) top = &root.AddChild("topUI");
+  for (const char* placeholder : {"textScore", "levelGroup"}) {
+    if (Node* old = top->Find(placeholder)) old->SetActive(false);
+  }
+  std::shared_ptr<Node> panel = ScoreGroup::MakePanel();
+  ScoreGroup* score = panel->GetComponent<ScoreGroup>();
+  top->AddChild(panel);
+  screen.onScoreUi = [score](bool showEff) { score->UpdateScoreUi(showEff); };
+
+  root.AddComponent<InputModel>(&screen);
+  screen.autoStart = true;
+  return screen;
+}
+
+}  // namespace gemglide
