@@ -1,0 +1,65 @@
+#include "presentation/effects/IceTip.h"
+
+#include <algorithm>
+
+#include "engine/Label.h"
+#include "engine/Node.h"
+#include "presentation/BlockItem.h"
+
+namespace gemglide {
+
+namespace {
+
+// The frame is this much larger than the block it points at.
+constexpr float kFrameMargin = 10.0f;
+// Below this height the text goes above the block to stay on screen.
+constexpr float kLowBlockY = -100.0f;
+// The bubble stays this far inside the canvas's half width.
+constexpr float kHalfCanvasWidth = 540.0f;
+constexpr float kGap = 4.0f;
+
+}  // namespace
+
+void IceTip::UpdateTip(const BlockItem* blockItem) {
+  if (!blockItem) return;
+  Node& root = GetNode();
+  const Node& item = blockItem->GetNode();
+  // The item's rectangle, in the units of the tip's parent.
+  const Node* space = root.Parent() ? root.Parent() : &root;
+  const Vec2 a = space->CanvasToLocal(item.WorldMatrix().Apply(item.RectMin()));
+  const Vec2 b = space->CanvasToLocal(item.WorldMatrix().Apply(item.RectMax()));
+  const Vec2 lo{std::min(a.x, b.x), std::min(a.y, b.y)}, hi{std::max(a.x, b.x), std::max(a.y, b.y)};
+  const Vec2 centre{(lo.x + hi.x) / 2, (lo.y + hi.y) / 2};
+  const Vec2 frameSize{hi.x - lo.x + kFrameMargin, hi.y - lo.y + kFrameMargin};
+  root.position = {};
+  root.scale = {1.0f, 1.0f};
+
+  if (Node* frame = root.Find("frame")) {
+    frame->position = centre;
+    frame->size = frameSize;
+  }
+  const bool low = centre.y < kLowBlockY;
+  const float side = low ? 1.0f : -1.0f;  // where the text goes: above or below
+  const float frameEdge = centre.y + side * frameSize.y / 2;
+  float tailHeight = 0.0f;
+  if (Node* arrow = root.Find("arrow")) {
+    tailHeight = arrow->size.y;
+    arrow->scale = {centre.x < 0.0f ? -1.0f : 1.0f, low ? -1.0f : 1.0f};
+    arrow->position = {centre.x, frameEdge + side * (kGap + tailHeight / 2)};
+  }
+  if (Node* bubble = root.Find("bubble")) {
+    const float limit = std::max(0.0f, kHalfCanvasWidth - bubble->size.x / 2);
+    bubble->position = {std::clamp(centre.x, -limit, limit),
+                        frameEdge + side * (kGap + tailHeight + bubble->size.y / 2 - kGap)};
+  }
+}
+
+void IceTip::UpdateText(const std::string& text) {
+  if (Node* label = GetNode().Find("bubble/text")) {
+    if (auto* l = label->GetComponent<Label>()) l->SetText(text);
+  }
+}
+
+void IceTip::OnMaskClk() { GetNode().Destroy(); }
+
+}  // namespace gemglide
