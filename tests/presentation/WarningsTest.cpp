@@ -191,7 +191,7 @@ TEST_F(WarningsTest, TheIceTipFramesTheBlockAndKeepsItsTextOnScreen) {
     EXPECT_EQ(tip->Find("frame")->size, (Vec2{c.length * 120 + 10.0f, 130}));
     EXPECT_EQ(tip->Find("arrow")->scale, c.arrowScale);
     EXPECT_EQ(tip->Find("bubble")->position.y > c.centre.y, c.textAbove);
-    EXPECT_EQ(tip->Find("bubble/text")->GetComponent<Label>()->Text(), EffectPrefabs::IceTipText);
+    EXPECT_EQ(tip->GetComponent<IceTip>()->Text(), EffectPrefabs::IceTipText);
     tip->GetComponent<IceTip>()->OnMaskClk();
     EXPECT_TRUE(Shown("IceTip").empty());
   }
@@ -202,8 +202,11 @@ TEST_F(WarningsTest, TheStoneTipShowsAtOnceWithItsOwnTextAndATipForAVanishedBloc
   BlockItem& stone = AddBlock(2, 1, 20, static_cast<int>(BlockSpecial::Stone));
   controller->ShowStoneTipEff(&stone);
   ASSERT_EQ(Shown("IceTip").size(), 1u);
-  EXPECT_EQ(Shown("IceTip")[0]->Find("bubble/text")->GetComponent<Label>()->Text(),
-            "The stone is too heavy to move, let it fall to clear");
+  const Node* tip = Shown("IceTip")[0];
+  EXPECT_EQ(tip->GetComponent<IceTip>()->Text(), "The stone is too heavy to move, let it fall to clear");
+  // Two balanced lines, since a label draws one line.
+  EXPECT_EQ(tip->Find("bubble/text")->GetComponent<Label>()->Text(), "The stone is too heavy to");
+  EXPECT_EQ(tip->Find("bubble/text2")->GetComponent<Label>()->Text(), "move, let it fall to clear");
   Shown("IceTip")[0]->GetComponent<IceTip>()->OnMaskClk();
 
   BlockItem& frozen = AddBlock(1, 1, 30);

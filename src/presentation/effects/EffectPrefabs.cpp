@@ -25,6 +25,9 @@ const Color kGold = Color::FromBytes(255, 214, 90);
 const Color kWhite{};
 const Color kDanger = Color::FromBytes(255, 60, 70);
 const Color kInk = Color::FromBytes(40, 36, 70);
+// The combo banner's art stands this far above its place, clear of the
+// score pop-up that shows at the same time at the layer's origin.
+constexpr float kComboLift = 170.0f;
 
 Color ColorSlot(int slot) { return slot == 0 ? kWhite : ProceduralArt::BlockColor(slot); }
 
@@ -73,16 +76,17 @@ BoneKey Key(float time, Vec2 position, float scale, float alpha = 1.0f) {
   return BoneKey{time, BonePose{position, 0.0f, Vec2{scale, scale}, alpha}};
 }
 
-// A pop-up's animation: `target` pops in, settles, then rises; `glow` (when
-// given) flashes behind it.
+// A pop-up's animation: `target` pops in `lift` units above the pop-up's
+// place, settles, then rises; `glow` (when given) flashes behind it.
 std::shared_ptr<SkeletonData> PopUpAnimation(const std::string& name, const std::string& clip,
-                                             const std::string& target, const std::string& glow) {
+                                             const std::string& target, const std::string& glow, float lift) {
   auto data = std::make_shared<SkeletonData>();
   data->name = name;
   SkeletonClip c;
   c.duration = EffectPrefabs::PopUpAnimTime;
-  c.keys[target] = {Key(0.0f, {0, -30}, 0.25f), Key(0.14f, {0, 0}, 1.18f), Key(0.26f, {0, 0}, 1.0f),
-                    Key(1.05f, {0, 20}, 1.0f), Key(1.45f, {0, 90}, 0.92f)};
+  const Vec2 at{0.0f, lift};
+  c.keys[target] = {Key(0.0f, at + Vec2{0, -30}, 0.25f), Key(0.14f, at, 1.18f), Key(0.26f, at, 1.0f),
+                    Key(1.05f, at + Vec2{0, 20}, 1.0f), Key(1.45f, at + Vec2{0, 90}, 0.92f)};
   if (!glow.empty()) {
     c.keys[glow] = {Key(0.0f, {0, 0}, 0.3f, 0.0f), Key(0.14f, {0, 0}, 1.12f, 0.95f), Key(0.4f, {0, 0}, 1.0f, 0.7f),
                     Key(1.1f, {0, 10}, 1.04f, 0.45f), Key(1.45f, {0, 40}, 1.12f, 0.0f)};
@@ -147,7 +151,7 @@ std::shared_ptr<Node> EffectPrefabs::MakeScoreEff3() {
   root->AddComponent<CanvasGroup>().blocksRaycasts = false;
   ImageChild(*root, "light", EffectArt::Glow("Eff/ScoreLight", 256, 128, kGold, 1.4f), {200, 240});
   root->AddChild("numGroup").size = {0, 110};
-  root->AddComponent<SkeletonAnimation>(PopUpAnimation("ScoreEff", ScoreAnim, "numGroup", "light"));
+  root->AddComponent<SkeletonAnimation>(PopUpAnimation("ScoreEff", ScoreAnim, "numGroup", "light", 0.0f));
   return root;
 }
 
@@ -163,7 +167,7 @@ std::shared_ptr<Node> EffectPrefabs::MakeComboEff3() {
   title.position = {-95, 0};
   ImageChild(banner, "num1", nullptr, {80, 110}).position = {170, 0};
   ImageChild(banner, "num2", nullptr, {80, 110}).position = {250, 0};
-  root->AddComponent<SkeletonAnimation>(PopUpAnimation("ComboEff", ComboAnim, "banner", ""));
+  root->AddComponent<SkeletonAnimation>(PopUpAnimation("ComboEff", ComboAnim, "banner", "", kComboLift));
   return root;
 }
 
@@ -295,7 +299,9 @@ std::shared_ptr<Node> EffectPrefabs::MakeIceTip(const std::string& text) {
                             EffectArt::Panel("Eff/TipBubble", 380, 90, 36, Color::FromBytes(255, 250, 235),
                                              Color::FromBytes(240, 228, 200), Color::FromBytes(200, 170, 110), 4),
                             {800, 180});
-  LabelChild(bubble, "text", text, 40, kInk, {760, 150});
+  LabelChild(bubble, "text", "", 40, kInk, {760, 60});
+  LabelChild(bubble, "text2", "", 40, kInk, {760, 60});
+  root->GetComponent<IceTip>()->UpdateText(text);
   return root;
 }
 

@@ -17,6 +17,16 @@ constexpr float kLowBlockY = -100.0f;
 // The bubble stays this far inside the canvas's half width.
 constexpr float kHalfCanvasWidth = 540.0f;
 constexpr float kGap = 4.0f;
+// Labels draw one line each: longer texts are broken at a space.
+constexpr std::size_t kLineChars = 34;
+constexpr float kLineOffset = 28.0f;
+
+void SetLine(Node* node, const std::string& text, float y) {
+  auto* label = node ? node->GetComponent<Label>() : nullptr;
+  if (!label) return;
+  label->SetText(text);
+  node->position.y = y;
+}
 
 }  // namespace
 
@@ -55,9 +65,22 @@ void IceTip::UpdateTip(const BlockItem* blockItem) {
 }
 
 void IceTip::UpdateText(const std::string& text) {
-  if (Node* label = GetNode().Find("bubble/text")) {
-    if (auto* l = label->GetComponent<Label>()) l->SetText(text);
+  _text = text;
+  std::string first = text, second;
+  if (text.size() > kLineChars) {
+    // Break at the space nearest the middle, so both lines look balanced.
+    const std::size_t middle = text.size() / 2;
+    const std::size_t before = text.rfind(' ', middle), after = text.find(' ', middle);
+    std::size_t cut = before;
+    if (cut == std::string::npos || (after != std::string::npos && after - middle < middle - before)) cut = after;
+    if (cut != std::string::npos) {
+      first = text.substr(0, cut);
+      second = text.substr(cut + 1);
+    }
   }
+  const bool two = !second.empty();
+  SetLine(GetNode().Find("bubble/text"), first, two ? kLineOffset : 0.0f);
+  SetLine(GetNode().Find("bubble/text2"), second, -kLineOffset);
 }
 
 void IceTip::OnMaskClk() { GetNode().Destroy(); }

@@ -20,9 +20,14 @@ class IceTip : public ComponentOf<IceTip> {
   // Frames the item (10 units larger, centred on it) and places the tail and
   // the text around it.
   void UpdateTip(const BlockItem* blockItem);
+  // Sets the text, broken into at most two lines ("text" and "text2").
   void UpdateText(const std::string& text);
+  const std::string& Text() const { return _text; }
   // A tap on the mask closes the tip for good.
   void OnMaskClk();
+
+ private:
+  std::string _text;
 };
 
 }  // namespace gemglide
