@@ -14,8 +14,8 @@ namespace {
 using WarningsTest = EffectsTest;
 
 float AlphaOf(const Node* node) {
-  const auto* image = node ? node->GetComponent<Image>() : nullptr;
-  return image ? image->color.a : -1.0f;
+  const auto* group = node ? node->GetComponent<CanvasGroup>() : nullptr;
+  return group ? group->alpha : -1.0f;
 }
 
 TEST_F(WarningsTest, ShowingTheDangerFrameTwiceLeavesOneFramePulsingAndRemovingItStopsThePulse) {

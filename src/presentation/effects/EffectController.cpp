@@ -28,6 +28,8 @@ constexpr int kClearBurstStock = 24;
 constexpr int kEdgeHighlightStock = 3;
 constexpr int kGrayOverlayStock = 20;
 constexpr int kGlyphCount = 10;
+constexpr const char* kEffectLayer = "effGroup";
+constexpr const char* kBoardLayer = "blockGroup";
 // The level flash sits over the top edge of the board.
 constexpr float kLevelFlashAboveBoard = 90.0f;
 
@@ -78,8 +80,8 @@ void EffectController::Awake() {
   if (!Assets::IsRegistered("Art/White")) ProceduralArt::RegisterAll();
   EffectPrefabs::EnsureRegistered();
   Node& node = GetNode();
-  Node* layer = node.Find("effGroup");
-  _effGroup = layer ? layer->shared_from_this() : node.AddChild("effGroup").shared_from_this();
+  Node* layer = node.Find(kEffectLayer);
+  _effGroup = layer ? layer->shared_from_this() : node.AddChild(kEffectLayer).shared_from_this();
   _sprites = EffectPrefabs::MakeSprites();
   _unitBlockScore = [] { return 1; };
 
@@ -99,6 +101,14 @@ void EffectController::Awake() {
   auto gray = EffectPrefabs::MakeGrayOverlay();
   if (auto* image = gray->GetComponent<Image>()) _grayTemplateSprite = image->sprite;
   _blockItemGrayEffPool.CreateObject(gray, kGrayOverlayStock);
+}
+
+void EffectController::Start() {
+  const Node* board = GetNode().Find(kBoardLayer);
+  if (!board) return;
+  _effGroup->position = board->position;
+  _effGroup->scale = board->scale;
+  if (_effGroup->SiblingIndex() < board->SiblingIndex()) _effGroup->SetSiblingIndex(board->SiblingIndex());
 }
 
 // ---- Loading protocol and shared helpers ----

@@ -46,6 +46,9 @@ class EffectController : public ComponentOf<EffectController> {
   // Creation: builds the effect layer "effGroup" under the controller's
   // node, the layout's objects and the stock of clear bursts.
   void Awake() override;
+  // Lays the effect layer over the board: right above a sibling named
+  // "blockGroup", with the board's position and scale.
+  void Start() override;
 
   // The layer every effect lives on; it overlays the board and shares its
   // units (the board's centre is its origin).

@@ -14,6 +14,7 @@
 #include "presentation/effects/EffectArt.h"
 #include "presentation/effects/GuideEff.h"
 #include "presentation/effects/IceTip.h"
+#include "presentation/effects/SlicedImage.h"
 
 namespace gemglide {
 
@@ -133,16 +134,18 @@ EffectSprites EffectPrefabs::MakeSprites() {
 std::shared_ptr<Node> EffectPrefabs::MakeClearBlockEff() {
   auto root = Node::Create("ClearBlockEff");
   // Scene version "3": a flash, sparkles, stars and round sparks.
-  Burst(*root, "boom", Settings(1, 0.22f, 0.28f, 0, 0, 0, 360, 0, 230, 70));
-  Burst(*root, "boom1", Settings(4, 0.3f, 0.45f, 140, 260, 0, 360, 0, 80, 12));
-  Burst(*root, "xx", Settings(5, 0.55f, 0.9f, 380, 680, 25, 155, -1700, 46, 16));
-  Burst(*root, "k", Settings(9, 0.35f, 0.7f, 180, 520, 0, 360, -700, 30, 4));
-  Burst(*root, "k2", Settings(5, 0.25f, 0.4f, 500, 800, 60, 120, -400, 54, 20));
+  // Sizes are kept small: a pass can burst forty cells at once, and every
+  // particle is a blended quad.
+  Burst(*root, "boom", Settings(1, 0.18f, 0.22f, 0, 0, 0, 360, 0, 150, 60));
+  Burst(*root, "boom1", Settings(3, 0.25f, 0.4f, 140, 260, 0, 360, 0, 56, 10));
+  Burst(*root, "xx", Settings(4, 0.5f, 0.8f, 380, 680, 25, 155, -1700, 40, 14));
+  Burst(*root, "k", Settings(7, 0.3f, 0.6f, 180, 520, 0, 360, -700, 24, 4));
+  Burst(*root, "k2", Settings(4, 0.2f, 0.35f, 500, 800, 60, 120, -400, 40, 14));
   // Other versions: big and little textures, then two tinted glows.
-  Burst(*root, "eff1", Settings(6, 0.4f, 0.8f, 250, 600, 20, 160, -1500, 44, 12));
-  Burst(*root, "eff2", Settings(10, 0.3f, 0.6f, 150, 450, 0, 360, -600, 26, 4));
-  Burst(*root, "eff3", Settings(1, 0.25f, 0.3f, 0, 0, 0, 360, 0, 200, 80));
-  Burst(*root, "eff4", Settings(6, 0.3f, 0.5f, 100, 240, 0, 360, 0, 60, 10));
+  Burst(*root, "eff1", Settings(5, 0.4f, 0.7f, 250, 600, 20, 160, -1500, 40, 12));
+  Burst(*root, "eff2", Settings(8, 0.3f, 0.55f, 150, 450, 0, 360, -600, 24, 4));
+  Burst(*root, "eff3", Settings(1, 0.2f, 0.25f, 0, 0, 0, 360, 0, 140, 60));
+  Burst(*root, "eff4", Settings(5, 0.3f, 0.45f, 100, 240, 0, 360, 0, 48, 10));
   return root;
 }
 
@@ -193,9 +196,13 @@ std::shared_ptr<Node> EffectPrefabs::MakeComboEffDigits() {
 
 std::shared_ptr<Node> EffectPrefabs::MakeDeadWarning(bool rich) {
   auto root = Node::Create("DeadWarning");
-  // The rich look has a wider glow; both are sized by the sequencer.
-  AddImage(*root, EffectArt::GlowFrame(rich ? "Eff/DangerFrame3" : "Eff/DangerFrame", 400, 496, 26, rich ? 7 : 5,
-                                       rich ? 22 : 12, kDanger));
+  root->AddComponent<CanvasGroup>().blocksRaycasts = false;
+  // A frame with a glow that fades inwards, drawn by its border only; the
+  // rich look's glow is wider. The sequencer sizes the node.
+  const int pixels = rich ? 96 : 64;
+  root->AddComponent<SlicedImage>(EffectArt::GlowFrame(rich ? "Eff/DangerFrame3" : "Eff/DangerFrame", pixels, pixels,
+                                                       rich ? 26 : 20, rich ? 7 : 5, rich ? 16 : 10, kDanger),
+                                  pixels / 2.0f, 0.5f);
   return root;
 }
 

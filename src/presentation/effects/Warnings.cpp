@@ -62,7 +62,7 @@ void EffectController::StartDeadWarningPulse() {
   frame.SetActive(true);
   frame.SetAsLastSibling();
   Tweens::Kill(kDeadWarningGroup);
-  if (auto* image = frame.GetComponent<Image>()) image->color.a = 0.0f;
+  if (auto* group = frame.GetComponent<CanvasGroup>()) group->alpha = 0.0f;
   auto fadeIn = Tweens::Fade(frame, 1.0f, kPulseIn);
   fadeIn->SetUnscaled().SetId(kDeadWarningGroup);
   std::weak_ptr<Node> weakFrame = _deadWarningEff;
