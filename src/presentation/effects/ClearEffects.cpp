@@ -30,6 +30,7 @@ constexpr float kLevelFlashDelay = 0.6f;
 constexpr float kLevelFlashTime = 1.0f;
 constexpr float kGrayFadeIn = 0.3f;
 constexpr const char* kGrayName = "BlockItemGrayEff";
+constexpr Color kGrayTint{0.45f, 0.45f, 0.5f, 1.0f};
 
 // The tint of the bursts' glow layers by colour index (0 white for special
 // blocks and stones), each at alpha 100/255.
@@ -253,8 +254,11 @@ void EffectController::ShowBlockItemGrayEff(BlockItem* item) {
   if (auto* image = overlay->GetComponent<Image>()) {
     const std::string& version = Constant::SceneVersion;
     const int length = item->GetLength();
+    image->color = Color{};
     if (version == "2") {
+      // The block's own picture, darkened.
       image->sprite = item->GetSprite();
+      image->color = kGrayTint;
     } else if (version == "3" && length >= 1 && length < static_cast<int>(_sprites.stoneByLength.size())) {
       image->sprite = _sprites.stoneByLength[static_cast<std::size_t>(length)];
     } else {

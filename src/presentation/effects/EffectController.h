@@ -9,6 +9,12 @@
 // the rules and what is shown. Operations that take an item do nothing when
 // it is absent. Effects that occur many times a turn come from pools; rare
 // ones are made once and re-used.
+//
+// The richer looks' templates arrive through the asset loader, a frame or
+// more after they are first asked for. An effect called before then is not
+// lost: it awaits its group's loader and then looks for the template every
+// 100 ms, so it appears late rather than never. Every delayed step is tied to
+// the controller's node, so nothing runs once the screen is gone.
 #pragma once
 
 #include <array>
@@ -46,8 +52,9 @@ class EffectController : public ComponentOf<EffectController> {
   // Creation: builds the effect layer "effGroup" under the controller's
   // node, the layout's objects and the stock of clear bursts.
   void Awake() override;
-  // Lays the effect layer over the board: right above a sibling named
-  // "blockGroup", with the board's position and scale.
+  // Lays the effect layer over the board: when the controller's node has a
+  // child "blockGroup", the layer is drawn right after it, at its position
+  // and scale.
   void Start() override;
 
   // The layer every effect lives on; it overlays the board and shares its
