@@ -4,6 +4,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "store/DataFolder.h"
+
 namespace gemglide {
 
 namespace {
@@ -15,6 +17,11 @@ std::string DefaultAssetsDir() {
   return GEMGLIDE_DEFAULT_ASSETS_DIR;
 }
 
+std::string DefaultDataDir() {
+  if (const char* env = std::getenv("GEMGLIDE_DATA_DIR"); env && *env) return env;
+  return DefaultDataFolder().string();
+}
+
 }  // namespace
 
 ParsedOptions ParseOptions(int argc, const char* const* argv) {
@@ -23,9 +30,12 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
 
   Options options;
   options.assetsDir = DefaultAssetsDir();
+  options.dataDir = DefaultDataDir();
   std::uint64_t seed = 0;
   app.add_option("--assets-dir", options.assetsDir, "folder that holds the game's data assets (also GEMGLIDE_ASSETS_DIR)")
       ->check(CLI::ExistingDirectory);
+  app.add_option("--data-dir", options.dataDir,
+                 "folder for the player's profile, created when missing (also GEMGLIDE_DATA_DIR)");
   auto* seedOption = app.add_option("--seed", seed, "seed for every random draw, for reproducible games");
 
   ParsedOptions result;

@@ -9,6 +9,7 @@ namespace gemglide {
 
 struct Options {
   std::string assetsDir;             // where the data assets are
+  std::string dataDir;               // where the player's store lives (created when missing)
   std::optional<std::uint64_t> seed;  // fixes every random draw of the game
 };
 

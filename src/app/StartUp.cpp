@@ -6,10 +6,33 @@
 #include "board/Blocks.h"
 #include "data/Constant.h"
 #include "data/Tools.h"
+#include "profile/GameStatus.h"
+#include "profile/ManagerLocalData.h"
+#include "profile/Player.h"
+#include "profile/StoreKeys.h"
+#include "store/DataFolder.h"
+#include "store/SqlitePreferencesStore.h"
 
 namespace gemglide {
 
+TaskResult OpenProfile(const std::string& dataDir) {
+  if (const TaskResult folder = PrepareDataFolder(dataDir); !folder.ok) return folder;
+  OpenedStore opened = SqlitePreferencesStore::Open(std::filesystem::path(dataDir) / SqlitePreferencesStore::kFileName);
+  if (!opened.store) return TaskResult::Failure(opened.error);
+  ManagerLocalData::SetStore(opened.store);
+  Constant::GameStatusData = std::make_shared<GameStatus>(
+      ManagerLocalData::GetTableData<GameStatus>(StoreKey::GameStatus).value_or(GameStatus{}));
+  Player::InitData();
+  return TaskResult::Success();
+}
+
+void CloseProfile() {
+  ManagerLocalData::SaveData();
+  ManagerLocalData::SetStore(nullptr);
+}
+
 TaskResult StartCore(const Options& options) {
+  if (const TaskResult profile = OpenProfile(options.dataDir); !profile.ok) return profile;
   if (options.seed) Tools::SetSeed(*options.seed);
   Tools::SetAssetLoader(std::make_shared<FileTextAssetLoader>(options.assetsDir));
   std::optional<TaskResult> outcome;

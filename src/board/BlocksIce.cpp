@@ -3,7 +3,7 @@
 // cannot be dragged.
 #include "board/Blocks.h"
 #include "board/GameCounters.h"
-#include "board/ReadyGroup.h"
+#include "board/ReadyQueue.h"
 #include "data/Constant.h"
 #include "data/Tools.h"
 #include "profile/Player.h"
@@ -101,7 +101,7 @@ bool Blocks::BlockHaveStone() {
     if (HaveBlock(pos) && At(pos)[Key::Special] == static_cast<int>(Special::Stone)) ++stones;
   }
   if (stones >= Constant::StoneMaxCount) return true;
-  return ReadyGroup::ReadyGroupHaveBlockSpecialType(static_cast<int>(Special::Stone), Constant::StoneMaxCount);
+  return ReadyQueue::ReadyGroupHaveBlockSpecialType(static_cast<int>(Special::Stone), Constant::StoneMaxCount);
 }
 
 std::optional<std::vector<int>> Blocks::GetStoneBlocks() {

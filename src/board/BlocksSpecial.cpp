@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "board/Blocks.h"
-#include "board/ReadyGroup.h"
+#include "board/ReadyQueue.h"
 #include "data/Constant.h"
 #include "data/Tools.h"
 
@@ -182,7 +182,7 @@ bool Blocks::BlocksHaveSpecialGold() {
   for (int pos = 0; pos < kBoardCells; ++pos) {
     if (HaveBlock(pos) && (*SlotAt(pos))[Key::Special] == static_cast<int>(Special::Gold)) return true;
   }
-  return ReadyGroup::ReadyGroupHaveBlockSpecialType(static_cast<int>(Special::Gold), 1);
+  return ReadyQueue::ReadyGroupHaveBlockSpecialType(static_cast<int>(Special::Gold), 1);
 }
 
 }  // namespace gemglide

@@ -1,5 +1,7 @@
 #include "presentation/BlockItem.h"
 
+#include "presentation/TouchTarget.h"
+
 #include "board/Blocks.h"
 #include "data/Constant.h"
 #include "engine/Assets.h"
@@ -22,6 +24,8 @@ std::shared_ptr<Node> BlockItem::MakeTemplate() {
   std::shared_ptr<Node> item = Node::Create(kTemplateKey);
   item->pivot = {0.0f, 0.0f};
   item->AddComponent<BlockItem>();
+  item->AddComponent<CanvasGroup>();  // fades the block with everything on it
+  item->AddComponent<TouchTarget>();
   Node& img = item->AddChild(kImageChild);
   img.AddComponent<Image>();
   return item;
@@ -37,6 +41,8 @@ bool BlockItem::IsIce() const { return Blocks::IsIce(GetPosIndex()); }
 
 void BlockItem::UpdateUi(Record data, Node* bgLightEff, Node* bgTip, Node* lightTip) {
   _data = std::move(data);
+  // A touch on the block reports its record.
+  if (auto* target = GetNode().GetComponent<TouchTarget>()) target->GetTouchable().objectID = _data;
   _blockBgLightEff = bgLightEff;
   _blockBgTip = bgTip;
   _blockLightTip = lightTip;

@@ -8,10 +8,16 @@
 // the turn's bookkeeping about this block (see the turn loop).
 #pragma once
 
+#include <array>
+#include <functional>
 #include <memory>
+#include <optional>
 
+#include "board/Blocks.h"
 #include "board/CellRecord.h"
 #include "engine/Component.h"
+#include "engine/Math2D.h"
+#include "input/Vector.h"
 
 namespace gemglide {
 
@@ -48,6 +54,26 @@ class BlockItem : public ComponentOf<BlockItem> {
   int OriHang = 0;
   int LastDownOffsetY = 0;
 
+  // ---- Dragging ----
+  // What the play screen wants to hear from a drag: the hint must go, and a
+  // release on another column is a move for the turn loop.
+  std::function<void()> onResetClearTip;
+  std::function<void(const MoveData&)> onMove;
+
+  void OnPointerDown();
+  // pos: the finger in the item's local units at touch-down.
+  void OnBeginDrag(Vector2 pos);
+  // delta: the finger's offset since touch-down, scaled by the item's scale.
+  void OnDrag(Vector2 delta);
+  void OnEndDrag();
+  void OnPointerUp();
+  void ShowBlockBgLightEff();
+  void HideBlockBgLightEff();
+  bool IsStone() const { return GetSpecial() == static_cast<int>(BlockSpecial::Stone); }
+  // Whole columns between the start of the drag and where the block is now.
+  int DeltaX() const { return _deltaX; }
+  bool IsDragging() const { return _tmpEdgePos.has_value(); }
+
   // The drag highlights shared by all items.
   Node* BlockBgLightEff() const { return _blockBgLightEff; }
   Node* BlockBgTip() const { return _blockBgTip; }
@@ -59,6 +85,12 @@ class BlockItem : public ComponentOf<BlockItem> {
   Node* _blockBgLightEff = nullptr;
   Node* _blockBgTip = nullptr;
   Node* _blockLightTip = nullptr;
+
+  Vec2 _startPos;
+  Vec2 _originalPos;
+  Vec2 _dstPos;
+  std::optional<std::array<float, 2>> _tmpEdgePos;  // smallest and largest x while dragging
+  int _deltaX = 0;
 };
 
 }  // namespace gemglide

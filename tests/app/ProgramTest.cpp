@@ -41,7 +41,10 @@ class ProgramTest : public ::testing::Test {
     fs::copy(fs::path(GEMGLIDE_ASSETS_DIR) / "data", assets / "data");
   }
   void TearDown() override { fs::remove_all(assets); }
-  std::string AssetsArg() const { return "--assets-dir " + assets.string(); }
+  // The tables, and a profile of its own so that no test touches the
+  // player's real data folder.
+  std::string AssetsArg() const { return "--assets-dir " + assets.string() + " --data-dir " + DataDir().string(); }
+  fs::path DataDir() const { return assets / "profile"; }
   fs::path assets;
 };
 
@@ -49,6 +52,17 @@ TEST_F(ProgramTest, StartsWithTheShippedTables) {
   const ProgramRun run = RunProgram(AssetsArg());
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("levels"), std::string::npos) << run.output;
+  EXPECT_TRUE(fs::exists(DataDir() / "profile.sqlite"));
+}
+
+TEST_F(ProgramTest, AnUnusableDataFolderStopsStartUpNamingIt) {
+  std::ofstream(assets / "file") << "x";
+  // No one, not even root, can make folders inside /proc/1 or below a file.
+  for (const fs::path& folder : {fs::path("/proc/1/gemglide"), assets / "file" / "gemglide"}) {
+    const ProgramRun run = RunProgram("--assets-dir " + assets.string() + " --data-dir " + folder.string());
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("\"" + folder.string() + "\""), std::string::npos) << run.output;
+  }
 }
 
 TEST_F(ProgramTest, ADamagedTableStopsStartUpNamingIt) {

@@ -134,9 +134,9 @@ TEST_F(BlocksIceTest, StonesPickShortPlainBlocksWithinTheirLimits) {
   Blocks::State().curStoneHang = 3;
   // One stone on the board and one queued stay below the limit of two; two
   // queued reach it.
-  ReadyGroup::ReadyBlocksData() = {{MakeRecord(1, 1, 0, 4)}};
+  ReadyQueue::ReadyBlocksData() = {{MakeRecord(1, 1, 0, 4)}};
   EXPECT_FALSE(Blocks::BlockHaveStone());
-  ReadyGroup::ReadyBlocksData() = {{MakeRecord(1, 1, 0, 4), MakeRecord(1, 1, 2, 4)}};
+  ReadyQueue::ReadyBlocksData() = {{MakeRecord(1, 1, 0, 4), MakeRecord(1, 1, 2, 4)}};
   EXPECT_TRUE(Blocks::BlockHaveStone());
   EXPECT_FALSE(Blocks::GetStoneBlocks());
 }

@@ -131,7 +131,7 @@ TEST_F(BlocksRowsTest, BronzeAndGoldFollowTheirSchedules) {
     if (bronze) bronzeAt.push_back(Counters().TotalBlockCount);
     if (gold) {
       goldAt.push_back(Counters().TotalBlockCount);
-      ReadyGroup::ReadyBlocksData().push_back(row);  // the gold block waits in the queue
+      ReadyQueue::ReadyBlocksData().push_back(row);  // the gold block waits in the queue
     }
   }
   // Bronze: one in (50, 100], then one in every 50 blocks.

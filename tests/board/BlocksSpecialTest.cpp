@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "board/ReadyGroup.h"
+#include "board/ReadyQueue.h"
 #include "support/BoardPicture.h"
 
 namespace gemglide {
@@ -14,7 +14,7 @@ using test::SetBoard;
 class BlocksSpecialTest : public test::CoreStateTest {
  protected:
   void TearDown() override {
-    ReadyGroup::ResetState();
+    ReadyQueue::ResetState();
     CoreStateTest::TearDown();
   }
   static void SetSpecial(int pos, BlockSpecial special) {
@@ -202,19 +202,19 @@ TEST_F(BlocksSpecialTest, GoldTurnsCommonLowestFirst) {
 TEST_F(BlocksSpecialTest, GoldIsSeenOnTheBoardOrInTheReadyQueue) {
   SetBoard({"a......."});
   EXPECT_FALSE(Blocks::BlocksHaveSpecialGold());
-  ReadyGroup::ReadyBlocksData() = {{MakeRecord(2, 1, 0)}, {MakeRecord(1, 1, 3, 3)}};
+  ReadyQueue::ReadyBlocksData() = {{MakeRecord(2, 1, 0)}, {MakeRecord(1, 1, 3, 3)}};
   EXPECT_TRUE(Blocks::BlocksHaveSpecialGold());
-  ReadyGroup::ResetState();
+  ReadyQueue::ResetState();
   SetSpecial(0, BlockSpecial::Gold);
   EXPECT_TRUE(Blocks::BlocksHaveSpecialGold());
 }
 
 TEST_F(BlocksSpecialTest, ReadyQueueCountsSpecialsAcrossRows) {
-  EXPECT_FALSE(ReadyGroup::ReadyGroupHaveBlockSpecialType(4, 0));  // an empty queue holds nothing
-  ReadyGroup::ReadyBlocksData() = {{MakeRecord(1, 1, 0, 4), MakeRecord(1, 1, 2)}, {MakeRecord(1, 1, 5, 4)}};
-  EXPECT_TRUE(ReadyGroup::ReadyGroupHaveBlockSpecialType(4, 2));
-  EXPECT_FALSE(ReadyGroup::ReadyGroupHaveBlockSpecialType(4, 3));
-  EXPECT_FALSE(ReadyGroup::ReadyGroupHaveBlockSpecialType(3, 1));
+  EXPECT_FALSE(ReadyQueue::ReadyGroupHaveBlockSpecialType(4, 0));  // an empty queue holds nothing
+  ReadyQueue::ReadyBlocksData() = {{MakeRecord(1, 1, 0, 4), MakeRecord(1, 1, 2)}, {MakeRecord(1, 1, 5, 4)}};
+  EXPECT_TRUE(ReadyQueue::ReadyGroupHaveBlockSpecialType(4, 2));
+  EXPECT_FALSE(ReadyQueue::ReadyGroupHaveBlockSpecialType(4, 3));
+  EXPECT_FALSE(ReadyQueue::ReadyGroupHaveBlockSpecialType(3, 1));
 }
 
 }  // namespace

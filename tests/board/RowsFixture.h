@@ -4,10 +4,11 @@
 #pragma once
 
 #include "board/GameCounters.h"
-#include "board/ReadyGroup.h"
+#include "board/ReadyQueue.h"
 #include "profile/ManagerLocalData.h"
 #include "profile/Player.h"
 #include "support/BoardPicture.h"
+#include "support/GuideState.h"
 
 namespace gemglide::test {
 
@@ -17,26 +18,19 @@ class RowsTest : public CoreStateTest {
     CoreStateTest::SetUp();
     ManagerLocalData::ResetState();
     Player::ResetState();
-    ReadyGroup::ResetState();
+    ReadyQueue::ResetState();
     SetGuide(/*step=*/0, /*ended=*/true);
     Constant::EmptyBlockRate = {std::vector<int>{0, 55}, std::vector<int>{55, 82}, std::vector<int>{82, 100}};
     SetLengthRates({25, 50, 75, 100});
     Tools::SetSeed(2024);
   }
   void TearDown() override {
-    ReadyGroup::ResetState();
+    ReadyQueue::ResetState();
     Player::ResetState();
     ManagerLocalData::ResetState();
     CoreStateTest::TearDown();
   }
-  static void SetGuide(int step, bool ended) {
-    GuideData guide;
-    guide.step = step;
-    guide.end = ended;
-    ManagerLocalData::SetTableData("GUIDE", guide);
-    Player::ResetState();
-    Player::InitData();
-  }
+  static void SetGuide(int step, bool ended) { SetGuideState(step, ended); }
   // Cumulative percentages of lengths 1 to 4.
   static void SetLengthRates(std::array<int, 4> c) {
     LengthRateItem row{1, 0, c[0], c[1], c[2], c[3]};

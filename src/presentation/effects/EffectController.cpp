@@ -14,6 +14,7 @@
 #include "engine/ProceduralArt.h"
 #include "engine/Sprite.h"
 #include "presentation/BlockItem.h"
+#include "presentation/audio/ManagerAudio.h"
 
 namespace gemglide {
 
@@ -69,7 +70,11 @@ std::string EffectController::Describe(const BlockItem* item) {
 }
 
 void EffectController::PlaySound(const std::string& sound) {
-  if (Sounds()) Sounds()(sound);
+  if (Sounds()) {
+    Sounds()(sound);
+  } else {
+    ManagerAudio::PlaySound(sound);
+  }
 }
 
 void EffectController::Note(const std::string& op, const std::string& args) {
@@ -168,7 +173,7 @@ void EffectController::LoadComboGroup(TaskCallback done) {
   }
   _comboGroup.started = true;
   if (!Rich() && !SceneTwoGroups()) {
-    _comboDigits = _sprites.comboDigits;
+    _comboDigits = EffectPrefabs::MakeComboDigits();
     _comboEffPool.CreateObject(EffectPrefabs::MakeComboEffDigits(), 1);
     Complete(done);
     return;

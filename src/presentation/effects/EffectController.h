@@ -44,8 +44,8 @@ class EffectController : public ComponentOf<EffectController> {
   // for the headless trace; nullptr switches recording off.
   using OperationSink = std::function<void(const std::string& op, const std::string& args)>;
   static void SetOperationSink(OperationSink sink);
-  // Plays a one-shot sound by name (the wind's "wind"); start-up points it
-  // at the sound manager. Without one the effects are silent.
+  // Where the effects' one-shot sounds (the wind's "wind") go; without a
+  // sink they go to the sound manager. Tests and traces listen here.
   using SoundSink = std::function<void(const std::string& sound)>;
   static void SetSoundSink(SoundSink sink);
 

@@ -127,8 +127,13 @@ EffectSprites EffectPrefabs::MakeSprites() {
   for (int length = 1; length <= kMaxLength; ++length) {
     s.stoneByLength[length] = EffectArt::StoneBlock("Eff/Stone" + std::to_string(length), length, ProceduralArt::CellPixels);
   }
-  for (int d = 0; d <= 9; ++d) s.comboDigits[d] = ProceduralArt::MakeDigit(std::to_string(d), 110, kGold);
   return s;
+}
+
+std::array<std::shared_ptr<Sprite>, 10> EffectPrefabs::MakeComboDigits() {
+  std::array<std::shared_ptr<Sprite>, 10> digits;
+  for (int d = 0; d <= 9; ++d) digits[static_cast<std::size_t>(d)] = ProceduralArt::MakeDigit(std::to_string(d), 110, kGold);
+  return digits;
 }
 
 std::shared_ptr<Node> EffectPrefabs::MakeClearBlockEff() {

@@ -35,8 +35,6 @@ struct EffectSprites {
   std::array<std::shared_ptr<Sprite>, kColorSlots> clearTipEffFrame;
   // Stone pictures by block length (index 1-4) for the game-over grey-out.
   std::array<std::shared_ptr<Sprite>, 5> stoneByLength;
-  // The layout's combo digits (scene version "").
-  std::array<std::shared_ptr<Sprite>, 10> comboDigits;
 };
 
 class EffectPrefabs {
@@ -70,6 +68,9 @@ class EffectPrefabs {
   static void EnsureRegistered();
 
   static EffectSprites MakeSprites();
+  // The layout's combo digits (scene version ""), drawn with the font, so
+  // made only when that look first shows a combo.
+  static std::array<std::shared_ptr<Sprite>, 10> MakeComboDigits();
 
   // Clear burst: particle layers "xx", "k", "k2", "boom", "boom1" (scene
   // version "3") and "eff1" to "eff4" (the others).

@@ -1,4 +1,4 @@
-// ReadyGroup: the queue of rows waiting to enter the board, element 0 being
+// ReadyQueue: the queue of rows waiting to enter the board, element 0 being
 // the next row (the one the ready strip shows).
 //
 // The play screen keeps its queue here so that the row rules can ask what
@@ -12,7 +12,7 @@
 
 namespace gemglide {
 
-class ReadyGroup {
+class ReadyQueue {
  public:
   static std::vector<RowList>& ReadyBlocksData();
   // True when the queued rows together hold at least `count` records whose

@@ -1,13 +1,13 @@
-#include "board/ReadyGroup.h"
+#include "board/ReadyQueue.h"
 
 namespace gemglide {
 
-std::vector<RowList>& ReadyGroup::ReadyBlocksData() {
+std::vector<RowList>& ReadyQueue::ReadyBlocksData() {
   static std::vector<RowList> rows;
   return rows;
 }
 
-bool ReadyGroup::ReadyGroupHaveBlockSpecialType(int blockSpecialType, int count) {
+bool ReadyQueue::ReadyGroupHaveBlockSpecialType(int blockSpecialType, int count) {
   const auto& rows = ReadyBlocksData();
   if (rows.empty()) return false;
   int found = 0;
@@ -19,6 +19,6 @@ bool ReadyGroup::ReadyGroupHaveBlockSpecialType(int blockSpecialType, int count)
   return found >= count;
 }
 
-void ReadyGroup::ResetState() { ReadyBlocksData().clear(); }
+void ReadyQueue::ResetState() { ReadyBlocksData().clear(); }
 
 }  // namespace gemglide

@@ -1,0 +1,186 @@
+#include "eventlog/ESDataSender.h"
+
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+
+#include <curl/curl.h>
+#include <nlohmann/json.hpp>
+#include <zlib.h>
+
+#include "data/Log.h"
+
+namespace gemglide {
+
+namespace {
+
+constexpr long kHttpOkFirst = 200;
+constexpr long kHttpOkLast = 299;
+constexpr int kAcceptedCode = 200;
+constexpr int kGzipWindowBits = 15 + 16;  // the largest window, with a gzip wrapper
+constexpr int kMemoryLevel = 8;           // zlib's default
+constexpr std::size_t kChunk = 16384;
+constexpr const char* kAllowedProtocols = "http,https";
+
+void GlobalCurlInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::size_t AppendReply(char* data, std::size_t size, std::size_t count, void* into) {
+  static_cast<std::string*>(into)->append(data, size * count);
+  return size * count;
+}
+
+}  // namespace
+
+ESDataSender::ESDataSender(EventLogSettings settings) : _settings(std::move(settings)) { GlobalCurlInit(); }
+
+ESDataSender::~ESDataSender() {
+  if (_upload.joinable()) _upload.join();
+  if (_client) curl_easy_cleanup(static_cast<CURL*>(_client));
+}
+
+bool ESDataSender::WaitUntilIdle(std::chrono::milliseconds timeout) { return _idle.WaitFor(timeout); }
+
+std::string ESDataSender::UrlEncode(const std::string& text) {
+  // libcurl encodes every byte but the unreserved ones; forms write the
+  // space as "+".
+  std::unique_ptr<char, decltype(&curl_free)> escaped(
+      curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size())), &curl_free);
+  if (!escaped) throw std::runtime_error("URL encoding failed");
+  std::string result;
+  for (const char* c = escaped.get(); *c != '\0'; ++c) {
+    if (c[0] == '%' && c[1] == '2' && c[2] == '0') {
+      result.push_back('+');
+      c += 2;
+    } else {
+      result.push_back(*c);
+    }
+  }
+  return result;
+}
+
+std::string ESDataSender::BuildFormBody(const FormFields& fields) {
+  std::string body;
+  for (const auto& [name, value] : fields) {
+    if (!body.empty()) body.push_back('&');
+    body += UrlEncode(name);
+    body.push_back('=');
+    body += UrlEncode(value);
+  }
+  return body;
+}
+
+std::string ESDataSender::GzipCompress(const std::string& content) {
+  z_stream stream{};
+  if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kGzipWindowBits, kMemoryLevel, Z_DEFAULT_STRATEGY) !=
+      Z_OK)
+    throw std::runtime_error("gzip: cannot start the compressor");
+  std::string out;
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(content.data()));
+  stream.avail_in = static_cast<uInt>(content.size());
+  unsigned char chunk[kChunk];
+  int status = Z_OK;
+  do {
+    stream.next_out = chunk;
+    stream.avail_out = kChunk;
+    status = deflate(&stream, Z_FINISH);
+    if (status == Z_STREAM_ERROR) {
+      deflateEnd(&stream);
+      throw std::runtime_error("gzip: compression failed");
+    }
+    out.append(reinterpret_cast<const char*>(chunk), kChunk - stream.avail_out);
+  } while (status != Z_STREAM_END);
+  deflateEnd(&stream);
+  return out;
+}
+
+bool ESDataSender::IsAccepted(long httpStatus, const std::string& body) {
+  if (httpStatus < kHttpOkFirst || httpStatus > kHttpOkLast) return false;
+  const nlohmann::json reply = nlohmann::json::parse(body, nullptr, false);
+  if (reply.is_discarded() || !reply.is_object()) return false;
+  const auto meta = reply.find("meta");
+  if (meta == reply.end() || !meta->is_object()) return false;
+  const auto code = meta->find("code");
+  return code != meta->end() && code->is_number_integer() && code->get<long long>() == kAcceptedCode;
+}
+
+bool ESDataSender::SendESData(const std::string& esType, const FormFields& fields, Callback success, Callback fail) {
+  if (_isSending.exchange(true)) return false;
+  _idle.Reset();
+  if (_upload.joinable()) _upload.join();  // the previous upload has handed back its result
+  std::string body;
+  try {
+    body = GzipCompress(BuildFormBody(fields));
+  } catch (const std::exception& e) {
+    Log::Error(TAG, "cannot build the upload", e.what());
+    body.clear();
+  }
+  _upload = std::thread([this, esType, body = std::move(body), success = std::move(success),
+                         fail = std::move(fail)] {
+    std::string why;
+    bool accepted = false;
+    try {
+      accepted = !body.empty() && Post(body, &why);
+    } catch (const std::exception& e) {
+      why = e.what();
+    }
+    try {
+      if (accepted) {
+        success(esType);
+      } else {
+        Log::Warning(TAG, "upload failed", esType, why);
+        fail(esType);
+      }
+    } catch (...) {
+      // The worker's own errors are its business; the upload is over.
+    }
+    _isSending = false;
+    _idle.Set();
+  });
+  return true;
+}
+
+bool ESDataSender::Post(const std::string& compressedBody, std::string* why) {
+  if (!_client) _client = curl_easy_init();
+  CURL* curl = static_cast<CURL*>(_client);
+  if (!curl) {
+    *why = "cannot create the HTTP client";
+    return false;
+  }
+  curl_easy_reset(curl);
+  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(nullptr, &curl_slist_free_all);
+  curl_slist* list = curl_slist_append(nullptr, (std::string("Content-Type: ") + FormContentType).c_str());
+  list = curl_slist_append(list, "Content-Encoding: gzip");
+  headers.reset(list);
+  std::string reply;
+  curl_easy_setopt(curl, CURLOPT_URL, _settings.collectorUrl.c_str());
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!_settings.caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, _settings.caFile.c_str());
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(_settings.timeout.count()));
+  curl_easy_setopt(curl, CURLOPT_POST, 1L);
+  curl_easy_setopt(curl, CURLOPT_POSTFIELDS, compressedBody.data());
+  curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(compressedBody.size()));
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &AppendReply);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
+  const CURLcode result = curl_easy_perform(curl);
+  if (result != CURLE_OK) {
+    *why = curl_easy_strerror(result);
+    return false;
+  }
+  long status = 0;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  if (!IsAccepted(status, reply)) {
+    *why = "collector replied with status " + std::to_string(status);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace gemglide

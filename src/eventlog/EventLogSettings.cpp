@@ -1,0 +1,133 @@
+#include "eventlog/EventLogSettings.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+
+#include <arpa/inet.h>
+#include <curl/curl.h>
+#include <nlohmann/json.hpp>
+
+namespace gemglide {
+
+namespace {
+
+struct EnvironmentName {
+  const char* variable;
+  std::string EventLogSettings::*member;
+};
+
+constexpr unsigned char kLoopbackNet = 127;  // 127.0.0.0/8
+
+const EnvironmentName kEnvironment[] = {
+    {"GEMGLIDE_COLLECTOR_URL", &EventLogSettings::collectorUrl},
+    {"GEMGLIDE_SIG_KEY", &EventLogSettings::sigKey},
+    {"GEMGLIDE_HASH_KEY", &EventLogSettings::hashKey},
+    {"GEMGLIDE_HASH_TABLE", &EventLogSettings::hashTable},
+    {"GEMGLIDE_CA_FILE", &EventLogSettings::caFile},
+};
+
+struct FileField {
+  const char* name;
+  std::string EventLogSettings::*member;
+};
+
+const FileField kFileFields[] = {
+    {"collector_url", &EventLogSettings::collectorUrl}, {"sig_key", &EventLogSettings::sigKey},
+    {"hash_key", &EventLogSettings::hashKey},           {"hash_table", &EventLogSettings::hashTable},
+    {"ca_file", &EventLogSettings::caFile},
+};
+
+bool IsLoopbackHost(const std::string& host) {
+  if (host == "localhost" || host == "[::1]") return true;
+  in_addr address{};
+  if (inet_pton(AF_INET, host.c_str(), &address) != 1) return false;
+  return reinterpret_cast<const unsigned char*>(&address.s_addr)[0] == kLoopbackNet;
+}
+
+std::string UrlPart(CURLU* url, CURLUPart part) {
+  char* text = nullptr;
+  if (curl_url_get(url, part, &text, 0) != CURLUE_OK || text == nullptr) return "";
+  std::string result(text);
+  curl_free(text);
+  return result;
+}
+
+}  // namespace
+
+EventLogSettings EventLogSettings::LoadFile(const std::string& path, EventLogSettings base) {
+  std::ifstream in(path);
+  if (!in) throw std::runtime_error("cannot read the settings file " + path);
+  nlohmann::json root = nlohmann::json::parse(in, nullptr, false);
+  if (root.is_discarded() || !root.is_object())
+    throw std::runtime_error("the settings file " + path + " is not a JSON object");
+  for (const FileField& field : kFileFields) {
+    if (!root.contains(field.name)) continue;
+    if (!root[field.name].is_string())
+      throw std::runtime_error("the settings file " + path + ": \"" + field.name + "\" must be a string");
+    base.*field.member = root[field.name].get<std::string>();
+  }
+  if (root.contains("timeout_ms")) {
+    if (!root["timeout_ms"].is_number_integer() || root["timeout_ms"].get<long long>() <= 0)
+      throw std::runtime_error("the settings file " + path + ": \"timeout_ms\" must be a positive integer");
+    base.timeout = std::chrono::milliseconds(root["timeout_ms"].get<long long>());
+  }
+  return base;
+}
+
+EventLogSettings EventLogSettings::LoadFile(const std::string& path) { return LoadFile(path, EventLogSettings{}); }
+
+EventLogSettings EventLogSettings::WithEnvironment(EventLogSettings base) {
+  for (const EnvironmentName& name : kEnvironment) {
+    if (const char* value = std::getenv(name.variable)) base.*name.member = value;
+  }
+  return base;
+}
+
+EventLogSettings EventLogSettings::Load(const std::string& dataDir, const std::string& settingsFile) {
+  std::string file = settingsFile;
+  const std::filesystem::path inDataDir = std::filesystem::path(dataDir) / DefaultFileName;
+  std::error_code error;
+  if (file.empty() && std::filesystem::exists(inDataDir, error)) file = inDataDir.string();
+  return WithEnvironment(file.empty() ? EventLogSettings{} : LoadFile(file));
+}
+
+std::string EventLogSettings::SendProblem() const {
+  if (collectorUrl.empty()) return "no collector address is set (GEMGLIDE_COLLECTOR_URL)";
+  std::string why;
+  if (!IsAcceptableCollectorUrl(collectorUrl, &why)) return why;
+  if (sigKey.empty()) return "no key identifier is set (GEMGLIDE_SIG_KEY)";
+  if (hashKey.size() != HashKeyLength)
+    return "the signing key (GEMGLIDE_HASH_KEY) must be " + std::to_string(HashKeyLength) + " characters";
+  if (hashTable.size() != HashTableLength)
+    return "the substitution table (GEMGLIDE_HASH_TABLE) must be " + std::to_string(HashTableLength) + " characters";
+  return "";
+}
+
+std::string EventLogSettings::Describe() const {
+  return "collector " + (collectorUrl.empty() ? std::string("(none)") : collectorUrl) + ", key id " +
+         (sigKey.empty() ? std::string("(none)") : sigKey) + ", signing key " +
+         (hashKey.empty() ? "not set" : "set") + ", time-out " + std::to_string(timeout.count()) + " ms" +
+         (caFile.empty() ? std::string() : ", extra CA bundle " + caFile);
+}
+
+bool IsAcceptableCollectorUrl(const std::string& text, std::string* why) {
+  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), &curl_url_cleanup);
+  if (!url || curl_url_set(url.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) {
+    if (why) *why = "the collector address " + text + " is not a valid URL";
+    return false;
+  }
+  const std::string scheme = UrlPart(url.get(), CURLUPART_SCHEME);
+  if (scheme == "https") return true;
+  if (scheme == "http") {
+    if (IsLoopbackHost(UrlPart(url.get(), CURLUPART_HOST))) return true;
+    if (why) *why = "the collector address " + text + " must use https (plain http only for loopback addresses)";
+    return false;
+  }
+  if (why) *why = "the collector address " + text + " must use https";
+  return false;
+}
+
+}  // namespace gemglide

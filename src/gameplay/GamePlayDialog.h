@@ -1,0 +1,141 @@
+// GamePlayDialog: the play screen's controller — the turn loop, the block
+// items kept in step with the board model, the queue of ready rows, the idle
+// hint and the start of a new or resumed game.
+//
+// The board model is the truth; block items are views of it that share its
+// cell records. A turn is a chain of passes (MoveEnd), each scheduled as a
+// delayed call on game time after the waits that let the effects play; the
+// waits are the only coupling between the rules and what is shown, so they
+// are kept exactly. Input is locked (Player::UserCanMove) from the first
+// pass of a turn to its end.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "board/Blocks.h"
+#include "engine/Component.h"
+#include "presentation/ObjectPool.h"
+
+namespace gemglide {
+
+class BlockItem;
+class EffectController;
+class Node;
+
+class GamePlayDialog : public ComponentOf<GamePlayDialog> {
+ public:
+  // Whether a rewarded video is loaded: the second-chance offer needs one.
+  // Answered by the advert layer; until it is wired, no advert is loaded.
+  static void SetRewardAdQuery(std::function<bool()> query);
+  // Plays the rewarded video and reports whether it was watched.
+  static void SetRewardAdPlayer(std::function<void(std::function<void(std::optional<bool>)>)> play);
+
+  // Replaces sound playback (the audio manager by default), to trace or
+  // silence what the turn plays; nullptr restores it.
+  static void SetSoundPlayer(std::function<void(const std::string&)> play);
+
+  // Scene references, set when the screen is built.
+  Node* blockGroup = nullptr;
+  Node* readyGroup = nullptr;
+  Node* blockBgLightEff = nullptr;
+  Node* blockBgTip = nullptr;
+  Node* blockLightTip = nullptr;
+
+  // After every refresh of the score (the score panel).
+  std::function<void(bool showEff)> onScoreUi;
+  // The ready strip shows a new first row.
+  std::function<void(const RowList& row)> onReadyRow;
+
+  // ---- Turn resolution ----
+  void MoveEnd(std::optional<MoveData> moveData, const std::string& previousBlocks, bool specialGoldSuccess,
+               bool autoClear);
+  void CheckDeadWarning();
+  void AddClearType(const std::string& clearType, int combo);
+  int GetUnitBlockScore() const { return _unitBlockScore; }
+  void UpdateScoreUi(bool showEff);
+  bool IsSpecialGoldEffNoNewBlocks() const { return _specialGoldEffNoNewBlocksTime > 0; }
+
+  // ---- Block items ----
+  void CreateBlocks(const BoardData& blocksData, bool specialGoldSuccess);
+  BlockItem* CreateBlockItem(const Record& data, bool specialGoldSuccess);
+  void RemoveBlockItemByIndex(int index, bool showAnim);
+  void RemoveBlockItemOtherEff(BlockItem* item);
+  void RemoveAllBlockItems();
+  void AddBlockItems();
+  void AddReadyBlockItems();
+  BlockItem* GetBlockItemByPosIndex(int posIndex) const;
+  const std::array<std::shared_ptr<Node>, kBoardCells>& GetBlockItems() const { return _itemList; }
+  bool ReadyGroupHaveBlockSpecialType(int blockSpecialType, int count) const;
+
+  // ---- Game over and second chance ----
+  void ShowSecondChanceDialog();
+  // Greys the board out row by row, then the game-over board.
+  void ShowGameOverEff();
+  void ShowGameOverDialog(bool showAd);
+  void ReallyShowGameOverDialog();
+  // The outcome of the second-chance advert: true when it was watched.
+  void SecondChanceResult(std::optional<bool> success);
+
+  // ---- Games ----
+  void ResetData();
+  void RestartGame(bool isRestart);
+  void ClearBlocksData();
+
+  // ---- Idle hint and the per-frame timers ----
+  void ResetClearTipTime();
+  void CheckClearTip();
+  void Update(float deltaTime) override;
+
+  // The screen's effect sequencer (Constant::EffCtrlScript when not set).
+  EffectController* Effects() const;
+
+  // Pending turn bookkeeping, for tests and the trace.
+  int ClearCombo() const { return _clearCombo; }
+  int StepScore() const { return _stepScore; }
+
+ private:
+  struct ClearContext;
+
+  void ClearStage(std::shared_ptr<ClearContext> ctx);
+  void SpecialEffectsStage(std::shared_ptr<ClearContext> ctx);
+  void GuideRowEffect(std::shared_ptr<ClearContext> ctx);
+  void BronzeItemReplacement(std::shared_ptr<ClearContext> ctx);
+  void ScoringStage(std::shared_ptr<ClearContext> ctx);
+  void Settle();
+  void EndOfTurn();
+  void UpdateSpecialGoldNoNewBlocksTime();
+  void SplitBronze(ClearContext& ctx, const CellRecord& bronze, int key);
+  int ScoreItem(BlockItem& item, int& ice, bool removeAfter, int slot);
+  void After(float seconds, std::function<void()> action);
+  void PlaySound(const std::string& name);
+  void AddAchievementTip(const std::string& title, int num);
+  void Vibrate();
+
+  std::array<std::shared_ptr<Node>, kBoardCells> _itemList{};
+  ObjectPool _blockItemsPool;
+  int _spComboNum = 0;
+  bool _isRestart = false;
+  float _clearTipTime = 0.0f;
+  BlockItem* _specialGoldItem = nullptr;
+
+  bool _userMove = false;
+  int _userMoveLevel = 100;
+  int _unitBlockScore = 1;
+  int _clearCombo = -1;
+  int _clearComboSound = -1;
+  int _stepScore = 0;
+  bool _firstTimeSlide = true;
+  bool _firstTimeRemove = true;
+  bool _downBlockItemNull = false;
+  BlockItem* _movedBlockItem = nullptr;
+  int _specialGoldEffNoNewBlocksTime = 0;
+  BlockItem* _b421BlockItem = nullptr;
+};
+
+}  // namespace gemglide

@@ -1,0 +1,106 @@
+// The end of a game: the grey-out, the game-over board, and the second
+// chance that a watched advert buys (a band of rows cleared, play goes on).
+#include "board/GameCounters.h"
+#include "data/Constant.h"
+#include "engine/Node.h"
+#include "gameplay/GamePlayDialog.h"
+#include "gameplay/dialogs/GameOverDialog.h"
+#include "gameplay/dialogs/SecondChanceDialog.h"
+#include "data/Log.h"
+#include "presentation/BlockItem.h"
+#include "presentation/audio/ManagerAudio.h"
+#include "presentation/dialogs/ManagerDialog.h"
+#include "presentation/effects/EffectController.h"
+#include "profile/Player.h"
+
+namespace gemglide {
+
+namespace {
+
+constexpr int kRow = Constant::Lie;
+constexpr float kGreyStep = 0.15f;
+constexpr float kDialogAfterGrey = 0.3f;
+constexpr float kBandClearPass = 0.05f;
+constexpr int kWholeBand = 100;
+const char* const kTag = "GamePlayDialog-------";
+
+}  // namespace
+
+void GamePlayDialog::ShowSecondChanceDialog() {
+  if (!ManagerDialog::IsExistDialogRes(SecondChanceDialog::kName)) {
+    ManagerDialog::AddDialog(SecondChanceDialog::kName, SecondChanceDialog::MakeTemplate());
+  }
+  SecondChanceDialog::SetScreen(this);
+  ManagerDialog::CreateDialog(SecondChanceDialog::kName);
+  Log::Info(kTag, "ShowSecondChanceDialog");
+}
+
+void GamePlayDialog::ShowGameOverEff() {
+  ManagerAudio::PauseBgm();
+  PlaySound("gameOver");
+  EffectController* eff = Effects();
+  if (eff) eff->ShowManEffByName("jusang");
+  for (int i = 1; i <= Constant::Hang; ++i) {
+    const int hang = Constant::Hang - i;
+    After(kGreyStep * static_cast<float>(i), [this, hang] {
+      EffectController* e = Effects();
+      for (int lie = 0; lie < kRow; ++lie) {
+        if (BlockItem* item = GetBlockItemByPosIndex(hang * kRow + lie); item && e) e->ShowBlockItemGrayEff(item);
+      }
+    });
+  }
+  After(kGreyStep * static_cast<float>(Constant::Hang) + kDialogAfterGrey, [this] { ShowGameOverDialog(true); });
+}
+
+void GamePlayDialog::ShowGameOverDialog(bool showAd) {
+  // No interstitial is ever loaded in this build, so the board opens at once.
+  if (showAd) CurrentGameStatus().interstitialShould = true;
+  ReallyShowGameOverDialog();
+  Player::SaveGameStatusData();
+}
+
+void GamePlayDialog::ReallyShowGameOverDialog() {
+  if (!ManagerDialog::IsExistDialogRes(GameOverDialog::kName)) {
+    ManagerDialog::AddDialog(GameOverDialog::kName, GameOverDialog::MakeTemplate());
+  }
+  GameOverDialog::SetScreen(this);
+  ManagerDialog::CreateDialog(GameOverDialog::kName);
+}
+
+void GamePlayDialog::SecondChanceResult(std::optional<bool> success) {
+  GameStatus& counters = CurrentGameStatus();
+  if (!success || !*success) {
+    counters.videoReward = "fail";
+    ShowGameOverEff();
+    Player::SaveGameStatusData();
+    return;
+  }
+  ResetClearTipTime();
+  Player::UseSecondChance();
+  counters.videoReward = "success";
+  auto clearBand = [this] {
+    EffectController* eff = Effects();
+    const int first = Constant::SecondChanceHangStart;
+    const int last = first + Constant::SecondChanceHangNum - 1;
+    for (int hang = first; hang <= last; ++hang) {
+      for (int slot = hang * kRow; slot < hang * kRow + kRow; ++slot) {
+        BlockItem* item = GetBlockItemByPosIndex(slot);
+        if (!item) continue;
+        if (eff) eff->ShowClearBlockEff(item, false);
+        Blocks::ClearBlockDataByIndex(slot);
+        RemoveBlockItemByIndex(slot, true);
+      }
+    }
+    PlaySound("clear_1");
+    Blocks::UpdateMap();
+    After(kBandClearPass, [this] { MoveEnd(std::nullopt, "", false, true); });
+  };
+  if (EffectController* eff = Effects()) {
+    eff->ShowSecondChanceClearHangEff(clearBand, kWholeBand);
+  } else {
+    clearBand();
+  }
+  Player::SaveGameStatusData();
+}
+
+}  // namespace gemglide

@@ -1,0 +1,188 @@
+// The play screen outside the turn: a new game or the resumed one, restart,
+// the idle hint and the per-frame timers.
+#include "board/GameCounters.h"
+#include "board/ReadyQueue.h"
+#include "data/Constant.h"
+#include "engine/Node.h"
+#include "gameplay/GamePlayDialog.h"
+#include "gameplay/GamePlayHooks.h"
+#include "presentation/BlockItem.h"
+#include "presentation/effects/EffectController.h"
+#include "profile/GameStatus.h"
+#include "profile/ManagerLocalData.h"
+#include "profile/Player.h"
+#include "profile/Statistics.h"
+
+namespace gemglide {
+
+namespace {
+
+constexpr const char* kBoardKey = "BLOCKS_DATA";
+// Per-frame counters add a fixed frame, not the measured one.
+constexpr float kFixedFrame = 1.0f / 60.0f;
+constexpr int kGuideStepDropsSecondRecord = 1;
+constexpr float kStartRiseLead = 0.01f;
+constexpr int kGameStartStatus = 3;
+
+GameStatus& Counters() { return CurrentGameStatus(); }
+
+}  // namespace
+
+std::function<bool()>& RewardAdQuery() {
+  static std::function<bool()> query;
+  return query;
+}
+
+std::function<void(const std::string&)>& SoundPlayer() {
+  static std::function<void(const std::string&)> play;
+  return play;
+}
+
+std::function<void(RewardResult)>& RewardAdPlayer() {
+  static std::function<void(RewardResult)> play;
+  return play;
+}
+
+void GamePlayDialog::SetRewardAdQuery(std::function<bool()> query) { RewardAdQuery() = std::move(query); }
+
+void GamePlayDialog::SetRewardAdPlayer(std::function<void(RewardResult)> play) {
+  RewardAdPlayer() = std::move(play);
+}
+
+void GamePlayDialog::SetSoundPlayer(std::function<void(const std::string&)> play) { SoundPlayer() = std::move(play); }
+
+EffectController* GamePlayDialog::Effects() const { return Constant::EffCtrlScript; }
+
+void GamePlayDialog::UpdateScoreUi(bool showEff) {
+  if (onScoreUi) onScoreUi(showEff);
+  _unitBlockScore = Blocks::GetUnitBlockScoreByCurScore(Player::GetCurScore());
+}
+
+void GamePlayDialog::AddAchievementTip(const std::string& /*title*/, int /*num*/) {
+  // Achievement banners are shown by the tips component when achievements
+  // are switched on; with them off (the default look) tips are dropped.
+}
+
+void GamePlayDialog::ResetData() {
+  GameStatus& counters = Counters();
+  counters.IsFirstGetBestScorePreGame = true;
+  Player::AddLoginDay();
+  Player::SetUserCanMove(false);
+  _unitBlockScore = 1;
+  _clearCombo = -1;
+  _clearComboSound = -1;
+  auto& queue = ReadyQueue::ReadyBlocksData();
+  EffectController* eff = Effects();
+
+  std::optional<BoardData> saved;
+  if (ManagerLocalData::HaveData(kBoardKey)) saved = Blocks::FromJson(ManagerLocalData::GetStringData(kBoardKey));
+  if (saved) {
+    if (Player::IsInGuide()) {
+      Blocks::ResetData();
+    } else {
+      Blocks::SetBlocksData(std::move(*saved));
+      CreateBlocks(Blocks::CheckSpecialBlockSwitch(), false);
+    }
+    queue.clear();
+    RowList first = Blocks::GetNextBlocksData();
+    if (Player::IsInGuide() && Player::GetGuideStep() == kGuideStepDropsSecondRecord && first.size() > 1) {
+      first.erase(first.begin() + 1);
+    }
+    queue.push_back(first);
+    queue.push_back(Blocks::GetNextBlocksData());
+    AddReadyBlockItems();
+    MoveEnd(std::nullopt, "", false, true);
+  } else {
+    _stepScore = 0;
+    Player::SetCurScore(0);
+    Player::ResetNewBestStatus();
+    Player::ResetSecondChanceUsed();
+    Constant::GameStatusData = std::make_shared<GameStatus>();
+    Constant::GameStatusData->DWAD_REMAINING_STEP = 0;
+    Blocks::UpdateLengthRate(0);
+    Blocks::ResetData();
+    Blocks::UpdateLevelByScore(0);
+    ResetClearTipTime();
+    if (eff) {
+      eff->RemoveDeadWarning();
+      eff->RemoveB421Eff();
+      eff->RemoveReadyBgIceEff(readyGroup, false);
+    }
+    RemoveAllBlockItems();
+    queue.clear();
+    queue.push_back(Blocks::GetNextBlocksData());
+    queue.push_back(Blocks::GetNextBlocksData());
+    if (onReadyRow) onReadyRow(queue.front());
+    auto start = [this] {
+      AddBlockItems();
+      Counters().InningTime = 0.0f;
+      Statistics::Send("game_start", {{"gameStatus", kGameStartStatus}});
+      Statistics::Send("play_inning");
+      Statistics::Send("game_start_choose", {{"choose", 1}});
+      if (_isRestart) {
+        _isRestart = false;
+        Counters().IsRestart = true;
+      }
+      After(Constant::UpAnimTime + kStartRiseLead, [this] {
+        AddBlockItems();
+        After(Constant::UpAnimTime + kStartRiseLead, [this] { MoveEnd(std::nullopt, "", false, true); });
+      });
+    };
+    if (eff) {
+      eff->ShowStartAnim(start);
+    } else {
+      start();
+    }
+  }
+  UpdateScoreUi(false);
+}
+
+void GamePlayDialog::ClearBlocksData() {
+  Player::SetBestScore(Player::GetCurScore());
+  ManagerLocalData::ClearData(kBoardKey);
+}
+
+void GamePlayDialog::RestartGame(bool isRestart) {
+  _isRestart = isRestart;
+  ClearBlocksData();
+  ResetData();
+}
+
+void GamePlayDialog::ResetClearTipTime() {
+  EffectController* eff = Effects();
+  if (eff) eff->HideClearTip();
+  _clearTipTime = 0.0f;
+  if (_specialGoldItem && _specialGoldItem->GetSpecial() == static_cast<int>(BlockSpecial::Gold) && eff) {
+    eff->ShowSpecialGoldOtherEff(_specialGoldItem, "daiji");
+  }
+  _specialGoldItem = nullptr;
+}
+
+void GamePlayDialog::CheckClearTip() {
+  if (Player::IsInGuide()) return;
+  EffectController* eff = Effects();
+  const bool showing = eff && eff->IsShowingClearTip();
+  if (_clearTipTime < Constant::ClearTipTimeMax || showing || !Player::UserCanMove() || Player::IsBlockMoving()) return;
+  const auto tip = Blocks::GetClearTip();
+  if (!tip) {
+    ResetClearTipTime();
+    return;
+  }
+  if (eff) eff->ShowClearTip(GetBlockItemByPosIndex((*tip)[2]), *tip);
+  Counters().GuideTime += 1;
+  const int gold = Blocks::CheckGoldWillClear(*tip);
+  BlockItem* goldItem = GetBlockItemByPosIndex(gold);
+  if (goldItem && goldItem->GetSpecial() == static_cast<int>(BlockSpecial::Gold)) {
+    if (eff) eff->ShowSpecialGoldOtherEff(goldItem, "tishi");
+    _specialGoldItem = goldItem;
+  }
+  if (eff) eff->ShowManEffByName("kun");
+}
+
+void GamePlayDialog::Update(float /*deltaTime*/) {
+  Counters().InningTime += kFixedFrame;
+  _clearTipTime += kFixedFrame;
+  CheckClearTip();
+}
+
+}  // namespace gemglide

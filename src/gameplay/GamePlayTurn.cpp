@@ -1,0 +1,763 @@
+// The turn loop: everything between the release of a slid block and the
+// moment the board accepts the next touch. A pass applies the move, lets
+// blocks fall and finds full rows; the clear stage handles special blocks,
+// the scoring stage removes and scores the cleared blocks and schedules the
+// next pass; a stable pass raises a row, tops the board up, ends the game or
+// settles the turn.
+#include <cmath>
+#include <limits>
+
+#include "board/GameCounters.h"
+#include "board/ReadyQueue.h"
+#include "data/Constant.h"
+#include "data/Tools.h"
+#include "engine/Delay.h"
+#include "engine/Node.h"
+#include "engine/Tweens.h"
+#include "gameplay/GamePlayDialog.h"
+#include "gameplay/GamePlayHooks.h"
+#include "presentation/BlockItem.h"
+#include "presentation/effects/EffectController.h"
+#include "profile/GameStatus.h"
+#include "profile/ManagerLocalData.h"
+#include "profile/Player.h"
+#include "profile/Statistics.h"
+
+namespace gemglide {
+
+namespace {
+
+constexpr int kRow = Constant::Lie;
+constexpr int kFullBoardRows = Constant::Hang;
+// Waits of the turn that are not tunables.
+constexpr float kClearStageLead = 0.01f;
+constexpr float kFallOnlyWait = 0.1f;
+constexpr float kGoldDialogWait = 1.0f;
+constexpr float kLevelUpDelay = 0.1f;
+constexpr float kTipDelay = 0.2f;
+constexpr float kGuideRowEffectDelay = 0.2f;
+constexpr float kGuideRowExtraWait = 0.4f;
+constexpr float kBronzeReplaceLead = 0.3f;
+constexpr float kBronzeReappear = 0.5f;
+constexpr float kSceneTwoGoldLead = 0.5f;
+constexpr float kSceneTwoBronzeWaitCut = 0.5f;
+constexpr float kSceneThreeBronzeExtra = 0.2f;
+constexpr float kHighlightDelay = 0.02f;
+constexpr float kHighlightOpacity = 0.5f;
+constexpr float kHighlightFade = 0.2f;
+constexpr float kRowFlashOpacity = 70.0f / 255.0f;
+constexpr float kCountdownStep = 1.0f;
+// A target of this many rows or more makes an empty board an all-clear.
+constexpr int kAllClearMinRows = 3;
+constexpr int kMascotCombo = 3;
+constexpr int kVibratorTime = 300;
+constexpr int kVibratorAmplitude = 200;
+constexpr int kSoundCount = 6;
+
+GameStatus& Counters() { return CurrentGameStatus(); }
+
+BlockItem* ItemOf(const std::shared_ptr<Node>& node) { return node ? node->GetComponent<BlockItem>() : nullptr; }
+
+bool Contains(const std::vector<int>& list, int value) {
+  return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+// 2^k as the 32-bit arithmetic of scoring has it: out of range becomes the
+// most negative value.
+int PowerOfTwo(int k) {
+  const double p = std::pow(2.0, k);
+  if (p >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::min();
+  return static_cast<int>(p);
+}
+
+}  // namespace
+
+// What one pass found and what its later stages add.
+struct GamePlayDialog::ClearContext {
+  bool canClear = false;
+  std::vector<int> clearHang;
+  std::vector<Record> clearSpecialBlocks;
+  std::string previousBlocks;
+  bool specialGoldSuccess = false;
+  std::vector<int> clearSpecialEdgeBlocks;
+  std::vector<int> clearSpecialEdgeBlocksBronze;
+  std::vector<Record> newBlocks;
+  std::map<int, std::vector<std::array<int, 2>>> specialEdgeBronzeToNew;
+  bool isSpecialGold = false;
+  BlockItem* specialGoldItem = nullptr;
+  bool shouldVibrator = true;
+  std::vector<int> clearSpecialEdgeBlocksGold;
+  std::vector<int> specialGoldEffSplitBlocks;
+  std::vector<Record> specialGoldEffSplitBlocksNew;
+  std::vector<std::vector<int>> specialGoldEffSplitEdgeToNew;
+};
+
+void GamePlayDialog::After(float seconds, std::function<void()> action) {
+  Delay::Run(std::move(action), seconds, &GetNode());
+}
+
+void GamePlayDialog::MoveEnd(std::optional<MoveData> moveData, const std::string& previousBlocks,
+                             bool specialGoldSuccess, bool autoClear) {
+  GameStatus& counters = Counters();
+  const int rows = Blocks::GetHangNum();
+  if (rows == 0 && Blocks::GetMaxHangNumByScore(Player::GetCurScore()) >= kAllClearMinRows) {
+    counters.AllClearCount += 1;
+  }
+  ResetClearTipTime();
+  Player::SetUserCanMove(false);
+  if (_movedBlockItem) {
+    _movedBlockItem->IsMovedBlockItem = false;
+    _movedBlockItem->OriHang = 0;
+    _movedBlockItem = nullptr;
+  }
+
+  if (moveData) {
+    const MoveData move = *moveData;
+    BlockItem* item = GetBlockItemByPosIndex(move[2]);
+    _movedBlockItem = item;
+    if (!item) {
+      // The items are out of step with the model: rebuild them and resolve
+      // the board as it stands, without the move.
+      RemoveAllBlockItems();
+      CreateBlocks(Blocks::GetBlocksData(), false);
+      MoveEnd(std::nullopt, "", false, true);
+      return;
+    }
+    item->IsMovedBlockItem = true;
+    item->OriHang = Blocks::GetHangByPos(move[2]);
+    PlaySound("userMove");
+    _userMove = true;
+    Blocks::MoveBlock(move);
+    const int to = move[2] + move[0];
+    if (to >= 0 && to < kBoardCells) _itemList[static_cast<std::size_t>(to)] = _itemList[static_cast<std::size_t>(move[2])];
+    if (to != move[2]) _itemList[static_cast<std::size_t>(move[2])] = nullptr;
+    counters.SlideNumber += 1;
+    if (Player::IsSecondChanceUsed()) counters.ContinueSlide += 1;
+    Blocks::UpdateLengthRate(counters.SlideNumber);
+    if (_firstTimeSlide) {
+      _firstTimeSlide = false;
+      Statistics::Send("slide_block_first");
+    }
+    _userMoveLevel = Blocks::CurLevel();
+  }
+
+  if (!previousBlocks.empty()) {
+    // The gold replay restores the board this turn saved before its clear.
+    if (auto restored = Blocks::FromJson(previousBlocks)) Blocks::SetBlocksData(std::move(*restored));
+    if (specialGoldSuccess) {
+      counters.ScoreWhenSpecialGoldClear = Player::GetCurScore();
+    } else {
+      Blocks::ChangeGoldToCommon();
+    }
+    RemoveAllBlockItems();
+    CreateBlocks(Blocks::GetBlocksData(), specialGoldSuccess);
+  }
+
+  auto ctx = std::make_shared<ClearContext>();
+  ctx->previousBlocks = previousBlocks;
+  ctx->specialGoldSuccess = specialGoldSuccess;
+  std::vector<FallEntry> downList;
+  if (autoClear) {
+    downList = Blocks::DownBlocks();
+    if (Constant::SpecialGoldSwitch) Constant::PreviousBlocks = Blocks::ToJson(Blocks::GetBlocksData());
+    ctx->canClear = Blocks::ClearBlocks(ctx->clearHang, ctx->clearSpecialBlocks);
+  }
+
+  if (ctx->canClear || !downList.empty()) {
+    for (const FallEntry& fall : downList) {
+      const int from = fall[1];
+      std::shared_ptr<Node> node = _itemList[static_cast<std::size_t>(from)];
+      if (!node) {
+        _downBlockItemNull = true;
+        continue;
+      }
+      const int to = from + kRow * fall[0];
+      _itemList[static_cast<std::size_t>(to)] = node;
+      _itemList[static_cast<std::size_t>(from)] = nullptr;
+      // The target comes from the model, so a tween still running from an
+      // earlier move cannot leave the item off its cell.
+      Tweens::MoveY(*node, Blocks::GetLocalPosByPosIndex(to).y, Constant::DownAnimTime)->SetEase(Ease::OutSine);
+      ItemOf(node)->LastDownOffsetY = fall[0];
+    }
+    After(Constant::DownAnimTime + kClearStageLead, [this, ctx] { ClearStage(ctx); });
+    return;
+  }
+
+  // The board is still.
+  if (Blocks::GetHangNum() >= kFullBoardRows) {
+    Blocks::SaveBlocksData();
+    const bool offerable = !Player::IsSecondChanceUsed() && Player::GetCurScore() >= Constant::SecondChanceScore;
+    if (offerable) counters.continueShould = true;
+    const auto& rewardAd = RewardAdQuery();
+    if (offerable && !counters.b421_Clk && Constant::SecondChanceEnabled && rewardAd && rewardAd()) {
+      counters.videoReady = true;
+      ShowSecondChanceDialog();
+    } else {
+      ShowGameOverEff();
+    }
+    Player::SaveGameStatusData();
+    return;
+  }
+  if (_specialGoldEffNoNewBlocksTime >= 1) _userMove = false;
+  if (counters.DWAD_REMAINING_STEP >= 1 && Blocks::GetHangNum() >= 1) {
+    counters.DWAD_REMAINING_STEP -= 1;
+    _userMove = false;
+    if (counters.DWAD_REMAINING_STEP == 0) {
+      if (EffectController* eff = Effects()) eff->RemoveReadyBgIceEff(readyGroup, true);
+    }
+  }
+  if (_userMove) {
+    _userMove = false;
+    AddBlockItems();
+    After(Constant::UpAnimTime + Constant::UpEndWaitTime, [this] { MoveEnd(std::nullopt, "", false, true); });
+    return;
+  }
+  bool topUp = true;
+  if (_specialGoldEffNoNewBlocksTime >= 1) {
+    if (Blocks::GetHangNum() <= 1) {
+      _specialGoldEffNoNewBlocksTime = 0;  // the effect ends early
+    } else {
+      topUp = false;
+    }
+  }
+  if (topUp && counters.DWAD_REMAINING_STEP <= 0 &&
+      Blocks::GetHangNum() < Blocks::GetMaxHangNumByScore(Player::GetCurScore())) {
+    AddBlockItems();
+    After(Constant::UpAnimTime + Constant::UpEndWaitTime, [this] { MoveEnd(std::nullopt, "", false, true); });
+    CheckDeadWarning();
+    return;
+  }
+  Settle();
+  CheckDeadWarning();
+}
+
+void GamePlayDialog::SplitBronze(ClearContext& ctx, const CellRecord& bronze, int key) {
+  std::vector<Record> made;
+  std::vector<std::array<int, 2>> info;
+  const std::vector<int> split = Blocks::SplitSpecialEdgeBlocks(bronze, made, info);
+  ctx.clearSpecialEdgeBlocksBronze.insert(ctx.clearSpecialEdgeBlocksBronze.end(), split.begin(), split.end());
+  ctx.newBlocks.insert(ctx.newBlocks.end(), made.begin(), made.end());
+  ctx.specialEdgeBronzeToNew[key] = info;
+}
+
+void GamePlayDialog::ClearStage(std::shared_ptr<ClearContext> ctx) {
+  if (!ctx->canClear) {
+    After(kFallOnlyWait, [this] { MoveEnd(std::nullopt, "", false, true); });
+    return;
+  }
+  GameStatus& counters = Counters();
+  if (_firstTimeRemove) {
+    _firstTimeRemove = false;
+    Statistics::Send("remove_block_first");
+  }
+  const int cleared = static_cast<int>(ctx->clearHang.size());
+  counters.RemoveNumber += cleared;
+  if (Player::IsSecondChanceUsed()) counters.ContinueRemove += cleared;
+
+  for (const Record& s : ctx->clearSpecialBlocks) {
+    switch ((*s)[BlockKey::Special]) {
+      case static_cast<int>(BlockSpecial::Rainbow): {
+        const std::vector<int> edges = Blocks::ClearSpecialEdgeBlocks(*s);
+        ctx->clearSpecialEdgeBlocks.insert(ctx->clearSpecialEdgeBlocks.end(), edges.begin(), edges.end());
+        break;
+      }
+      case static_cast<int>(BlockSpecial::Bronze): {
+        const std::size_t before = ctx->newBlocks.size();
+        SplitBronze(*ctx, *s, (*s)[BlockKey::Pos]);
+        if (ctx->newBlocks.size() > before) ctx->shouldVibrator = false;
+        break;
+      }
+      case static_cast<int>(BlockSpecial::Gold):
+        ctx->isSpecialGold = true;
+        ctx->specialGoldItem = GetBlockItemByPosIndex((*s)[BlockKey::Pos]);
+        ctx->shouldVibrator = false;
+        break;
+      default:
+        break;
+    }
+  }
+
+  // Chain: special blocks among the cleared edge blocks take effect too.
+  std::vector<int> handled;
+  const auto specialItemAt = [this](int pos) {
+    BlockItem* item = GetBlockItemByPosIndex(pos);
+    return item && item->IsSpecial() ? item : nullptr;
+  };
+  const auto anySpecial = [&] {
+    return std::any_of(ctx->clearSpecialEdgeBlocks.begin(), ctx->clearSpecialEdgeBlocks.end(),
+                       [&](int pos) { return specialItemAt(pos) != nullptr; });
+  };
+  // Every walk moves the special entries out and clears blocks from the
+  // model, so the chain ends; the cap only guards an inconsistent board.
+  for (int walk = 0; walk < kBoardCells && anySpecial(); ++walk) {
+    std::vector<int> side;
+    for (int i = static_cast<int>(ctx->clearSpecialEdgeBlocks.size()) - 1; i >= 0; --i) {
+      const int pos = ctx->clearSpecialEdgeBlocks[static_cast<std::size_t>(i)];
+      BlockItem* item = specialItemAt(pos);
+      if (!item) continue;
+      const CellRecord record = *item->GetData();
+      switch (record[BlockKey::Special]) {
+        case static_cast<int>(BlockSpecial::Gold):
+          ctx->isSpecialGold = true;
+          ctx->specialGoldItem = item;
+          break;
+        case static_cast<int>(BlockSpecial::Bronze):
+          SplitBronze(*ctx, record, item->GetPosIndex());
+          break;
+        case static_cast<int>(BlockSpecial::Rainbow): {
+          const std::vector<int> more = Blocks::ClearSpecialEdgeBlocks(record);
+          side.insert(side.end(), more.begin(), more.end());
+          break;
+        }
+        default:
+          break;
+      }
+      handled.push_back(pos);
+      ctx->clearSpecialEdgeBlocks.erase(ctx->clearSpecialEdgeBlocks.begin() + i);
+    }
+    ctx->clearSpecialEdgeBlocks.insert(ctx->clearSpecialEdgeBlocks.end(), side.begin(), side.end());
+  }
+  ctx->clearSpecialEdgeBlocks.insert(ctx->clearSpecialEdgeBlocks.end(), handled.begin(), handled.end());
+
+  EffectController* eff = Effects();
+  if (ctx->isSpecialGold && ctx->previousBlocks.empty()) {
+    if (!Constant::SpecialGoldAdClear) {
+      // Nothing of this clear is scored: the replay clears again from the
+      // board saved before it, with the gold effect.
+      MoveEnd(std::nullopt, Constant::PreviousBlocks, true, true);
+      return;
+    }
+    if (BlockItem* gold = ctx->specialGoldItem) {
+      After(Constant::ClearWaitTime, [this, gold] {
+        if (EffectController* e = Effects()) {
+          e->ShowClearSpecialEdgeEff(gold, kHighlightDelay, kHighlightOpacity, kHighlightFade);
+          e->RemoveSpecialEffGoldCountDown(gold);
+        }
+      });
+    }
+    // The gold reward dialog decides how the pass is replayed.
+    return;
+  }
+
+  float wait = Constant::ClearWaitTime;
+  float lead = 0.0f;
+  if (ctx->isSpecialGold && !ctx->previousBlocks.empty() && ctx->specialGoldSuccess) {
+    Counters().SpecialGoldShake += 1;
+    switch (Blocks::GetSpecialGoldEffType()) {
+      case static_cast<int>(SpecialGoldEffType::NoNewBlocks):
+        _specialGoldEffNoNewBlocksTime = Constant::SpecialGoldEffNoNewBlocksTime;
+        break;
+      case static_cast<int>(SpecialGoldEffType::Split43):
+        Blocks::SplitB421(ctx->specialGoldEffSplitBlocks, ctx->specialGoldEffSplitBlocksNew,
+                          ctx->specialGoldEffSplitEdgeToNew);
+        break;
+      default:
+        ctx->clearSpecialEdgeBlocksGold = Blocks::ClearColorBlocks().value_or(std::vector<int>{});
+        break;
+    }
+    if (ctx->specialGoldItem && eff) {
+      eff->ShowClearSpecialEdgeEff(ctx->specialGoldItem, kHighlightDelay, kHighlightOpacity, kHighlightFade);
+    }
+    if (Constant::SceneVersion == "2") {
+      wait += kSceneTwoGoldLead;
+      lead = kSceneTwoGoldLead;
+    }
+  }
+  if (!ctx->clearSpecialBlocks.empty()) {
+    const auto goldCount = static_cast<float>(ctx->clearSpecialEdgeBlocksGold.size());
+    const float goldWait = Constant::SpecialGoldClearTime + Constant::SpecialGoldClearIntervalTime * goldCount;
+    if (Constant::SceneVersion == "2") {
+      if (goldCount >= 1) {
+        wait += goldWait;
+      } else if (!ctx->clearSpecialEdgeBlocksBronze.empty()) {
+        wait += Constant::SpecialClearTime - kSceneTwoBronzeWaitCut;
+      }
+    } else if (Constant::SceneVersion == "3") {
+      const float a = goldCount >= 1 ? goldWait : 0.0f;
+      const float b = goldCount < 1 && !ctx->clearSpecialEdgeBlocksBronze.empty()
+                          ? Constant::SpecialClearTime + kSceneThreeBronzeExtra
+                          : 0.0f;
+      wait += std::max(a, b);
+    }
+    After(lead + Constant::ClearWaitTime, [this, ctx] { SpecialEffectsStage(ctx); });
+    wait += Constant::SpecialClearTime;
+  }
+  const bool inGuide = Player::IsInGuide();
+  if (inGuide) {
+    After(kGuideRowEffectDelay, [this, ctx] { GuideRowEffect(ctx); });
+    wait += Constant::SecondChanceClearEffTime + kGuideRowExtraWait;
+  }
+  if (Constant::SceneVersion == "3" && !inGuide) {
+    for (int hang : ctx->clearHang) {
+      for (int lie = 0; lie < kRow; ++lie) {
+        BlockItem* item = GetBlockItemByPosIndex(hang * kRow + lie);
+        if (item && eff) eff->ShowClearSpecialEdgeEff(item, kHighlightDelay, kRowFlashOpacity, kHighlightFade);
+      }
+      counters.RemoveShake += 1;
+    }
+    if (ctx->clearHang.size() > 1) counters.ComboShake += 1;
+  }
+  if (Constant::SceneVersion == "3") {
+    After(wait - kBronzeReplaceLead, [this, ctx] { BronzeItemReplacement(ctx); });
+  }
+  After(wait, [this, ctx] { ScoringStage(ctx); });
+}
+
+void GamePlayDialog::SpecialEffectsStage(std::shared_ptr<ClearContext> ctx) {
+  EffectController* eff = Effects();
+  if (!eff) return;
+  GameStatus& counters = Counters();
+  for (const Record& s : ctx->clearSpecialBlocks) {
+    if ((*s)[BlockKey::Special] == static_cast<int>(BlockSpecial::Rainbow)) {
+      eff->ShowClearSpecialEff(GetBlockItemByPosIndex((*s)[BlockKey::Pos]));
+    }
+  }
+  PlaySound("thunder");
+  for (int pos : ctx->clearSpecialEdgeBlocks) {
+    BlockItem* item = GetBlockItemByPosIndex(pos);
+    if (!item) continue;
+    if (item->GetSpecial() == static_cast<int>(BlockSpecial::Rainbow)) {
+      eff->ShowClearSpecialEff(item);
+    } else if (!item->IsSpecial()) {
+      eff->ShowClearSpecialEdgeEff(item, kHighlightDelay, kHighlightOpacity, kHighlightFade);
+    }
+  }
+  for (const auto& [pos, info] : ctx->specialEdgeBronzeToNew) {
+    counters.SpecialBronze += 1;
+    eff->ShowClearSpecialEffBronze(pos, info);
+  }
+  if (ctx->specialGoldItem && _specialGoldEffNoNewBlocksTime > 0) {
+    counters.SpecialGold += 1;
+    eff->ShowClearSpecialEffGoldOnly(ctx->specialGoldItem);
+    Vibrate();
+  }
+  if (!ctx->specialGoldEffSplitEdgeToNew.empty() && ctx->specialGoldItem) {
+    counters.SpecialGold += 1;
+    eff->ShowClearSpecialEffGoldSplit(ctx->specialGoldItem->GetPosIndex(), ctx->specialGoldEffSplitEdgeToNew);
+    Vibrate();
+  }
+  if (!ctx->clearSpecialEdgeBlocksGold.empty()) {
+    for (const Record& s : ctx->clearSpecialBlocks) {
+      if ((*s)[BlockKey::Special] == static_cast<int>(BlockSpecial::Gold)) {
+        counters.SpecialGold += 1;
+        eff->ShowClearSpecialEffGold((*s)[BlockKey::Pos], ctx->clearSpecialEdgeBlocksGold);
+        break;
+      }
+    }
+    for (int pos : ctx->clearSpecialEdgeBlocks) {
+      BlockItem* item = GetBlockItemByPosIndex(pos);
+      if (item && item->GetSpecial() == static_cast<int>(BlockSpecial::Gold)) {
+        eff->ShowClearSpecialEffGold(pos, ctx->clearSpecialEdgeBlocksGold);
+        break;
+      }
+    }
+    Vibrate();
+  }
+}
+
+void GamePlayDialog::GuideRowEffect(std::shared_ptr<ClearContext> ctx) {
+  EffectController* eff = Effects();
+  GameStatus& counters = Counters();
+  for (int hang : ctx->clearHang) {
+    if (eff) eff->ShowSecondChanceClearHangEff(nullptr, hang);
+    for (int lie = 0; lie < kRow; ++lie) {
+      BlockItem* item = GetBlockItemByPosIndex(hang * kRow + lie);
+      if (item && eff) eff->ShowClearSpecialEdgeEff(item, kHighlightDelay, kHighlightOpacity, kHighlightFade);
+    }
+    counters.RemoveShake += 1;
+  }
+  if (ctx->clearHang.size() > 1) counters.ComboShake += 1;
+}
+
+void GamePlayDialog::BronzeItemReplacement(std::shared_ptr<ClearContext> ctx) {
+  for (int pos : ctx->clearSpecialEdgeBlocksBronze) {
+    if (!GetBlockItemByPosIndex(pos)) continue;
+    if (!ctx->clearSpecialEdgeBlocksGold.empty() && Contains(ctx->clearSpecialEdgeBlocksGold, pos)) continue;
+    RemoveBlockItemByIndex(pos, false);
+  }
+  for (const Record& r : ctx->newBlocks) {
+    const int pos = (*r)[BlockKey::Pos];
+    if (!Blocks::HaveBlock(pos)) continue;
+    RemoveBlockItemByIndex(pos, false);
+    BlockItem* item = CreateBlockItem(r, false);
+    if (!item) continue;
+    std::weak_ptr<Node> node = item->GetNode().shared_from_this();
+    item->GetNode().SetActive(false);
+    After(kBronzeReappear, [node] {
+      if (auto n = node.lock()) n->SetActive(true);
+    });
+  }
+}
+
+int GamePlayDialog::ScoreItem(BlockItem& item, int& ice, bool removeAfter, int slot) {
+  int value = _unitBlockScore * item.GetLength();
+  if (item.IsSpecial()) value *= Blocks::GetSpecialScoreTimesBySpecialType(item.GetSpecial());
+  EffectController* eff = Effects();
+  if (item.IsIce()) {
+    if (eff) {
+      eff->ShowClearIceEff(&item);
+      eff->RemoveIceEff(&item);
+    }
+    ice += 1;
+  } else if (removeAfter) {
+    if (eff) eff->ShowClearBlockEff(&item, true);
+    RemoveBlockItemByIndex(slot, true);
+  }
+  return value;
+}
+
+void GamePlayDialog::ScoringStage(std::shared_ptr<ClearContext> ctx) {
+  GameStatus& counters = Counters();
+  EffectController* eff = Effects();
+  int total = 0;
+  int ice = 0;
+  int k = 0;
+  for (int hang : ctx->clearHang) {
+    if (Constant::LevelUpOtherEffSwitch && eff) eff->ShowClearToLevelEff(hang);
+    bool sameRow = false, fellOne = false, fellMore = false;
+    for (int slot = hang * kRow; slot < hang * kRow + kRow; ++slot) {
+      BlockItem* item = GetBlockItemByPosIndex(slot);
+      if (!item) continue;
+      if (item->IsMovedBlockItem) {
+        const int d = Blocks::GetHangByPos(item->GetPosIndex()) - item->OriHang;
+        if (d == -1) AddClearType("A1", 0);
+        if (d <= -2) AddClearType("A2", 0);
+        if (d == 0) sameRow = true;
+        item->IsMovedBlockItem = false;
+        item->OriHang = 0;
+        item->WillBeHangRemove = true;
+      } else if (item->LastDownOffsetY == -1) {
+        fellOne = true;
+      } else if (item->LastDownOffsetY < -1) {
+        fellMore = true;
+      }
+      const int value = ScoreItem(*item, ice, true, slot);
+      total += value * PowerOfTwo(k);
+    }
+    if (sameRow) {
+      if (fellOne) AddClearType("B1", 0);
+      if (fellMore) AddClearType("B2", 0);
+    }
+    _clearCombo += 1;
+    k += 1;
+  }
+
+  if (Constant::SceneVersion == "2" && !ctx->clearSpecialEdgeBlocksBronze.empty()) {
+    for (int pos : ctx->clearSpecialEdgeBlocksBronze) RemoveBlockItemByIndex(pos, false);
+    for (const Record& r : ctx->newBlocks) {
+      RemoveBlockItemByIndex((*r)[BlockKey::Pos], false);
+      CreateBlockItem(r, false);
+    }
+  }
+  if (!ctx->specialGoldEffSplitBlocks.empty()) {
+    for (int pos : ctx->specialGoldEffSplitBlocks) RemoveBlockItemByIndex(pos, false);
+    for (const Record& r : ctx->specialGoldEffSplitBlocksNew) CreateBlockItem(r, false);
+  }
+  for (int pos : ctx->clearSpecialEdgeBlocks) {
+    if (BlockItem* item = GetBlockItemByPosIndex(pos)) total += ScoreItem(*item, ice, true, pos);
+  }
+  for (int pos : ctx->clearSpecialEdgeBlocksGold) {
+    if (BlockItem* item = GetBlockItemByPosIndex(pos)) total += ScoreItem(*item, ice, true, pos);
+  }
+  if (!ctx->clearSpecialEdgeBlocksGold.empty() && eff) eff->RemoveClearSpecialEffGoldFaDianEff();
+
+  const int n = _clearComboSound + 2;
+  _clearComboSound += 1;
+  PlaySound("clear_" + std::to_string(n < kSoundCount ? n : kSoundCount));
+
+  if (total > 0) {
+    if (_clearCombo >= 1) {
+      if (eff) eff->ShowComboEff(_clearCombo);
+      bool tip = false;
+      if (_clearCombo == 2 && !counters.Combo2Tip && !Player::IsInGuide()) {
+        counters.Combo2Tip = true;
+        tip = true;
+      }
+      if (_clearCombo == 4 && !counters.Combo4Tip) {
+        counters.Combo2Tip = counters.Combo4Tip = true;
+        tip = true;
+      }
+      if (_clearCombo == 7 && !counters.Combo7Tip) {
+        counters.Combo2Tip = counters.Combo4Tip = counters.Combo7Tip = true;
+        AddAchievementTip("COMBO TIMES", 7);
+      } else if (tip) {
+        AddAchievementTip("COMBO TIMES", _clearCombo);
+      }
+    }
+    if (eff) eff->ShowScoreEff(total, ice);
+  }
+  if (ice >= 1) {
+    counters.RemoveFrozen += ice;
+    total *= PowerOfTwo(ice);
+  }
+  Player::SetCurScore(Player::GetCurScore() + total);
+  After(Constant::ScoreUpdateDelayTime, [this] { UpdateScoreUi(true); });
+
+  if (_movedBlockItem) {
+    const int c = _clearCombo;
+    if (c == 0 && !_movedBlockItem->WillBeHangRemove) AddClearType("C", 1);
+    if (c >= 1) AddClearType("C", _movedBlockItem->WillBeHangRemove ? c : c + 1);
+  }
+
+  float wait = Constant::DownEndWaitTime;
+  if (!ctx->clearSpecialEdgeBlocks.empty() || !ctx->clearSpecialEdgeBlocksBronze.empty() || ctx->isSpecialGold) {
+    wait += Constant::SpecialEdgeClearTime;
+  }
+  After(wait, [this] { MoveEnd(std::nullopt, "", false, true); });
+}
+
+void GamePlayDialog::AddClearType(const std::string& clearType, int combo) {
+  GameStatus& counters = Counters();
+  if (clearType == "A1") {
+    counters.clearTypeA += 1;
+  } else if (clearType == "A2") {
+    counters.clearTypeA2 += 1;
+  } else if (clearType == "B1") {
+    counters.clearTypeB += 1;
+  } else if (clearType == "B2") {
+    counters.clearTypeB2 += 1;
+  } else if (clearType == "C") {
+    counters.clearTypeC += combo;
+    const int c = counters.clearTypeC;
+    if (c == 5 || c == 10 || c == 20) AddAchievementTip("SKILLFUL MOVES", c);
+  }
+}
+
+void GamePlayDialog::Settle() {
+  GameStatus& counters = Counters();
+  EffectController* eff = Effects();
+  if (_clearCombo >= 1) {
+    counters.ComboNumber += _clearCombo;
+    if (_clearCombo > counters.HighComboNumber) counters.HighComboNumber = _clearCombo;
+    if (_clearCombo >= kMascotCombo && eff) eff->ShowManEffByName("xingfen");
+  }
+  if (_clearCombo < 0) {
+    _stepScore = 0;
+  } else {
+    _stepScore += 1;
+    if (_stepScore > counters.StepScore) {
+      counters.StepScore = _stepScore;
+      if (_stepScore == 5 || _stepScore == 8 || _stepScore == 10) AddAchievementTip("KEEP SCORING", _stepScore);
+    }
+  }
+  if (Blocks::UpdateLevelByScore(Player::GetCurScore()) > _userMoveLevel) {
+    _userMoveLevel = Blocks::CurLevel();
+    const int level = Blocks::CurLevel();
+    After(kLevelUpDelay, [this, level] {
+      if (EffectController* e = Effects()) e->ShowLevelUpEff(level);
+    });
+  }
+
+  float wait = 0.0f;
+  const auto iced = Blocks::GetIceBlocks();
+  if (iced && !iced->empty()) {
+    if (eff) eff->ShowWindEff();
+    PlaySound("frozen");
+    BlockItem* last = nullptr;
+    for (int pos : *iced) {
+      if (BlockItem* item = GetBlockItemByPosIndex(pos)) {
+        if (eff) eff->AddIceEff(item, true);
+        last = item;
+      }
+    }
+    wait = Constant::IceTime + kClearStageLead;
+    if (Player::ShouldShowIceTip()) {
+      After(kTipDelay, [this, last] {
+        Player::SetAlreadyShowIceTip();
+        if (EffectController* e = Effects()) e->ShowIceTipEff(last);
+      });
+      wait += kTipDelay;
+    }
+  } else if (const auto stones = Blocks::GetStoneBlocks(); stones && !stones->empty()) {
+    PlaySound("toStone");
+    for (int pos : *stones) {
+      if (eff) eff->AddSpecialEffStone(GetBlockItemByPosIndex(pos));
+    }
+    wait = Constant::IceTime + kClearStageLead;
+    if (Player::ShouldShowStoneTip()) {
+      const int first = stones->front();
+      After(kTipDelay, [this, first] {
+        if (BlockItem* item = GetBlockItemByPosIndex(first)) {
+          Player::SetAlreadyStoneTip();
+          if (EffectController* e = Effects()) e->ShowStoneTipEff(item);
+        }
+      });
+      wait += kTipDelay;
+    }
+  }
+  After(wait, [this] { EndOfTurn(); });
+}
+
+void GamePlayDialog::EndOfTurn() {
+  EffectController* eff = Effects();
+  if (Player::IsInGuide()) {
+    if (eff) eff->ShowGuideStepEff();
+    Player::GuideEnd();
+    if (!Player::IsInGuide()) {
+      if (eff) eff->RemoveGuideStepEff(true);
+      Statistics::SendAF("guide_end");
+      Statistics::Send("enter_game");
+    }
+  }
+  _clearCombo = -1;
+  _clearComboSound = -1;
+  Player::SetUserCanMove(true);
+  Player::SaveGameStatusData();
+  Blocks::SaveBlocksData();
+  ManagerLocalData::SaveData();
+  if (_downBlockItemNull) {
+    _downBlockItemNull = false;
+    RemoveAllBlockItems();
+    CreateBlocks(Blocks::GetBlocksData(), false);
+    MoveEnd(std::nullopt, "", false, true);
+  }
+  if (_specialGoldEffNoNewBlocksTime == Constant::SpecialGoldEffNoNewBlocksTime && _specialGoldEffNoNewBlocksTime > 0) {
+    UpdateSpecialGoldNoNewBlocksTime();
+  }
+  if (eff) eff->RemoveClearSpecialEffGoldFaDianEff();
+}
+
+void GamePlayDialog::UpdateSpecialGoldNoNewBlocksTime() {
+  if (EffectController* eff = Effects()) eff->ShowReadyCountDownEff(_specialGoldEffNoNewBlocksTime);
+  After(kCountdownStep, [this] {
+    _specialGoldEffNoNewBlocksTime -= 1;
+    if (_specialGoldEffNoNewBlocksTime > 0) {
+      UpdateSpecialGoldNoNewBlocksTime();
+    } else {
+      _specialGoldEffNoNewBlocksTime = 0;
+      if (EffectController* eff = Effects()) eff->RemoveReadyIceEff();
+    }
+  });
+}
+
+void GamePlayDialog::CheckDeadWarning() {
+  EffectController* eff = Effects();
+  if (!eff) return;
+  const bool danger = Blocks::IsDangerous();
+  const bool shown = eff->IsShowingDeadWarning();
+  if (!danger) {
+    if (shown) Counters().DieToLifeCount += 1;
+    eff->RemoveDeadWarning();
+    eff->RemoveB421Eff();
+    return;
+  }
+  if (shown) return;
+  eff->ShowDeadWarning();
+  GameStatus& counters = Counters();
+  const auto& rewardAd = RewardAdQuery();
+  if (Constant::B421Switch && !counters.b421_Clk && !counters.continueClk && !eff->IsB421EffShowing() && rewardAd &&
+      rewardAd()) {
+    const int p = Blocks::GetB421Block();
+    if (BlockItem* item = GetBlockItemByPosIndex(p)) {
+      _b421BlockItem = item;
+      eff->AddB421Eff(item);
+      counters.b421_Count += 1;
+    }
+  }
+}
+
+void GamePlayDialog::Vibrate() {
+  if (Constant::VibratorSwitch) Tools::DoVibrator(kVibratorTime, kVibratorAmplitude);
+}
+
+}  // namespace gemglide

@@ -1,0 +1,65 @@
+#include "gameplay/InputModel.h"
+
+#include <any>
+
+#include "gameplay/GamePlayDialog.h"
+#include "input/TouchFinger.h"
+#include "input/TouchManager.h"
+#include "input/Touchable.h"
+#include "presentation/BlockItem.h"
+#include "profile/Player.h"
+
+namespace gemglide {
+
+namespace {
+
+// The record a finger's touch target reports, or null.
+Record RecordUnder(const TouchFinger& finger) {
+  if (!finger.touchable) return nullptr;
+  if (const Record* r = std::any_cast<Record>(&finger.touchable->objectID)) return *r;
+  return nullptr;
+}
+
+}  // namespace
+
+InputModel::~InputModel() { Unsubscribe(); }
+
+void InputModel::Start() {
+  _downToken = TouchManager::OnTouchDown().Subscribe([this](TouchFinger& f) { OnTouchDown(f); });
+  _moveToken = TouchManager::OnTouchMove().Subscribe([this](TouchFinger& f) { OnTouchMove(f); });
+  _upToken = TouchManager::OnTouchUp().Subscribe([this](TouchFinger& f) { OnTouchUp(f); });
+}
+
+void InputModel::Update(float /*deltaTime*/) { TouchManager::InputManagerLoop(); }
+
+void InputModel::OnDestroy() { Unsubscribe(); }
+
+void InputModel::Unsubscribe() {
+  if (_downToken) TouchManager::OnTouchDown().Unsubscribe(_downToken);
+  if (_moveToken) TouchManager::OnTouchMove().Unsubscribe(_moveToken);
+  if (_upToken) TouchManager::OnTouchUp().Unsubscribe(_upToken);
+  _downToken = _moveToken = _upToken = 0;
+}
+
+void InputModel::OnTouchDown(TouchFinger& finger) {
+  if (!_screen || !Player::UserCanMove() || Player::IsBlockMoving() || !finger.touchable) return;
+  const Record record = RecordUnder(finger);
+  if (!record) return;
+  _currentBlockItem = _screen->GetBlockItemByPosIndex((*record)[BlockKey::Pos]);
+  if (!_currentBlockItem) return;
+  _currentBlockItem->OnPointerDown();
+  _currentBlockItem->OnBeginDrag(finger.touchPosition());
+}
+
+void InputModel::OnTouchMove(TouchFinger& finger) {
+  if (!finger.touchable || !_currentBlockItem) return;
+  _currentBlockItem->OnDrag(finger.startDragDelta());
+}
+
+void InputModel::OnTouchUp(TouchFinger& finger) {
+  if (!finger.touchable || !_currentBlockItem) return;
+  _currentBlockItem->OnEndDrag();
+  _currentBlockItem->OnPointerUp();
+}
+
+}  // namespace gemglide

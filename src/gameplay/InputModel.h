@@ -1,0 +1,38 @@
+// InputModel: turns the touch library's finger events into drags of block
+// items. Attached to the play screen; every frame it runs the touch
+// library's loop, and it forwards touch-down, move and up to the block item
+// under the finger.
+#pragma once
+
+#include "engine/Component.h"
+#include "input/InputEvent.h"
+
+namespace gemglide {
+
+class BlockItem;
+class GamePlayDialog;
+class TouchFinger;
+
+class InputModel : public ComponentOf<InputModel> {
+ public:
+  explicit InputModel(GamePlayDialog* screen = nullptr) : _screen(screen) {}
+  InputModel(const InputModel& other) : ComponentOf<InputModel>(other), _screen(other._screen) {}
+  ~InputModel() override;
+
+  void Start() override;
+  void Update(float deltaTime) override;
+  void OnDestroy() override;
+
+  void OnTouchDown(TouchFinger& finger);
+  void OnTouchMove(TouchFinger& finger);
+  void OnTouchUp(TouchFinger& finger);
+
+ private:
+  void Unsubscribe();
+
+  GamePlayDialog* _screen = nullptr;
+  BlockItem* _currentBlockItem = nullptr;
+  int _downToken = 0, _moveToken = 0, _upToken = 0;
+};
+
+}  // namespace gemglide

@@ -1,0 +1,43 @@
+// GameOverDialog: the board shown when a game has ended — the score counted
+// up from 0, the best score (counted up too when this game set it), and the
+// button that starts the next game. Opening it banks the best score and
+// deletes the finished game's board.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/Component.h"
+
+namespace gemglide {
+
+class GamePlayDialog;
+class Label;
+class Node;
+
+class GameOverDialog : public ComponentOf<GameOverDialog> {
+ public:
+  static constexpr const char* kName = "GameOverDialog";
+  // The dialog template built in code.
+  static std::shared_ptr<Node> MakeTemplate();
+
+  Label* curScore = nullptr;
+  Label* bestScore = nullptr;
+  Label* newBestScore = nullptr;
+  Node* btnAgain = nullptr;
+
+  // The play screen the dialog belongs to.
+  static void SetScreen(GamePlayDialog* screen);
+
+  void Start() override;
+  // "again": close, start a new game, music back on.
+  void OnBtnClk(const std::string& btnType);
+
+  bool AgainShown() const;
+
+ private:
+  void ShowAgain();
+};
+
+}  // namespace gemglide

@@ -1,0 +1,103 @@
+#include "gameplay/dialogs/SecondChanceDialog.h"
+
+#include "board/GameCounters.h"
+#include "data/Constant.h"
+#include "engine/Delay.h"
+#include "engine/Image.h"
+#include "engine/Label.h"
+#include "engine/Node.h"
+#include "gameplay/GamePlayDialog.h"
+#include "gameplay/GamePlayHooks.h"
+#include "presentation/audio/ManagerAudio.h"
+#include "presentation/dialogs/ManagerDialog.h"
+#include "profile/Player.h"
+
+namespace gemglide {
+
+namespace {
+
+constexpr float kSecond = 1.0f;
+
+GamePlayDialog*& Screen() {
+  static GamePlayDialog* screen = nullptr;
+  return screen;
+}
+
+Label& AddText(Node& parent, const std::string& name, int size, Vec2 at, const std::string& text) {
+  Node& node = parent.AddChild(name);
+  node.position = at;
+  node.size = {900, static_cast<float>(size)};
+  return node.AddComponent<Label>(text, size);
+}
+
+Node& AddButton(Node& parent, const std::string& name, Vec2 at, Color color, const std::string& text) {
+  Node& button = parent.AddChild(name);
+  button.position = at;
+  button.size = {520, 150};
+  button.AddComponent<Image>().color = color;
+  AddText(button, "text", 64, {0, 0}, text);
+  return button;
+}
+
+}  // namespace
+
+void SecondChanceDialog::SetScreen(GamePlayDialog* screen) { Screen() = screen; }
+
+std::shared_ptr<Node> SecondChanceDialog::MakeTemplate() {
+  std::shared_ptr<Node> dialog = Node::Create(kName);
+  dialog->size = {1080, 1920};
+  dialog->AddComponent<Image>().color = Color::FromBytes(10, 14, 40, 220);
+  SecondChanceDialog& d = dialog->AddComponent<SecondChanceDialog>();
+  AddText(*dialog, "title", 88, {0, 560}, "SECOND CHANCE?");
+  d.curScore = &AddText(*dialog, "curScore", 140, {0, 320}, "0");
+  d.countDown = &AddText(*dialog, "countDown", 260, {0, 20}, "5");
+  AddButton(*dialog, "btnPlayOn", {0, -380}, Color::FromBytes(60, 190, 90), "PLAY ON");
+  AddButton(*dialog, "btnNoThx", {0, -580}, Color::FromBytes(90, 90, 110), "NO, THANKS");
+  return dialog;
+}
+
+void SecondChanceDialog::Start() {
+  if (curScore) curScore->SetText(std::to_string(Player::GetCurScore()));
+  CurrentGameStatus().continueShow = true;
+  Tick();
+}
+
+void SecondChanceDialog::Tick() {
+  if (_answered) return;
+  if (_remainTime <= 0) {
+    OnBtnClk("noThx");
+    return;
+  }
+  if (countDown) countDown->SetText(std::to_string(_remainTime));
+  ManagerAudio::PlaySound("countDown");
+  _remainTime -= 1;
+  Delay::Run([this] { Tick(); }, kSecond, &GetNode());
+}
+
+void SecondChanceDialog::OnBtnClk(const std::string& btnType) {
+  if (_answered) return;
+  GamePlayDialog* screen = Screen();
+  if (btnType == "playOn") {
+    _answered = true;
+    GameStatus& counters = CurrentGameStatus();
+    counters.continueClk = true;
+    counters.videoShow = true;
+    Constant::RewardVideoType = "secondChance";
+    ManagerDialog::DestroyDialog(kName);
+    // The advert answers later with its result; without an advert layer the
+    // offer cannot be paid for and the game ends as if declined.
+    if (const auto& play = RewardAdPlayer()) {
+      play([screen](std::optional<bool> success) {
+        if (screen) screen->SecondChanceResult(success);
+      });
+    } else if (screen) {
+      screen->SecondChanceResult(std::nullopt);
+    }
+  } else if (btnType == "noThx") {
+    _answered = true;
+    ManagerDialog::DestroyDialog(kName);
+    if (screen) screen->ShowGameOverEff();
+  }
+}
+
+}  // namespace gemglide

@@ -1,0 +1,38 @@
+// SecondChanceDialog: the offer, after a lost game, to play on by watching a
+// rewarded advert. It counts five seconds down; declining or letting the
+// count run out ends the game.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/Component.h"
+
+namespace gemglide {
+
+class GamePlayDialog;
+class Label;
+class Node;
+
+class SecondChanceDialog : public ComponentOf<SecondChanceDialog> {
+ public:
+  static constexpr const char* kName = "SecondChanceDialog";
+  static constexpr int kCountdownSeconds = 5;
+  static std::shared_ptr<Node> MakeTemplate();
+  static void SetScreen(GamePlayDialog* screen);
+
+  Label* curScore = nullptr;
+  Label* countDown = nullptr;
+
+  void Start() override;
+  // "playOn" or "noThx".
+  void OnBtnClk(const std::string& btnType);
+  int RemainTime() const { return _remainTime; }
+
+ private:
+  void Tick();
+  int _remainTime = kCountdownSeconds;
+  bool _answered = false;
+};
+
+}  // namespace gemglide

@@ -1,0 +1,85 @@
+// SqlitePreferencesStore: the player's store as one SQLite database file.
+//
+// Every value lives in memory, loaded once at Open, so reads never touch the
+// disk and writes are visible at once. Writes are also remembered as pending
+// changes; Flush() commits all of them in one transaction and returns only
+// once the commit is durable. The database runs in WAL mode with
+// synchronous=FULL: a commit appends the changed pages to the log and syncs
+// it once, which survives a crash or power loss and costs about one fsync
+// (bench/store_bench.cpp measures it against a raw write plus fsync).
+//
+// Schema (user_version 1), one row per key:
+//   preferences(key TEXT PRIMARY KEY, type TEXT 'int'|'float'|'string',
+//               value INTEGER|REAL|TEXT) WITHOUT ROWID
+//
+// A file that is not a readable database of this form is never deleted: it
+// is moved aside under a new name next to it and the store starts empty.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "profile/PreferencesStore.h"
+#include "store/SqliteHandle.h"
+
+namespace gemglide {
+
+class SqlitePreferencesStore;
+
+struct OpenedStore {
+  std::shared_ptr<SqlitePreferencesStore> store;  // null when it could not be opened at all
+  std::string error;                              // why, naming the file
+  std::filesystem::path movedAsideTo;             // where a damaged file went, if one did
+};
+
+class SqlitePreferencesStore final : public PreferencesStore {
+ public:
+  // The database's name inside the data folder.
+  static constexpr const char* kFileName = "profile.sqlite";
+
+  // Opens or creates the database. A file that cannot be opened or read as
+  // this store is moved aside (with its journal files) and a fresh one is
+  // made; the move is logged.
+  static OpenedStore Open(const std::filesystem::path& file);
+
+  // Flushes what is still pending.
+  ~SqlitePreferencesStore() override;
+
+  bool Has(const std::string& key) const override;
+  std::optional<PreferenceValue> Get(const std::string& key) const override;
+  void Set(const std::string& key, PreferenceValue value) override;
+  void Delete(const std::string& key) override;
+  void DeleteAll() override;
+  // On failure the changes stay pending and the next Flush tries again.
+  bool Flush() override;
+
+  // How long a flush waits while another program holds the database's
+  // write lock before it fails (and leaves the changes pending).
+  void SetBusyTimeout(int milliseconds);
+
+  const std::filesystem::path& File() const { return _file; }
+  bool HasPendingChanges() const { return _clearAll || !_pending.empty(); }
+
+ private:
+  struct Statements;
+  SqlitePreferencesStore(std::filesystem::path file, SqliteConnection db, std::unique_ptr<Statements> statements,
+                         std::map<std::string, PreferenceValue> values);
+  // Opens the file as this store; on failure answers null, says why, and
+  // whether the file itself is at fault (rather than the machine).
+  static std::shared_ptr<SqlitePreferencesStore> TryOpen(const std::filesystem::path& file, std::string& why,
+                                                         bool& damaged);
+  bool WriteChanges();
+
+  std::filesystem::path _file;
+  SqliteConnection _db;
+  std::unique_ptr<Statements> _statements;
+  std::map<std::string, PreferenceValue> _values;
+  // Changes since the last flush: a value to write, or nullopt to delete.
+  std::map<std::string, std::optional<PreferenceValue>> _pending;
+  bool _clearAll = false;  // DeleteAll since the last flush
+};
+
+}  // namespace gemglide

@@ -1,0 +1,76 @@
+#include "gameplay/PlayScreenFixture.h"
+
+namespace gemglide {
+namespace {
+
+using test::SetBoard;
+
+class ScreenTest : public test::PlayScreenTest {};
+
+TEST_F(ScreenTest, AFreshInstallStartsTheGuidedGame) {
+  ManagerLocalData::ResetState();
+  Player::ResetState();
+  Player::InitData();
+  ASSERT_TRUE(Player::IsInGuide());
+  screen->ResetData();
+  EXPECT_TRUE(Did("ShowStartAnim"));
+  ASSERT_GE(FramesUntilInput(), 0);
+  // Two scripted rows have risen; nothing falls.
+  EXPECT_EQ(test::MapPicture(2), (std::vector<std::string>{"##.###..", "#####..."}));
+  ExpectItemsMatchModel();
+  // The first guided slide completes and clears the bottom row.
+  sounds.clear();
+  screen->MoveEnd(MoveData{2, 0, 11}, "", false, true);
+  ASSERT_GE(FramesUntilInput(), 0);
+  EXPECT_TRUE(Heard("clear_1"));
+  EXPECT_GT(Player::GetCurScore(), 0);
+  EXPECT_EQ(Constant::GameStatusData->RemoveNumber, 1);
+  ExpectItemsMatchModel();
+}
+
+TEST_F(ScreenTest, ANewGameRisesTwoRowsThenTopsUp) {
+  screen->ResetData();
+  ASSERT_GE(FramesUntilInput(), 0);
+  EXPECT_GE(Blocks::GetHangNum(), Blocks::GetMaxHangNumByScore(0));
+  EXPECT_EQ(ReadyQueue::ReadyBlocksData().size(), 2u);
+  ExpectItemsMatchModel();
+}
+
+TEST_F(ScreenTest, ASavedBoardIsResumedAsStored) {
+  Tables(1, 0);
+  SetBoard({"aa.b....", "cccddd.e"});
+  const std::string stored = Blocks::ToJson(Blocks::GetBlocksData());
+  ManagerLocalData::SetStringData("BLOCKS_DATA", stored);
+  Blocks::ResetData();
+  Player::SetCurScore(1234);
+  screen->ResetData();
+  EXPECT_EQ(Blocks::ToJson(Blocks::GetBlocksData()), stored);
+  ExpectItemsMatchModel();
+  EXPECT_EQ(ItemCount(), 5);
+  EXPECT_EQ(Player::GetCurScore(), 1234);
+}
+
+TEST_F(ScreenTest, ItemsArePlacedAtTheirHeadCell) {
+  SetBoard({"........", ".....aaa", "........"});
+  BlockItem* item = screen->CreateBlockItem(Blocks::GetBlockDataByIndex(13), false);
+  ASSERT_NE(item, nullptr);
+  EXPECT_FLOAT_EQ(item->GetNode().position.x, static_cast<float>(Constant::BlockGroupEdgeLeft + 5 * Constant::BlockWidth));
+  EXPECT_FLOAT_EQ(item->GetNode().position.y, static_cast<float>(Constant::BlockGroupEdgeBottom + Constant::BlockHeight));
+  EXPECT_FLOAT_EQ(item->GetNode().size.x, static_cast<float>(3 * Constant::BlockWidth));
+  EXPECT_EQ(item->GetData(), Blocks::GetBlockDataByIndex(13));  // the model's own record
+}
+
+TEST_F(ScreenTest, TheIdleHintComesAfterSevenSeconds) {
+  Tables(1, 0);
+  Board({".....b..", "cccc.ddd", "eee.gfff"});
+  Frames(60 * 7 - 2);
+  EXPECT_FALSE(effects->IsShowingClearTip());
+  Frames(3);
+  EXPECT_TRUE(effects->IsShowingClearTip());
+  EXPECT_TRUE(Did("ShowClearTip 21 -1"));
+  screen->ResetClearTipTime();
+  EXPECT_FALSE(effects->IsShowingClearTip());
+}
+
+}  // namespace
+}  // namespace gemglide

@@ -1,0 +1,226 @@
+#include "gameplay/PlayScreenFixture.h"
+
+namespace gemglide {
+namespace {
+
+using test::SetBoard;
+
+class TurnTest : public test::PlayScreenTest {};
+
+TEST_F(TurnTest, AQuietMoveRaisesOneRowAndTheNextPassFollowsAfterTheRise) {
+  Tables(1, 1);
+  QueueQuietRows(2);
+  Board({"aa......"});
+  screen->MoveEnd(MoveData{2, 0, 0}, "", false, true);
+  EXPECT_FALSE(Player::UserCanMove());
+  EXPECT_TRUE(Heard("userMove"));
+  EXPECT_TRUE(Heard("blockUp"));
+  EXPECT_EQ(Blocks::GetHangNum(), 2);  // risen at once by the stable first pass
+  EXPECT_EQ(Constant::GameStatusData->SlideNumber, 1);
+  ExpectItemsMatchModel();
+  // The next pass comes UpAnimTime + UpEndWaitTime (0.23 s, 14 frames)
+  // later and settles the turn.
+  const int frames = FramesUntilInput();
+  EXPECT_GE(frames, 14);
+  EXPECT_LE(frames, 16);
+  EXPECT_EQ(screen->StepScore(), 0);  // no row cleared
+  // The settled turn is on disk.
+  EXPECT_TRUE(ManagerLocalData::HaveData("BLOCKS_DATA"));
+  EXPECT_TRUE(ManagerLocalData::HaveData("GAME_STATUS"));
+}
+
+TEST_F(TurnTest, RowsClearedInOnePassDoubleEachTime) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> board;
+    int iceAt;  // -1: none
+    int score;
+    int combo;
+  };
+  const Case cases[] = {
+      {"one row", {"aabbccdd"}, -1, 8, 0},
+      {"three rows: 1x, 2x, 4x", {"aabbccdd", "abcdabcd", "aaaabbbb"}, -1, 8 + 16 + 32, 2},
+      {"an ice block doubles the pass", {"aabbccdd", "abcdabcd"}, 0, (8 + 16) * 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Player::SetCurScore(0);
+    Tables(1, 0);
+    QueueQuietRows(2);
+    Board(c.board);
+    if (c.iceAt >= 0) (*Blocks::GetBlockDataByIndex(c.iceAt))[BlockKey::Ice] = 2;
+    screen->UpdateScoreUi(false);
+    sounds.clear();
+    screen->MoveEnd(std::nullopt, "", false, true);
+    // Falls and clear detection, then the scoring stage 0.17 + 0.25 s later.
+    Frames(26);
+    EXPECT_EQ(Player::GetCurScore(), c.score);
+    EXPECT_EQ(screen->ClearCombo(), c.combo);
+    EXPECT_TRUE(Heard("clear_1"));
+    ASSERT_GE(FramesUntilInput(), 0);
+    if (c.iceAt >= 0) {
+      EXPECT_TRUE(Blocks::HaveBlock(c.iceAt));  // the frozen block stays, thawed
+      EXPECT_NE(screen->GetBlockItemByPosIndex(c.iceAt), nullptr);
+    }
+    ExpectItemsMatchModel();
+    screen->RemoveAllBlockItems();
+  }
+}
+
+TEST_F(TurnTest, SpecialBlocksScoreTheirMultiplier) {
+  struct Case {
+    BlockSpecial special;
+    int score;
+  };
+  for (const Case& c : {Case{BlockSpecial::Stone, 6 + 2 * 4}, Case{BlockSpecial::Bronze, 6 + 2 * 2},
+                        Case{BlockSpecial::Rainbow, 6 + 2 * 2}}) {
+    SCOPED_TRACE(static_cast<int>(c.special));
+    Player::SetCurScore(0);
+    Tables(1, 0);
+    QueueQuietRows(2);
+    SetBoard({"aabbccdd"});
+    (*Blocks::GetBlockDataByIndex(2))[BlockKey::Special] = static_cast<int>(c.special);
+    screen->CreateBlocks(Blocks::GetBlocksData(), false);
+    screen->UpdateScoreUi(false);
+    screen->MoveEnd(std::nullopt, "", false, true);
+    ASSERT_GE(FramesUntilInput(), 0);
+    EXPECT_EQ(Player::GetCurScore(), c.score);
+    screen->RemoveAllBlockItems();
+  }
+}
+
+TEST_F(TurnTest, AFourRowComboCheersTheMascot) {
+  Tables(1, 0);
+  QueueQuietRows(2);
+  Board({"aabbccdd", "abcdabcd", "aaaabbbb", "abbbbcdd"});
+  screen->UpdateScoreUi(false);
+  screen->MoveEnd(std::nullopt, "", false, true);
+  ASSERT_GE(FramesUntilInput(), 0);
+  EXPECT_EQ(Player::GetCurScore(), 8 + 16 + 32 + 64);
+  EXPECT_TRUE(Did("ShowComboEff 3"));
+  EXPECT_TRUE(Did("ShowManEffByName xingfen"));
+  EXPECT_EQ(Constant::GameStatusData->HighComboNumber, 3);
+  EXPECT_EQ(screen->ClearCombo(), -1);  // reset at the end of the turn
+  EXPECT_EQ(screen->StepScore(), 1);
+}
+
+TEST_F(TurnTest, TheSecondClearingPassPlaysTheNextSound) {
+  Tables(1, 0);
+  QueueQuietRows(2);
+  // Row 1 clears first; the block it held up then falls into the gap of
+  // row 0, which clears in the next pass.
+  Board({"....c...", "ddddeeee", "aaaa.bbb"});
+  screen->UpdateScoreUi(false);
+  screen->MoveEnd(std::nullopt, "", false, true);
+  ASSERT_GE(FramesUntilInput(), 0);
+  EXPECT_EQ(sounds, (std::vector<std::string>{"clear_1", "clear_2"}));
+  EXPECT_EQ(Player::GetCurScore(), 8 + 8);
+  EXPECT_EQ(Constant::GameStatusData->ComboNumber, 1);
+}
+
+TEST_F(TurnTest, ATopRowBlockEndsTheGame) {
+  Tables(1, 0);
+  QueueQuietRows(2);
+  Board(std::vector<std::string>(10, "a......."));
+  Player::SetCurScore(50);
+  screen->MoveEnd(std::nullopt, "", false, true);
+  EXPECT_TRUE(ManagerLocalData::HaveData("BLOCKS_DATA"));  // saved before anything shows
+  EXPECT_TRUE(Constant::GameStatusData->continueShould);
+  EXPECT_FALSE(Constant::GameStatusData->videoReady);  // no advert is loaded
+  EXPECT_TRUE(Heard("gameOver"));
+  // The grey-out runs from the top row down, then the game-over board opens.
+  Frames(60);
+  EXPECT_TRUE(Did("ShowBlockItemGrayEff 72"));
+  EXPECT_FALSE(Did("ShowBlockItemGrayEff 0"));
+  Frames(60);
+  EXPECT_TRUE(Did("ShowBlockItemGrayEff 0"));
+  Node* dialog = ManagerDialog::IsExistDialog("GameOverDialog");
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_FALSE(Player::UserCanMove());  // input stays locked
+  // The score counts up, the best is banked and the board deleted.
+  dialog->RunUpdate(0.0f);
+  Frames(150);
+  auto* gameOver = dialog->GetComponent<GameOverDialog>();
+  EXPECT_EQ(gameOver->curScore->Text(), "50");
+  EXPECT_TRUE(gameOver->AgainShown());
+  EXPECT_EQ(Player::GetBestScore(), 50);
+  EXPECT_FALSE(ManagerLocalData::HaveData("BLOCKS_DATA"));
+  // "again" starts a new game.
+  gameOver->OnBtnClk("again");
+  EXPECT_EQ(ManagerDialog::IsExistDialog("GameOverDialog"), nullptr);
+  EXPECT_EQ(Player::GetCurScore(), 0);
+  ASSERT_GE(FramesUntilInput(), 0);
+  EXPECT_LT(Blocks::GetHangNum(), 10);
+}
+
+TEST_F(TurnTest, WithALoadedAdvertTheSecondChanceIsOfferedAndClearsTheBand) {
+  Tables(1, 0);
+  QueueQuietRows(2);
+  Board(std::vector<std::string>(10, "a......."));
+  Constant::SecondChanceEnabled = true;
+  GamePlayDialog::SetRewardAdQuery([] { return true; });
+  GamePlayDialog::SetRewardAdPlayer([](std::function<void(std::optional<bool>)> done) { done(true); });
+  screen->MoveEnd(std::nullopt, "", false, true);
+  EXPECT_TRUE(Constant::GameStatusData->videoReady);
+  Node* offer = ManagerDialog::IsExistDialog("SecondChanceDialog");
+  ASSERT_NE(offer, nullptr);
+  offer->RunUpdate(0.0f);
+  offer->GetComponent<SecondChanceDialog>()->OnBtnClk("playOn");
+  EXPECT_TRUE(Player::IsSecondChanceUsed());
+  // Rows 3 to 6 go; the four blocks above fall, and play goes on.
+  ASSERT_GE(FramesUntilInput(), 0);
+  EXPECT_EQ(Blocks::GetHangNum(), 6);
+  EXPECT_EQ(Constant::GameStatusData->videoReward, "success");
+  ExpectItemsMatchModel();
+}
+
+TEST_F(TurnTest, LettingTheOfferRunOutEndsTheGame) {
+  Tables(1, 0);
+  QueueQuietRows(2);
+  Board(std::vector<std::string>(10, "a......."));
+  Constant::SecondChanceEnabled = true;
+  GamePlayDialog::SetRewardAdQuery([] { return true; });
+  screen->MoveEnd(std::nullopt, "", false, true);
+  Node* offer = ManagerDialog::IsExistDialog("SecondChanceDialog");
+  ASSERT_NE(offer, nullptr);
+  offer->RunUpdate(0.0f);
+  Frames(60 * 5 + 10);
+  EXPECT_EQ(ManagerDialog::IsExistDialog("SecondChanceDialog"), nullptr);
+  Frames(60 * 2);
+  EXPECT_NE(ManagerDialog::IsExistDialog("GameOverDialog"), nullptr);
+  EXPECT_FALSE(Player::IsSecondChanceUsed());
+}
+
+TEST_F(TurnTest, AMoveWithoutItsItemRebuildsTheItems) {
+  Tables(1, 0);
+  QueueQuietRows(2);
+  SetBoard({"aa......"});  // the model has a block, the screen no items
+  screen->MoveEnd(MoveData{2, 0, 0}, "", false, true);
+  EXPECT_TRUE(Blocks::HaveBlock(0));  // the move was not applied
+  EXPECT_EQ(Constant::GameStatusData->SlideNumber, 0);
+  ExpectItemsMatchModel();
+}
+
+TEST_F(TurnTest, TheBoardIsToppedUpToItsTarget) {
+  Tables(1, 4);
+  QueueQuietRows(2);
+  Board({"a......."});
+  screen->MoveEnd(std::nullopt, "", false, true);
+  ASSERT_GE(FramesUntilInput(), 0);
+  EXPECT_EQ(Blocks::GetHangNum(), 4);
+  EXPECT_EQ(ReadyQueue::ReadyBlocksData().size(), 2u);  // one drawn per rise
+  ExpectItemsMatchModel();
+}
+
+TEST_F(TurnTest, DangerShowsTheWarningFrame) {
+  Tables(1, 0);
+  QueueQuietRows(2);
+  std::vector<std::string> board(9, "a.......");
+  Board(board);
+  screen->MoveEnd(std::nullopt, "", false, true);
+  ASSERT_GE(FramesUntilInput(), 0);
+  EXPECT_TRUE(effects->IsShowingDeadWarning());
+}
+
+}  // namespace
+}  // namespace gemglide
