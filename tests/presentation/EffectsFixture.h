@@ -22,6 +22,9 @@
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/Tweens.h"
+#include "input/PlatformTouches.h"
+#include "input/TouchManager.h"
+#include "input/Touchable.h"
 #include "presentation/BlockItem.h"
 #include "presentation/effects/EffectController.h"
 #include "presentation/effects/EffectPrefabs.h"
@@ -61,6 +64,9 @@ class EffectsTest : public ::testing::Test {
     Player::ResetState();
     ManagerLocalData::ResetState();
     Fonts::ResetState();
+    TouchManager::ResetState();
+    PlatformTouches::ResetState();
+    Touchable::ResetState();
   }
 
   // The screen: the controller, and the board layer the items live on.

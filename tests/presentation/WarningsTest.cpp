@@ -6,6 +6,8 @@
 #include "EffectsFixture.h"
 #include "engine/Image.h"
 #include "engine/Label.h"
+#include "input/TouchFinger.h"
+#include "presentation/TouchTarget.h"
 #include "presentation/effects/IceTip.h"
 
 namespace gemglide::testing {
@@ -193,6 +195,7 @@ TEST_F(WarningsTest, TheIceTipFramesTheBlockAndKeepsItsTextOnScreen) {
     EXPECT_EQ(tip->Find("bubble")->position.y > c.centre.y, c.textAbove);
     EXPECT_EQ(tip->GetComponent<IceTip>()->Text(), EffectPrefabs::IceTipText);
     tip->GetComponent<IceTip>()->OnMaskClk();
+    Frames(1);
     EXPECT_TRUE(Shown("IceTip").empty());
   }
 }
@@ -208,11 +211,34 @@ TEST_F(WarningsTest, TheStoneTipShowsAtOnceWithItsOwnTextAndATipForAVanishedBloc
   EXPECT_EQ(tip->Find("bubble/text")->GetComponent<Label>()->Text(), "The stone is too heavy to");
   EXPECT_EQ(tip->Find("bubble/text2")->GetComponent<Label>()->Text(), "move, let it fall to clear");
   Shown("IceTip")[0]->GetComponent<IceTip>()->OnMaskClk();
+  Frames(1);
 
   BlockItem& frozen = AddBlock(1, 1, 30);
   controller->ShowIceTipEff(&frozen);
   frozen.GetNode().Destroy();
   Frames(2);
+  EXPECT_TRUE(Shown("IceTip").empty());
+}
+
+TEST_F(WarningsTest, AFingerDownOnTheTipsMaskClosesItAndReachesNoBlock) {
+  Scene::SetViewport(Viewport(1080, 1920));
+  TouchManager::SetHitTester(TouchTarget::SceneHitTester());
+  TouchManager::SetClock([] { return Time::GameTime(); }, [] { return Time::UnscaledDeltaTime(); });
+  PlatformTouches::SetScreenSize(1080, 1920);
+  MakeController();
+  BlockItem& stone = AddBlock(2, 1, 20, static_cast<int>(BlockSpecial::Stone));
+  controller->ShowStoneTipEff(&stone);
+  Frames(1);
+  std::vector<Touchable*> touched;
+  TouchManager::OnTouchDown().Subscribe([&touched](TouchFinger& finger) { touched.push_back(finger.touchable); });
+  // A finger on the block itself: the mask lies over it.
+  const Vec2 at = Scene::CurrentViewport().CanvasToScreen(stone.GetNode().WorldPosition() + Vec2{120.0f, 60.0f});
+  PlatformTouches::MouseButton(0, true, {at.x, at.y});
+  TouchManager::InputManagerLoop();
+  Frames(1);
+  PlatformTouches::EndFrame();
+  ASSERT_EQ(touched.size(), 1u);
+  EXPECT_NE(touched[0], &stone.GetNode().GetComponent<TouchTarget>()->GetTouchable());
   EXPECT_TRUE(Shown("IceTip").empty());
 }
 

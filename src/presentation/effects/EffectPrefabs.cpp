@@ -11,6 +11,7 @@
 #include "engine/ProceduralArt.h"
 #include "engine/Skeleton.h"
 #include "engine/Sprite.h"
+#include "presentation/TouchTarget.h"
 #include "presentation/effects/EffectArt.h"
 #include "presentation/effects/GuideEff.h"
 #include "presentation/effects/IceTip.h"
@@ -304,7 +305,8 @@ std::shared_ptr<Node> EffectPrefabs::MakeIceTip(const std::string& text) {
   root->AddComponent<IceTip>();
   Node& mask = root->AddChild("mask");
   mask.size = {4000, 4000};
-  mask.AddComponent<Image>(nullptr, Color{0, 0, 0, 0.45f});  // takes the closing tap
+  mask.AddComponent<Image>(nullptr, Color{0, 0, 0, 0.45f});  // takes the closing touch
+  mask.AddComponent<TouchTarget>();
   ImageChild(*root, "frame", EffectArt::GlowFrame("Eff/TipFrame", 240, 120, 20, 6, 10, kWhite), {130, 130});
   ImageChild(*root, "arrow", EffectArt::Pointer("Eff/TipTail", 60, 44, Color::FromBytes(255, 250, 235)), {60, 44});
   Node& bubble = ImageChild(*root, "bubble",

@@ -4,7 +4,10 @@
 
 #include "engine/Label.h"
 #include "engine/Node.h"
+#include "input/TouchFinger.h"
+#include "input/TouchManager.h"
 #include "presentation/BlockItem.h"
+#include "presentation/TouchTarget.h"
 
 namespace gemglide {
 
@@ -83,6 +86,29 @@ void IceTip::UpdateText(const std::string& text) {
   SetLine(GetNode().Find("bubble/text2"), second, -kLineOffset);
 }
 
-void IceTip::OnMaskClk() { GetNode().Destroy(); }
+IceTip::~IceTip() { Unsubscribe(); }
+
+void IceTip::Start() {
+  Node* mask = GetNode().Find("mask");
+  TouchTarget* target = mask ? mask->GetComponent<TouchTarget>() : nullptr;
+  if (!target) return;
+  Touchable* touchable = &target->GetTouchable();
+  _downToken = TouchManager::OnTouchDown().Subscribe([this, touchable](TouchFinger& finger) {
+    if (finger.touchable == touchable) OnMaskClk();
+  });
+}
+
+void IceTip::Update(float /*deltaTime*/) {
+  if (_closing) GetNode().Destroy();
+}
+
+void IceTip::OnDestroy() { Unsubscribe(); }
+
+void IceTip::Unsubscribe() {
+  if (_downToken) TouchManager::OnTouchDown().Unsubscribe(_downToken);
+  _downToken = 0;
+}
+
+void IceTip::OnMaskClk() { _closing = true; }
 
 }  // namespace gemglide
