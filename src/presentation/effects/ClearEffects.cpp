@@ -241,7 +241,7 @@ void EffectController::ShowClearSpecialEdgeEff(BlockItem* item, float delayTime,
   sequence->Append(Tweens::Fade(*highlight, 0.0f, fadeTime));
   const auto self = Self();
   sequence->AppendCallback([this, self, highlight] {
-    if (!Gone(self)) _clearSpecialEdgeEffPool.Put(highlight);
+    if (!Gone(self)) Recycle(_clearSpecialEdgeEffPool, highlight);
   });
 }
 
@@ -275,7 +275,7 @@ void EffectController::RemoveBlockItemGrayEff(BlockItem* item) {
   Node* overlay = item->GetNode().Find(kGrayName);
   if (!overlay) return;
   Tweens::KillTarget(*overlay);
-  _blockItemGrayEffPool.Put(overlay->shared_from_this());
+  Recycle(_blockItemGrayEffPool, overlay->shared_from_this());
 }
 
 }  // namespace gemglide

@@ -136,7 +136,11 @@ void EffectController::WhenTemplateReady(ObjectPool& pool, std::function<void()>
 }
 
 void EffectController::PutBackAfter(ObjectPool& pool, std::shared_ptr<Node> obj, float seconds) {
-  After(seconds, [&pool, obj = std::move(obj)] { pool.Put(obj); });
+  After(seconds, [&pool, obj = std::move(obj)] { Recycle(pool, obj); });
+}
+
+void EffectController::Recycle(ObjectPool& pool, const std::shared_ptr<Node>& obj) {
+  if (obj && !obj->IsDestroyed()) pool.Put(obj);
 }
 
 Vec2 EffectController::ItemPointOnLayer(const BlockItem& item, Vec2 local) const {

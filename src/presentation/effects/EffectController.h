@@ -163,6 +163,9 @@ class EffectController : public ComponentOf<EffectController> {
   void LoadIceGroup(TaskCallback done);
   void LoadWindGroup();
   void PutBackAfter(ObjectPool& pool, std::shared_ptr<Node> obj, float seconds);
+  // Returns an effect to its pool; one destroyed with what it lay on (a
+  // block item, say) can never show again and is let go instead.
+  static void Recycle(ObjectPool& pool, const std::shared_ptr<Node>& obj);
   // A point given in the item's own units, in the effect layer's units.
   Vec2 ItemPointOnLayer(const BlockItem& item, Vec2 local) const;
   Vec2 ItemImageOffset(const BlockItem& item) const;

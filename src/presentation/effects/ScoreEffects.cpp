@@ -87,7 +87,7 @@ void EffectController::PopAndFade(const std::shared_ptr<Node>& obj, ObjectPool& 
   sequence->Append(Tweens::Fade(*obj, 0.0f, fadeTime)->SetDelay(fadeDelay));
   const auto self = Self();
   sequence->AppendCallback([self, &pool, obj] {
-    if (!Gone(self)) pool.Put(obj);
+    if (!Gone(self)) Recycle(pool, obj);
   });
 }
 
@@ -219,7 +219,7 @@ void EffectController::ShowComboEff(int comboNum) {
           sequence->Join(Tweens::Scale(*banner, kComboGrowOut, kComboGrowOutTime));
           const auto self = Self();
           sequence->AppendCallback([this, self, banner] {
-            if (!Gone(self)) _comboEffPool.Put(banner);
+            if (!Gone(self)) Recycle(_comboEffPool, banner);
           });
         }
         if (Constant::VibratorSwitch && comboNum > 1) Tools::DoVibrator(Constant::VibratorTime, Constant::VibratorAmplitude);
