@@ -140,18 +140,18 @@ std::array<std::shared_ptr<Sprite>, 10> EffectPrefabs::MakeComboDigits() {
 std::shared_ptr<Node> EffectPrefabs::MakeClearBlockEff() {
   auto root = Node::Create("ClearBlockEff");
   // Scene version "3": a flash, sparkles, stars and round sparks.
-  // Sizes are kept small: a pass can burst forty cells at once, and every
-  // particle is a blended quad.
+  // Counts and sizes are kept small: a pass can burst forty cells at once,
+  // and every particle is one more blended quad to draw.
   Burst(*root, "boom", Settings(1, 0.18f, 0.22f, 0, 0, 0, 360, 0, 150, 60));
-  Burst(*root, "boom1", Settings(3, 0.25f, 0.4f, 140, 260, 0, 360, 0, 56, 10));
-  Burst(*root, "xx", Settings(4, 0.5f, 0.8f, 380, 680, 25, 155, -1700, 40, 14));
-  Burst(*root, "k", Settings(7, 0.3f, 0.6f, 180, 520, 0, 360, -700, 24, 4));
-  Burst(*root, "k2", Settings(4, 0.2f, 0.35f, 500, 800, 60, 120, -400, 40, 14));
+  Burst(*root, "boom1", Settings(2, 0.25f, 0.4f, 140, 260, 0, 360, 0, 56, 10));
+  Burst(*root, "xx", Settings(3, 0.5f, 0.8f, 380, 680, 25, 155, -1700, 40, 14));
+  Burst(*root, "k", Settings(5, 0.3f, 0.6f, 180, 520, 0, 360, -700, 24, 4));
+  Burst(*root, "k2", Settings(2, 0.2f, 0.35f, 500, 800, 60, 120, -400, 40, 14));
   // Other versions: big and little textures, then two tinted glows.
-  Burst(*root, "eff1", Settings(5, 0.4f, 0.7f, 250, 600, 20, 160, -1500, 40, 12));
-  Burst(*root, "eff2", Settings(8, 0.3f, 0.55f, 150, 450, 0, 360, -600, 24, 4));
+  Burst(*root, "eff1", Settings(4, 0.4f, 0.7f, 250, 600, 20, 160, -1500, 40, 12));
+  Burst(*root, "eff2", Settings(6, 0.3f, 0.55f, 150, 450, 0, 360, -600, 24, 4));
   Burst(*root, "eff3", Settings(1, 0.2f, 0.25f, 0, 0, 0, 360, 0, 140, 60));
-  Burst(*root, "eff4", Settings(5, 0.3f, 0.45f, 100, 240, 0, 360, 0, 48, 10));
+  Burst(*root, "eff4", Settings(3, 0.3f, 0.45f, 100, 240, 0, 360, 0, 48, 10));
   return root;
 }
 
