@@ -53,6 +53,8 @@ using EmptyBlockRateTable = std::array<std::vector<int>, 3>;
   X(bool, LevelToStageSwitch, false)                                  \
   X(bool, LevelUpOtherEffSwitch, false)                               \
   X(bool, VibratorSwitch, false)                                      \
+  X(int, VibratorTime, 300)                                           \
+  X(int, VibratorAmplitude, 200)                                      \
   X(bool, SpecialGoldAdInterstitialSwitch, false)                     \
   X(bool, SpecialGoldAdRvAndInterSwitch, false)                       \
   X(bool, SpecialGoldAdClear, false)                                  \
@@ -93,6 +95,7 @@ using EmptyBlockRateTable = std::array<std::vector<int>, 3>;
   X(float, IceTime, 0.2f)                                             \
   X(float, ScoreUpdateDelayTime, 0.5f)                                \
   X(float, ClearEffDelayTime, 0.12f)                                  \
+  X(float, ScoreEffDelayTime, 0.6f)                                   \
   X(float, ClearTipTimeMax, 7.0f)                                     \
   X(float, GuideOneBlockTime, 0.75f)                                  \
   X(float, GuideEdgeWaitTime, 0.1f)                                   \

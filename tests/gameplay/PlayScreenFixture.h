@@ -13,6 +13,7 @@
 #include "data/Tools.h"
 #include "engine/Assets.h"
 #include "engine/Delay.h"
+#include "engine/Fonts.h"
 #include "engine/Label.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
@@ -67,6 +68,8 @@ class PlayScreenTest : public ::testing::Test {
     Delay::ResetState();
     Scene::ResetState();
     Assets::ResetState();
+    // The effects draw digits with the font: close it like the other caches.
+    Fonts::ResetState();
     Blocks::ResetState();
     Constant::ResetToDefaults();
     Tools::ResetRandom();

@@ -1,39 +1,275 @@
-// The effect operations. Each records itself for the trace and keeps the
-// contract the turn relies on: the two callbacks fire at their stated times
-// and the queries answer truthfully. The visuals of each family live beside
-// this file.
+// The sequencer's core: creation, the loading protocol, the asset groups,
+// the shared placement helpers, and the operations whose visuals belong to
+// the special-block and milestone effects (they record themselves and keep
+// the contracts the turn relies on: the start animation's callback and
+// truthful queries). The clear, score, warning and hint families live in the
+// files beside this one.
 #include "presentation/effects/EffectController.h"
 
-#include <sstream>
-
+#include "data/Constant.h"
+#include "engine/Assets.h"
 #include "engine/Delay.h"
+#include "engine/Image.h"
 #include "engine/Node.h"
+#include "engine/ProceduralArt.h"
+#include "engine/Sprite.h"
 #include "presentation/BlockItem.h"
+#include "presentation/audio/ManagerAudio.h"
 
 namespace gemglide {
 
 namespace {
 
-// The board build-up animation's length, and when the row light calls back.
+// The board build-up animation's length (until it has its own visuals).
 constexpr float kStartAnimTime = 1.0f;
-constexpr float kClearHangCallbackTime = 1.2f;
+// How often an effect looks again for a template that is still loading.
+constexpr float kTemplatePollTime = 0.1f;
+// Stock of clear bursts made with the screen, and of the layout's overlays.
+constexpr int kClearBurstStock = 24;
+constexpr int kEdgeHighlightStock = 3;
+constexpr int kGrayOverlayStock = 20;
+constexpr int kGlyphCount = 10;
+constexpr const char* kEffectLayer = "effGroup";
+constexpr const char* kBoardLayer = "blockGroup";
+// The level flash sits over the top edge of the board.
+constexpr float kLevelFlashAboveBoard = 90.0f;
 
 EffectController::OperationSink& Sink() {
   static EffectController::OperationSink sink;
   return sink;
 }
 
-std::string Describe(const BlockItem* item) {
-  return item ? std::to_string(item->GetPosIndex()) : std::string("none");
+EffectController::SoundSink& Sounds() {
+  static EffectController::SoundSink sink;
+  return sink;
+}
+
+bool Rich() { return Constant::SceneVersion == "3"; }
+bool SceneTwoGroups() { return Constant::SceneVersion == "1" || Constant::SceneVersion == "2"; }
+
+// Completes a loader's callback with true, as every loader does.
+void Complete(const TaskCallback& done) {
+  if (done) done(TaskResult::Success());
+}
+
+// Calls done once `count` completions have been counted.
+std::function<void()> Countdown(int count, std::function<void()> done) {
+  auto left = std::make_shared<int>(count);
+  return [left, done = std::move(done)] {
+    if (--*left == 0 && done) done();
+  };
 }
 
 }  // namespace
 
 void EffectController::SetOperationSink(OperationSink sink) { Sink() = std::move(sink); }
+void EffectController::SetSoundSink(SoundSink sink) { Sounds() = std::move(sink); }
+
+std::string EffectController::Describe(const BlockItem* item) {
+  return item ? std::to_string(item->GetPosIndex()) : std::string("none");
+}
+
+void EffectController::PlaySound(const std::string& sound) {
+  if (Sounds()) {
+    Sounds()(sound);
+  } else {
+    ManagerAudio::PlaySound(sound);
+  }
+}
 
 void EffectController::Note(const std::string& op, const std::string& args) {
   if (Sink()) Sink()(op, args);
 }
+
+void EffectController::Awake() {
+  if (!Assets::IsRegistered("Art/White")) ProceduralArt::RegisterAll();
+  EffectPrefabs::EnsureRegistered();
+  Node& node = GetNode();
+  Node* layer = node.Find(kEffectLayer);
+  _effGroup = layer ? layer->shared_from_this() : node.AddChild(kEffectLayer).shared_from_this();
+  _sprites = EffectPrefabs::MakeSprites();
+  _unitBlockScore = [] { return 1; };
+
+  // The layout's objects, hidden until an effect shows them.
+  _clearTipEff2 = EffectPrefabs::MakeClearTipTarget();
+  _effGroup->AddChild(_clearTipEff2);
+  _clearTipEff2->SetActive(false);
+  _clearToLevelEffEnd = EffectPrefabs::MakeClearToLevelEff();
+  _effGroup->AddChild(_clearToLevelEffEnd);
+  _clearToLevelEffEnd->position = {0.0f, static_cast<float>(Constant::BlockGroupEdgeBottom + Constant::Hang * Constant::BlockHeight) + kLevelFlashAboveBoard};
+  _clearToLevelEffEnd->SetActive(false);
+  _rowLightTemplate = EffectPrefabs::MakeRowLight();
+  _stoneTipTemplate = EffectPrefabs::MakeIceTip(EffectPrefabs::StoneTipText);
+
+  _clearBlockEffPool.CreateObject(EffectPrefabs::MakeClearBlockEff(), kClearBurstStock);
+  _clearSpecialEdgeEffPool.CreateObject(EffectPrefabs::MakeEdgeHighlight(), kEdgeHighlightStock);
+  auto gray = EffectPrefabs::MakeGrayOverlay();
+  if (auto* image = gray->GetComponent<Image>()) _grayTemplateSprite = image->sprite;
+  _blockItemGrayEffPool.CreateObject(gray, kGrayOverlayStock);
+}
+
+void EffectController::Start() {
+  const Node* board = GetNode().Find(kBoardLayer);
+  if (!board) return;
+  _effGroup->position = board->position;
+  _effGroup->scale = board->scale;
+  if (_effGroup->SiblingIndex() < board->SiblingIndex()) _effGroup->SetSiblingIndex(board->SiblingIndex());
+}
+
+// ---- Loading protocol and shared helpers ----
+
+std::weak_ptr<Node> EffectController::Self() const { return GetNode().weak_from_this(); }
+
+bool EffectController::Gone(const std::weak_ptr<Node>& self) {
+  const auto node = self.lock();
+  return !node || node->IsDestroyed();
+}
+
+void EffectController::After(float seconds, std::function<void()> fn) { Delay::Run(std::move(fn), seconds, &GetNode()); }
+
+void EffectController::WhenTemplateReady(ObjectPool& pool, std::function<void()> then) {
+  if (pool.HaveObjectBase()) {
+    then();
+    return;
+  }
+  After(kTemplatePollTime, [this, &pool, then = std::move(then)]() mutable { WhenTemplateReady(pool, std::move(then)); });
+}
+
+void EffectController::PutBackAfter(ObjectPool& pool, std::shared_ptr<Node> obj, float seconds) {
+  After(seconds, [&pool, obj = std::move(obj)] { Recycle(pool, obj); });
+}
+
+void EffectController::Recycle(ObjectPool& pool, const std::shared_ptr<Node>& obj) {
+  if (obj && !obj->IsDestroyed()) pool.Put(obj);
+}
+
+Vec2 EffectController::ItemPointOnLayer(const BlockItem& item, Vec2 local) const {
+  return _effGroup->CanvasToLocal(item.GetNode().WorldMatrix().Apply(local));
+}
+
+Vec2 EffectController::ItemImageOffset(const BlockItem& item) const {
+  if (const Node* img = item.ImageNode()) return img->position;
+  return {item.GetLength() * Constant::BlockWidth / 2.0f, Constant::BlockHeight / 2.0f};
+}
+
+void EffectController::PlaceOnLayer(Node& obj, Vec2 position, float scale) {
+  _effGroup->AddChild(obj.shared_from_this());
+  obj.position = position;
+  obj.scale = {scale, scale};
+  obj.rotation = 0.0f;
+}
+
+void EffectController::AttachToItemImage(BlockItem& item, Node& overlay) {
+  Node& node = item.GetNode();
+  node.AddChild(overlay.shared_from_this());
+  overlay.position = ItemImageOffset(item);
+  overlay.size = node.size;
+  overlay.scale = {1.0f, 1.0f};
+  overlay.rotation = 0.0f;
+}
+
+// ---- Asset groups ----
+
+void EffectController::LoadComboGroup(TaskCallback done) {
+  if (_comboGroup.started) {
+    Complete(done);
+    return;
+  }
+  _comboGroup.started = true;
+  if (!Rich() && !SceneTwoGroups()) {
+    _comboDigits = EffectPrefabs::MakeComboDigits();
+    _comboEffPool.CreateObject(EffectPrefabs::MakeComboEffDigits(), 1);
+    Complete(done);
+    return;
+  }
+  const auto self = Self();
+  for (int d = 0; d < kGlyphCount; ++d) {
+    const std::string key = Rich() ? "Images3/Eff/ComboScore[" + std::to_string(d) + "]"
+                                   : "Images2/Eff/Combo[combo_" + std::to_string(d) + "]";
+    Assets::LoadAsync<Sprite>(key, [this, self, d](std::shared_ptr<Sprite> sprite, const std::string&) {
+      if (!Gone(self)) _comboDigits[static_cast<std::size_t>(d)] = std::move(sprite);
+    });
+  }
+  const std::string prefab = Rich() ? EffectPrefabs::ComboEff3 : EffectPrefabs::ComboEff2;
+  Assets::LoadAsync<Node>(prefab, [this, self, done](std::shared_ptr<Node> banner, const std::string&) {
+    if (Gone(self)) return;
+    if (banner) _comboEffPool.CreateObject(banner, 1);
+    Complete(done);
+  });
+}
+
+void EffectController::LoadScoreGroup(TaskCallback done) {
+  if (_scoreGroup.started) {
+    Complete(done);
+    return;
+  }
+  _scoreGroup.started = true;
+  if (!Rich() && !SceneTwoGroups()) {
+    _scoreEffPool.CreateObject(EffectPrefabs::MakeScoreText("ScoreEff", 120, false), 1);
+    _scoreIceEffPool.CreateObject(EffectPrefabs::MakeScoreText("ScoreIceEff", 130, true), 1);
+    Complete(done);
+    return;
+  }
+  const auto self = Self();
+  // Each prefab fills its pool; the loader completes with the last one.
+  struct Slot {
+    const char* key;
+    ObjectPool* pool;
+  };
+  std::vector<Slot> prefabs;
+  if (Rich()) {
+    for (int g = 0; g <= kGlyphCount; ++g) {
+      const std::string key = "Images3/Eff/ComboScore[" + (g < kGlyphCount ? std::to_string(g) : std::string("x")) + "_1]";
+      Assets::LoadAsync<Sprite>(key, [this, self, g](std::shared_ptr<Sprite> sprite, const std::string&) {
+        if (!Gone(self)) _scoreGlyphs[static_cast<std::size_t>(g)] = std::move(sprite);
+      });
+    }
+    prefabs = {{EffectPrefabs::ScoreEff3, &_scoreEffPool},
+               {EffectPrefabs::BlockScoreEff3, &_blockScoreEffPool},
+               {EffectPrefabs::BlockScoreEff13, &_blockScoreEff1Pool}};
+  } else {
+    prefabs = {{EffectPrefabs::ScoreEff2, &_scoreEffPool}, {EffectPrefabs::ScoreIceEff2, &_scoreIceEffPool}};
+  }
+  auto finished = Countdown(static_cast<int>(prefabs.size()), [done] { Complete(done); });
+  for (const Slot& slot : prefabs) {
+    ObjectPool* pool = slot.pool;
+    Assets::LoadAsync<Node>(slot.key, [self, pool, finished](std::shared_ptr<Node> prefab, const std::string&) {
+      if (Gone(self)) return;
+      if (prefab) pool->CreateObject(prefab, 1);
+      finished();
+    });
+  }
+}
+
+void EffectController::LoadIceGroup(TaskCallback done) {
+  if (_iceGroup.started || !Rich()) {
+    _iceGroup.started = true;
+    Complete(done);
+    return;
+  }
+  _iceGroup.started = true;
+  static const std::array<const char*, 4> kKeys{"Images3/Ice_K", "Images3/Ice_K2", "Images3/Ice_K3", "Images3/Ice_ster"};
+  const auto self = Self();
+  auto finished = Countdown(static_cast<int>(kKeys.size()), [done] { Complete(done); });
+  for (std::size_t i = 0; i < kKeys.size(); ++i) {
+    Assets::LoadAsync<Sprite>(kKeys[i], [this, self, i, finished](std::shared_ptr<Sprite> sprite, const std::string&) {
+      if (Gone(self)) return;
+      _iceTextures[i] = std::move(sprite);
+      finished();
+    });
+  }
+}
+
+void EffectController::LoadWindGroup() {
+  if (_windGroup.started) return;
+  _windGroup.started = true;
+  const auto self = Self();
+  Assets::LoadAsync<Node>(EffectPrefabs::WindEff2, [this, self](std::shared_ptr<Node> wind, const std::string&) {
+    if (!Gone(self) && wind) _windEffPool.CreateObject(wind, 1);
+  });
+}
+
+// ---- Start and resources ----
 
 void EffectController::ShowStartAnim(std::function<void()> act) {
   Note("ShowStartAnim");
@@ -46,77 +282,39 @@ void EffectController::LoadResAsync_manRes() {
 
 void EffectController::LoadResAsync_AfterLoadScene() {
   Note("LoadResAsync_AfterLoadScene");
+  if (Constant::IceBlockSwitch) LoadResAsync_iceEff(nullptr);
+  if (Constant::SpecialGoldSwitch) LoadResAsync_effGold(nullptr);
+  if (Constant::SpecialBronzeSwitch) LoadResAsync_effBronze(nullptr);
 }
 
 void EffectController::LoadResAsync_comboEffPool(TaskCallback done) {
   Note("LoadResAsync_comboEffPool");
-  if (done) done(TaskResult::Success());
+  LoadComboGroup(std::move(done));
 }
 
 void EffectController::LoadResAsync_scoreEffPool(TaskCallback done) {
   Note("LoadResAsync_scoreEffPool");
-  if (done) done(TaskResult::Success());
+  LoadScoreGroup(std::move(done));
 }
 
 void EffectController::LoadResAsync_boardEffItemPool(TaskCallback done) {
   Note("LoadResAsync_boardEffItemPool");
-  if (done) done(TaskResult::Success());
+  Complete(done);
 }
 
 void EffectController::LoadResAsync_effBronze(TaskCallback done) {
   Note("LoadResAsync_effBronze");
-  if (done) done(TaskResult::Success());
+  Complete(done);
 }
 
 void EffectController::LoadResAsync_effGold(TaskCallback done) {
   Note("LoadResAsync_effGold");
-  if (done) done(TaskResult::Success());
+  Complete(done);
 }
 
 void EffectController::LoadResAsync_iceEff(TaskCallback done) {
   Note("LoadResAsync_iceEff");
-  if (done) done(TaskResult::Success());
-}
-
-void EffectController::ShowClearBlockEff(BlockItem* item, bool showScoreEff) {
-  Note("ShowClearBlockEff", Describe(item) + " " + std::to_string(showScoreEff));
-}
-
-void EffectController::ShowClearIceEff(BlockItem* item) {
-  Note("ShowClearIceEff", Describe(item));
-}
-
-void EffectController::ShowScoreEff(int score, int iceBlockNum) {
-  Note("ShowScoreEff", std::to_string(score) + " " + std::to_string(iceBlockNum));
-}
-
-void EffectController::ShowComboEff(int comboNum) {
-  Note("ShowComboEff", std::to_string(comboNum));
-}
-
-void EffectController::ShowWindEff() {
-  Note("ShowWindEff");
-}
-
-void EffectController::ShowSecondChanceClearHangEff(std::function<void()> callback, int hang) {
-  Note("ShowSecondChanceClearHangEff", std::to_string(hang));
-  if (callback) Delay::Run(std::move(callback), kClearHangCallbackTime, &GetNode());
-}
-
-void EffectController::ShowClearToLevelEff(int hangNum) {
-  Note("ShowClearToLevelEff", std::to_string(hangNum));
-}
-
-void EffectController::ShowClearSpecialEdgeEff(BlockItem* item, float delayTime, float opacity, float fadeTime) {
-  Note("ShowClearSpecialEdgeEff", Describe(item) + " " + std::to_string(delayTime) + " " + std::to_string(opacity) + " " + std::to_string(fadeTime));
-}
-
-void EffectController::ShowBlockItemGrayEff(BlockItem* item) {
-  Note("ShowBlockItemGrayEff", Describe(item));
-}
-
-void EffectController::RemoveBlockItemGrayEff(BlockItem* item) {
-  Note("RemoveBlockItemGrayEff", Describe(item));
+  LoadIceGroup(std::move(done));
 }
 
 void EffectController::AddSpecialEff(BlockItem* item, int specialType, bool specialGoldSuccess) {
@@ -263,57 +461,6 @@ void EffectController::ShowBoardFrameEff() {
 
 void EffectController::ShowManEffByName(const std::string& animName) {
   Note("ShowManEffByName", animName);
-}
-
-void EffectController::ShowDeadWarning() {
-  if (_deadWarningShowing) return;
-  _deadWarningShowing = true;
-  Note("ShowDeadWarning");
-}
-
-void EffectController::RemoveDeadWarning() {
-  _deadWarningShowing = false;
-  Note("RemoveDeadWarning");
-}
-
-bool EffectController::IsShowingDeadWarning() {
-  return _deadWarningShowing;
-}
-
-void EffectController::ShowClearTip(BlockItem* item, const MoveData& tipData) {
-  if (!item) return;
-  _clearTipShowing = true;
-  Note("ShowClearTip", Describe(item) + " " + std::to_string(tipData[0]));
-}
-
-void EffectController::HideClearTip() {
-  if (!_clearTipShowing) return;
-  _clearTipShowing = false;
-  Note("HideClearTip");
-}
-
-bool EffectController::IsShowingClearTip() {
-  return _clearTipShowing;
-}
-
-void EffectController::ShowGuideStepEff() {
-  Note("ShowGuideStepEff");
-}
-
-void EffectController::RemoveGuideStepEff(bool destroy) {
-  Note("RemoveGuideStepEff", std::to_string(destroy));
-}
-
-void EffectController::ShowBlockShakeEff(BlockItem* item) {
-  Note("ShowBlockShakeEff", Describe(item));
-}
-
-void EffectController::ShowIceTipEff(BlockItem* item) {
-  Note("ShowIceTipEff", Describe(item));
-}
-
-void EffectController::ShowStoneTipEff(BlockItem* item) {
-  Note("ShowStoneTipEff", Describe(item));
 }
 
 }  // namespace gemglide
