@@ -17,9 +17,12 @@ struct State {
   Touchable::Attacher attacher;
 };
 
+// Never destroyed: touch targets held by other process-wide objects (asset
+// caches, pools) may go away after this file's statics at exit, and still
+// take themselves out of the list.
 State& S() {
-  static State state;
-  return state;
+  static State* state = new State();
+  return *state;
 }
 
 }  // namespace
