@@ -1,5 +1,7 @@
 #include "eventlog/FileRecordQueue.h"
 
+#include <thread>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -70,6 +72,9 @@ void QueuedJob::WaitUntilDone() {
   ManualResetEvent done;
   DoAction([&done](FileRecordQueue&) { done.Set(); });
   done.Wait();
+  // The marker job has run, but the writer only counts as idle once it is
+  // back at its job list.
+  while (!isDone()) std::this_thread::yield();
 }
 
 void QueuedJob::DoJobs() {
