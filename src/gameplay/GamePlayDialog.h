@@ -50,6 +50,8 @@ class GamePlayDialog : public ComponentOf<GamePlayDialog> {
   // At the end of every settled turn, and when the game-over board opens.
   std::function<void()> onTurnEnd;
   std::function<void()> onGameOverShown;
+  // A new game empties the score panel.
+  std::function<void()> onScoreReset;
   // After every refresh of the score (the score panel).
   std::function<void(bool showEff)> onScoreUi;
   // The ready strip shows a new first row.

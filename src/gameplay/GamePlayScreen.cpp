@@ -130,6 +130,7 @@ void GamePlayDialog::ResetData() {
     Blocks::UpdateLengthRate(0);
     Blocks::ResetData();
     Blocks::UpdateLevelByScore(0);
+    if (onScoreReset) onScoreReset();
     ResetClearTipTime();
     if (eff) {
       eff->RemoveDeadWarning();

@@ -64,6 +64,7 @@ GamePlayDialog& InstallPlayScreen(Node& root) {
   ScoreGroup* score = panel->GetComponent<ScoreGroup>();
   top->AddChild(panel);
   screen.onScoreUi = [score](bool showEff) { score->UpdateScoreUi(showEff); };
+  screen.onScoreReset = [score] { score->ResetScoreUi(); };
 
   root.AddComponent<InputModel>(&screen);
   screen.autoStart = true;

@@ -87,6 +87,10 @@ std::shared_ptr<Node> ScoreGroup::MakePanel() {
   return panel;
 }
 
+void ScoreGroup::Start() {
+  if (textLevel) textLevel->SetText(LevelCaption(_oldLevel));
+}
+
 void ScoreGroup::ResetScoreUi() {
   for (Label* label : {textNormal, textNewBest, textBest}) {
     if (label) label->SetText("0");

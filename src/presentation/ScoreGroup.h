@@ -27,6 +27,8 @@ class ScoreGroup : public ComponentOf<ScoreGroup> {
   Label* textProgress = nullptr;
   Node* barProgress = nullptr;
 
+  // The caption follows the level words that start-up chose.
+  void Start() override;
   void ResetScoreUi();
   void UpdateScoreUi(bool showEff);
   void CheckBarProgress();
