@@ -7,6 +7,7 @@
 #include "data/Tools.h"
 #include "engine/Assets.h"
 #include "engine/ProceduralArt.h"
+#include "profile/AFData.h"
 #include "profile/GameStatus.h"
 #include "profile/ManagerLocalData.h"
 #include "profile/Player.h"
@@ -23,6 +24,7 @@ TaskResult OpenProfile(const std::string& dataDir) {
   ManagerLocalData::SetStore(opened.store);
   Constant::GameStatusData = std::make_shared<GameStatus>(
       ManagerLocalData::GetTableData<GameStatus>(StoreKey::GameStatus).value_or(GameStatus{}));
+  LoadAFData();
   Player::InitData();
   return TaskResult::Success();
 }

@@ -11,6 +11,7 @@
 #include "presentation/audio/ManagerAudio.h"
 #include "presentation/dialogs/ManagerDialog.h"
 #include "presentation/effects/EffectController.h"
+#include "profile/AFData.h"
 #include "profile/Player.h"
 
 namespace gemglide {
@@ -79,6 +80,7 @@ void GamePlayDialog::SecondChanceResult(std::optional<bool> success) {
   ResetClearTipTime();
   Player::UseSecondChance();
   counters.videoReward = "success";
+  SendAFOnce(&AFData::video_reward, "video_reward");
   auto clearBand = [this] {
     EffectController* eff = Effects();
     const int first = Constant::SecondChanceHangStart;

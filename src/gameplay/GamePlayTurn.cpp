@@ -18,6 +18,7 @@
 #include "gameplay/GamePlayHooks.h"
 #include "presentation/BlockItem.h"
 #include "presentation/effects/EffectController.h"
+#include "profile/AFData.h"
 #include "profile/GameStatus.h"
 #include "profile/ManagerLocalData.h"
 #include "profile/Player.h"
@@ -695,7 +696,7 @@ void GamePlayDialog::EndOfTurn() {
     Player::GuideEnd();
     if (!Player::IsInGuide()) {
       if (eff) eff->RemoveGuideStepEff(true);
-      Statistics::SendAF("guide_end");
+      SendAFOnce(&AFData::guide_end, "guide_end");
       Statistics::Send("enter_game");
     }
   }

@@ -1,6 +1,7 @@
 #include "presentation/ScoreGroup.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 
 #include "board/Blocks.h"
@@ -12,6 +13,7 @@
 #include "engine/Tweens.h"
 #include "presentation/NumChange.h"
 #include "presentation/effects/EffectController.h"
+#include "profile/AFData.h"
 #include "profile/Player.h"
 
 namespace gemglide {
@@ -51,6 +53,15 @@ Label& AddLabel(Node& parent, const std::string& name, int size, Vec2 at) {
   node.position = at;
   node.size = {kPanelWidth / 2, static_cast<float>(size)};
   return node.AddComponent<Label>("0", size);
+}
+
+// The level milestones that attribution analytics hear about, once each.
+void ReportLevel(int level) {
+  static const std::map<int, bool AFData::*> kFlags = {{2, &AFData::level_2}, {3, &AFData::level_3},
+                                                       {4, &AFData::level_4}, {5, &AFData::level_5},
+                                                       {6, &AFData::level_6}, {8, &AFData::level_8}};
+  const auto it = kFlags.find(level);
+  if (it != kFlags.end()) SendAFOnce(it->second, "level_" + std::to_string(level));
 }
 
 }  // namespace
@@ -150,6 +161,7 @@ void ScoreGroup::UpdateScoreUi(bool showEff) {
     if (textLevel) textLevel->SetText(LevelCaption(level));
     _oldLevel = level;
     CurrentGameStatus().CurrentLevel = level;
+    if (showEff) ReportLevel(level);
   }
   UpdateProgress(showEff, s);
 }

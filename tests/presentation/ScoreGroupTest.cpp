@@ -10,6 +10,7 @@
 #include "presentation/ScoreGroup.h"
 #include "profile/ManagerLocalData.h"
 #include "profile/Player.h"
+#include "profile/Statistics.h"
 
 namespace gemglide {
 namespace {
@@ -32,6 +33,7 @@ class ScoreGroupTest : public ::testing::Test {
     Constant::ResetToDefaults();
     ManagerLocalData::ResetState();
     Player::ResetState();
+    Constant::AFData.reset();
   }
   static void Frames(int n) {
     for (int i = 0; i < n; ++i) {
@@ -89,6 +91,22 @@ TEST_F(ScoreGroupTest, ScoresCountUpOverHalfASecond) {
   EXPECT_LT(midway, 300);
   Frames(20);
   EXPECT_EQ(group->textNormal->Text(), "300");
+}
+
+TEST_F(ScoreGroupTest, LevelMilestonesAreReportedOncePerInstallation) {
+  std::vector<std::string> sent;
+  Statistics::SetSink([&](const std::string&, const std::string& name, const nlohmann::json&) { sent.push_back(name); });
+  Player::SetBestScore(100000);  // no new-best look in the way
+  for (int game = 0; game < 2; ++game) {
+    group->ResetScoreUi();
+    for (int score : {1000, 2000, 6000, 7000}) {
+      Player::SetCurScore(score);
+      group->UpdateScoreUi(true);
+    }
+  }
+  Statistics::SetSink(nullptr);
+  // Levels 2, 3, 7 and 8 were reached twice; level 7 has no report.
+  EXPECT_EQ(sent, (std::vector<std::string>{"level_2", "level_3", "level_8"}));
 }
 
 TEST_F(ScoreGroupTest, CountingToTheShownValueDoesNothing) {

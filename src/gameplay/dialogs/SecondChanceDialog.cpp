@@ -10,6 +10,7 @@
 #include "gameplay/GamePlayHooks.h"
 #include "presentation/audio/ManagerAudio.h"
 #include "presentation/dialogs/ManagerDialog.h"
+#include "profile/AFData.h"
 #include "profile/Player.h"
 
 namespace gemglide {
@@ -89,6 +90,7 @@ void SecondChanceDialog::OnBtnClk(const std::string& btnType) {
     counters.continueClk = true;
     counters.videoShow = true;
     Constant::RewardVideoType = "secondChance";
+    SendAFOnce(&AFData::video_show, "video_show");
     ManagerDialog::DestroyDialog(kName);
     // The advert answers later with its result; without an advert layer the
     // offer cannot be paid for and the game ends as if declined.
