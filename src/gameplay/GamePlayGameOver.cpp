@@ -5,6 +5,7 @@
 #include "engine/Node.h"
 #include "gameplay/GamePlayDialog.h"
 #include "gameplay/dialogs/GameOverDialog.h"
+#include "gameplay/dialogs/GameOverDialogA.h"
 #include "gameplay/dialogs/SecondChanceDialog.h"
 #include "data/Log.h"
 #include "presentation/BlockItem.h"
@@ -61,10 +62,14 @@ void GamePlayDialog::ShowGameOverDialog(bool showAd) {
 }
 
 void GamePlayDialog::ReallyShowGameOverDialog() {
+  // Scene version "3" has its own board; the other looks share the one
+  // with stars and the achievement board.
   if (!ManagerDialog::IsExistDialogRes(GameOverDialog::kName)) {
-    ManagerDialog::AddDialog(GameOverDialog::kName, GameOverDialog::MakeTemplate());
+    ManagerDialog::AddDialog(GameOverDialog::kName, Constant::SceneVersion == "3" ? GameOverDialog::MakeTemplate()
+                                                                                 : GameOverDialogA::MakeTemplate());
   }
   GameOverDialog::SetScreen(this);
+  GameOverDialogA::SetScreen(this);
   ManagerDialog::CreateDialog(GameOverDialog::kName);
   if (onGameOverShown) onGameOverShown();
 }

@@ -26,6 +26,7 @@
 #include "presentation/BlockItem.h"
 #include "presentation/TouchTarget.h"
 #include "presentation/effects/EffectController.h"
+#include "profile/Achievement.h"
 #include "profile/GameStatus.h"
 #include "profile/ManagerLocalData.h"
 #include "profile/Player.h"

@@ -1,4 +1,6 @@
 #include "gameplay/PlayScreenFixture.h"
+#include "gameplay/dialogs/GameOverDialogA.h"
+#include "profile/Achievement.h"
 
 namespace gemglide {
 namespace {
@@ -119,6 +121,7 @@ TEST_F(TurnTest, TheSecondClearingPassPlaysTheNextSound) {
 }
 
 TEST_F(TurnTest, ATopRowBlockEndsTheGame) {
+  Constant::SceneVersion = "3";
   Tables(1, 0);
   QueueQuietRows(2);
   Board(std::vector<std::string>(10, "a......."));
@@ -141,6 +144,7 @@ TEST_F(TurnTest, ATopRowBlockEndsTheGame) {
   dialog->RunUpdate(0.0f);
   Frames(150);
   auto* gameOver = dialog->GetComponent<GameOverDialog>();
+  ASSERT_NE(gameOver, nullptr);
   EXPECT_EQ(gameOver->curScore->Text(), "50");
   EXPECT_TRUE(gameOver->AgainShown());
   EXPECT_EQ(Player::GetBestScore(), 50);
@@ -151,6 +155,35 @@ TEST_F(TurnTest, ATopRowBlockEndsTheGame) {
   EXPECT_EQ(Player::GetCurScore(), 0);
   ASSERT_GE(FramesUntilInput(), 0);
   EXPECT_LT(Blocks::GetHangNum(), 10);
+}
+
+TEST_F(TurnTest, TheOtherLooksShowStarsAndTheAchievementBoard) {
+  Constant::SceneVersion = "2";
+  Constant::AchievementSwitch = true;
+  Tables(1, 0);
+  QueueQuietRows(2);
+  Board(std::vector<std::string>(10, "a......."));
+  Player::SetCurScore(4500);  // two stars with the default thresholds 0, 4000, 12000
+  Constant::GameStatusData->RemoveNumber = 30;
+  Constant::GameStatusData->ComboNumber = 3;
+  screen->MoveEnd(std::nullopt, "", false, true);
+  Frames(110);
+  Node* dialog = ManagerDialog::IsExistDialog("GameOverDialog");
+  ASSERT_NE(dialog, nullptr);
+  auto* board = dialog->GetComponent<GameOverDialogA>();
+  ASSERT_NE(board, nullptr);
+  dialog->RunUpdate(0.0f);
+  EXPECT_FALSE(board->AgainShown());
+  for (int i = 0; i < 60 * 5 && !board->AgainShown(); ++i) Frames(1);
+  EXPECT_TRUE(board->AgainShown());  // after the stars and the board
+  EXPECT_EQ(board->StarsShown(), 2);
+  EXPECT_EQ(board->RowValue(0), "30");
+  EXPECT_EQ(board->RowValue(2), "3");
+  EXPECT_EQ(board->RowPercent(0), "25%");  // the shipped table: from 25 rows cleared, 25 %
+  EXPECT_EQ(board->RowPercent(1), "1%");   // 0 frozen: the first row's percent
+  EXPECT_EQ(Player::GetBestScore(), 4500);
+  EXPECT_TRUE(board->Press("again"));
+  EXPECT_EQ(ManagerDialog::IsExistDialog("GameOverDialog"), nullptr);
 }
 
 TEST_F(TurnTest, WithALoadedAdvertTheSecondChanceIsOfferedAndClearsTheBand) {

@@ -7,6 +7,7 @@
 #include "engine/Scene.h"
 #include "gameplay/GamePlayDialog.h"
 #include "gameplay/dialogs/GameOverDialog.h"
+#include "gameplay/dialogs/GameOverDialogA.h"
 #include "gameplay/dialogs/PressableDialog.h"
 #include "gameplay/dialogs/SecondChanceDialog.h"
 #include "input/PlatformTouches.h"
@@ -46,8 +47,10 @@ Vector2 ToScreen(Vec2 canvas) {
 
 bool ScriptPlayer::GameOverShowing() const {
   Node* dialog = ManagerDialog::IsExistDialog(GameOverDialog::kName);
-  auto* board = dialog ? dialog->GetComponent<GameOverDialog>() : nullptr;
-  return board && board->AgainShown();
+  if (!dialog) return false;
+  if (auto* board = dialog->GetComponent<GameOverDialog>()) return board->AgainShown();
+  if (auto* board = dialog->GetComponent<GameOverDialogA>()) return board->AgainShown();
+  return false;
 }
 
 bool ScriptPlayer::WaitingForInput() const {

@@ -1,0 +1,242 @@
+#include "gameplay/dialogs/GameOverDialogA.h"
+
+#include <array>
+
+#include "board/GameCounters.h"
+#include "data/Constant.h"
+#include "data/Tools.h"
+#include "engine/Delay.h"
+#include "engine/Image.h"
+#include "engine/Label.h"
+#include "engine/Node.h"
+#include "engine/Tweens.h"
+#include "gameplay/GamePlayDialog.h"
+#include "presentation/NumChange.h"
+#include "presentation/audio/ManagerAudio.h"
+#include "presentation/dialogs/ManagerDialog.h"
+#include "profile/Achievement.h"
+#include "profile/ManagerLocalData.h"
+#include "profile/Player.h"
+
+namespace gemglide {
+
+namespace {
+
+constexpr float kCountTime = 1.0f;
+constexpr float kStarStep = 0.3f;
+constexpr float kAfterStars = 0.5f;
+constexpr float kRowSlide = 0.3f;
+constexpr float kRowStagger = 0.1f;
+constexpr float kRowCount = 0.2f;
+constexpr float kPercentAfter = 1.1f;
+constexpr float kPercentHold = 0.5f;
+constexpr float kFadeIn = 0.5f;
+constexpr float kRowHeight = 90.0f;
+constexpr float kBoardTop = -120.0f;
+constexpr int kMaxStars = 3;
+
+GamePlayDialog*& Screen() {
+  static GamePlayDialog* screen = nullptr;
+  return screen;
+}
+
+Label& AddText(Node& parent, const std::string& name, int size, Vec2 at, const std::string& text = "0",
+               Color color = {}) {
+  Node& node = parent.AddChild(name);
+  node.position = at;
+  node.size = {900, static_cast<float>(size)};
+  return node.AddComponent<Label>(text, size, color);
+}
+
+struct Row {
+  const char* title;
+  int GameStatus::*value;
+  int (*percent)(int);
+};
+
+const std::array<Row, GameOverDialogA::kAchievementRows> kRows = {{
+    {"LINES CLEARED", &GameStatus::RemoveNumber, &Achievement::GetPercentByRemoveNumber},
+    {"FROZEN CLEARED", &GameStatus::RemoveFrozen, &Achievement::GetPercentByIceNumber},
+    {"COMBO TIMES", &GameStatus::ComboNumber, &Achievement::GetPercentByComboNumber},
+    {"KEEP SCORING", &GameStatus::StepScore, &Achievement::GetPercentByStepScore},
+    {"SKILLFUL MOVES", &GameStatus::clearTypeC, &Achievement::GetPercentBySkillMovesNumber},
+}};
+
+}  // namespace
+
+void GameOverDialogA::SetScreen(GamePlayDialog* screen) { Screen() = screen; }
+
+std::shared_ptr<Node> GameOverDialogA::MakeTemplate() {
+  std::shared_ptr<Node> dialog = Node::Create(kName);
+  dialog->size = {1080, 1920};
+  dialog->AddComponent<Image>().color = Color::FromBytes(10, 14, 40, 220);
+  GameOverDialogA& d = dialog->AddComponent<GameOverDialogA>();
+  d.starGroup = &dialog->AddChild("dogGroup");
+  d.starGroup->position = {0, 550};
+  for (int i = 0; i < kMaxStars; ++i) {
+    Node& star = d.starGroup->AddChild("star" + std::to_string(i));
+    star.position = {static_cast<float>((i - 1) * 160), 0};
+    star.size = {130, 130};
+    star.AddComponent<Image>().color = Color::FromBytes(255, 214, 64);
+    star.SetActive(false);
+  }
+  d.curScore = &AddText(*dialog, "curScore", 180, {0, 300});
+  d.newBestScore = &AddText(*dialog, "newBestScore", 180, {0, 300}, "0", Color::FromBytes(255, 214, 64));
+  d.bestScore = &AddText(*dialog, "bestScore", 60, {0, 160});
+  d.achievementGroup = &dialog->AddChild("achievementGroup");
+  d.achievementGroup->position = {0, kBoardTop};
+  d.btnAgain = &dialog->AddChild("btnAgain");
+  d.btnAgain->position = {0, -700};
+  d.btnAgain->size = {520, 150};
+  d.btnAgain->AddComponent<Image>().color = Color::FromBytes(60, 190, 90);
+  d.btnAgain->AddComponent<CanvasGroup>();
+  AddText(*d.btnAgain, "text", 64, {0, 0}, "PLAY AGAIN");
+  return dialog;
+}
+
+void GameOverDialogA::Start() {
+  if (btnAgain) btnAgain->SetActive(false);
+  ManagerAudio::PauseBgm();
+  const int score = Player::GetCurScore();
+  const bool newBest = Player::IsNewBestStatus();
+  const int previousBest = Player::GetBestScore();
+  if (Screen()) Screen()->ClearBlocksData();
+  if (curScore) curScore->SetText("0");
+  if (newBestScore) newBestScore->SetText("0");
+  if (bestScore) bestScore->SetText(std::to_string(previousBest));
+  (newBest ? curScore : newBestScore)->GetNode().SetActive(false);
+  const auto numChange = [] { ManagerAudio::PlaySound("numChange"); };
+  if (newBest) {
+    ManagerAudio::PlaySound("newRecord");
+    NumChange(*newBestScore, score, kCountTime, nullptr, false, numChange);
+    NumChange(*bestScore, Player::GetBestScore(), kCountTime, nullptr, false, numChange);
+  } else {
+    NumChange(*curScore, score, kCountTime, nullptr, false, numChange);
+  }
+  ManagerLocalData::SaveData();
+  ShowStars();
+  if (Constant::AchievementSwitch) {
+    BuildAchievementBoard();
+  } else {
+    _aEnd = true;
+    ShowPlayAgainBtn();
+  }
+}
+
+void GameOverDialogA::ShowStars() {
+  _stars = Player::ScoreToStar(Player::GetCurScore());
+  for (int i = 0; i < _stars && starGroup; ++i) {
+    Node* star = starGroup->Find("star" + std::to_string(i));
+    Delay::Run(
+        [star] {
+          if (star) star->SetActive(true);
+        },
+        kStarStep * static_cast<float>(i + 1), &GetNode());
+  }
+  Delay::Run(
+      [this] {
+        _starEffEnd = true;
+        ShowPlayAgainBtn();
+      },
+      kStarStep * static_cast<float>(_stars) + kAfterStars, &GetNode());
+}
+
+void GameOverDialogA::BuildAchievementBoard() {
+  std::weak_ptr<Node> weak = GetNode().shared_from_this();
+  Achievement::LoadData([weak](const TaskResult&) {
+    auto node = weak.lock();
+    auto* d = node ? node->GetComponent<GameOverDialogA>() : nullptr;
+    if (!d || !d->achievementGroup) return;
+    const GameStatus& counters = CurrentGameStatus();
+    const float screenWidth = Constant::ScreenWidth > 0 ? Constant::ScreenWidth : 1080.0f;
+    for (int i = 0; i < kAchievementRows; ++i) {
+      const Row& row = kRows[static_cast<std::size_t>(i)];
+      Node& line = d->achievementGroup->AddChild("row" + std::to_string(i));
+      line.position = {-screenWidth, -kRowHeight / 2 - kRowHeight * static_cast<float>(i)};
+      AddText(line, "title", 44, {-220, 0}, row.title);
+      AddText(line, "num", 44, {180, 0}, "0");
+      const int percent = row.percent(counters.*row.value);
+      Label& pct = AddText(line, "percent", 40, {360, 0}, std::to_string(percent) + "%", Color::FromBytes(120, 220, 255));
+      pct.GetNode().SetActive(false);
+      const int value = counters.*row.value;
+      // The row may be gone with its dialog by the time the slide ends.
+      std::weak_ptr<Node> weakLine = line.shared_from_this();
+      Delay::Run(
+          [weakLine, value] {
+            auto l = weakLine.lock();
+            if (!l) return;
+            Tweens::MoveX(*l, 0.0f, kRowSlide)->SetEase(Ease::OutCirc).OnComplete([weakLine, value] {
+              auto m = weakLine.lock();
+              Node* num = m ? m->Find("num") : nullptr;
+              if (auto* label = num ? num->GetComponent<Label>() : nullptr) NumChange(*label, value, kRowCount);
+            });
+          },
+          kRowStagger * static_cast<float>(i), node.get());
+    }
+    Delay::Run(
+        [weak] {
+          auto n = weak.lock();
+          auto* dlg = n ? n->GetComponent<GameOverDialogA>() : nullptr;
+          if (!dlg) return;
+          bool any = false;
+          const GameStatus& c = CurrentGameStatus();
+          for (int i = 0; i < kAchievementRows; ++i) {
+            const Row& row = kRows[static_cast<std::size_t>(i)];
+            if (row.percent(c.*row.value) <= 0) continue;
+            if (Node* pct = dlg->achievementGroup->Find("row" + std::to_string(i) + "/percent")) pct->SetActive(true);
+            any = true;
+          }
+          const auto finish = [weak] {
+            auto m = weak.lock();
+            if (auto* x = m ? m->GetComponent<GameOverDialogA>() : nullptr) {
+              x->_aEnd = true;
+              x->ShowPlayAgainBtn();
+            }
+          };
+          if (any) {
+            Delay::Run(finish, kPercentHold, n.get());
+          } else {
+            finish();
+          }
+        },
+        kPercentAfter, node.get());
+  });
+}
+
+void GameOverDialogA::ShowPlayAgainBtn() {
+  if (!_aEnd || !_starEffEnd || !btnAgain || btnAgain->ActiveSelf()) return;
+  btnAgain->SetActive(true);
+  if (auto* group = btnAgain->GetComponent<CanvasGroup>()) group->alpha = 0.0f;
+  Tweens::Fade(*btnAgain, 1.0f, kFadeIn);
+}
+
+bool GameOverDialogA::AgainShown() const { return btnAgain && btnAgain->ActiveSelf(); }
+
+std::string GameOverDialogA::RowValue(int row) const {
+  Node* n = achievementGroup ? achievementGroup->Find("row" + std::to_string(row) + "/num") : nullptr;
+  auto* label = n ? n->GetComponent<Label>() : nullptr;
+  return label ? label->Text() : "";
+}
+
+std::string GameOverDialogA::RowPercent(int row) const {
+  Node* n = achievementGroup ? achievementGroup->Find("row" + std::to_string(row) + "/percent") : nullptr;
+  auto* label = n && n->ActiveSelf() ? n->GetComponent<Label>() : nullptr;
+  return label ? label->Text() : "";
+}
+
+void GameOverDialogA::OnBtnClk(const std::string& btnType) {
+  if (btnType != "again") return;
+  ManagerAudio::PlaySound("sound_ButtonDown");
+  GamePlayDialog* screen = Screen();
+  ManagerDialog::DestroyDialog(kName);
+  if (screen) screen->RestartGame(false);
+  ManagerAudio::ResumeBgm();
+}
+
+bool GameOverDialogA::Press(const std::string& name) {
+  if (name != "again" || !AgainShown()) return false;
+  OnBtnClk(name);
+  return true;
+}
+
+}  // namespace gemglide
