@@ -5,6 +5,7 @@
 #include "engine/Label.h"
 #include "engine/Node.h"
 #include "gameplay/GamePlayDialog.h"
+#include "gameplay/dialogs/DialogParts.h"
 #include "presentation/NumChange.h"
 #include "presentation/audio/ManagerAudio.h"
 #include "presentation/dialogs/ManagerDialog.h"
@@ -37,32 +38,19 @@ int FontFor(int score) {
   return kSmallFont;
 }
 
-Label& AddText(Node& parent, const std::string& name, int size, Vec2 at, Color color = {}) {
-  Node& node = parent.AddChild(name);
-  node.position = at;
-  node.size = {900, static_cast<float>(size)};
-  return node.AddComponent<Label>("0", size, color);
-}
-
 }  // namespace
 
 void GameOverDialog::SetScreen(GamePlayDialog* screen) { Screen() = screen; }
 
 std::shared_ptr<Node> GameOverDialog::MakeTemplate() {
-  std::shared_ptr<Node> dialog = Node::Create(kName);
-  dialog->size = {1080, 1920};
-  dialog->AddComponent<Image>().color = Color::FromBytes(10, 14, 40, 220);  // dims the board
+  std::shared_ptr<Node> dialog = MakeDialogRoot(kName);
   GameOverDialog& d = dialog->AddComponent<GameOverDialog>();
-  AddText(*dialog, "title", 96, {0, 520}).SetText("GAME OVER");
-  d.curScore = &AddText(*dialog, "curScore", kBigFont, {0, 200});
-  d.newBestScore = &AddText(*dialog, "newBestScore", kBigFont, {0, 200}, Color::FromBytes(255, 214, 64));
-  AddText(*dialog, "bestTitle", kBestFont, {0, 40}).SetText("BEST");
-  d.bestScore = &AddText(*dialog, "bestScore", kBestFont, {0, -40});
-  d.btnAgain = &dialog->AddChild("btnAgain");
-  d.btnAgain->position = {0, -560};
-  d.btnAgain->size = {520, 160};
-  d.btnAgain->AddComponent<Image>().color = Color::FromBytes(60, 190, 90);
-  AddText(*d.btnAgain, "text", 72, {0, 0}).SetText("PLAY AGAIN");
+  AddDialogText(*dialog, "title", 96, {0, 520}, "GAME OVER");
+  d.curScore = &AddDialogText(*dialog, "curScore", kBigFont, {0, 200});
+  d.newBestScore = &AddDialogText(*dialog, "newBestScore", kBigFont, {0, 200}, "0", Color::FromBytes(255, 214, 64));
+  AddDialogText(*dialog, "bestTitle", kBestFont, {0, 40}, "BEST");
+  d.bestScore = &AddDialogText(*dialog, "bestScore", kBestFont, {0, -40});
+  d.btnAgain = &AddDialogButton(*dialog, "btnAgain", {0, -560}, Color::FromBytes(60, 190, 90), "PLAY AGAIN");
   return dialog;
 }
 
@@ -135,11 +123,7 @@ bool GameOverDialog::Press(const std::string& name) {
 
 void GameOverDialog::OnBtnClk(const std::string& btnType) {
   if (btnType != "again") return;
-  ManagerAudio::PlaySound("sound_ButtonDown");
-  GamePlayDialog* screen = Screen();
-  ManagerDialog::DestroyDialog(kName);
-  if (screen) screen->RestartGame(false);
-  ManagerAudio::ResumeBgm();
+  PlayAgain(kName, Screen());
 }
 
 }  // namespace gemglide

@@ -11,6 +11,7 @@
 #include "engine/Node.h"
 #include "engine/Tweens.h"
 #include "gameplay/GamePlayDialog.h"
+#include "gameplay/dialogs/DialogParts.h"
 #include "presentation/NumChange.h"
 #include "presentation/audio/ManagerAudio.h"
 #include "presentation/dialogs/ManagerDialog.h"
@@ -40,14 +41,6 @@ GamePlayDialog*& Screen() {
   return screen;
 }
 
-Label& AddText(Node& parent, const std::string& name, int size, Vec2 at, const std::string& text = "0",
-               Color color = {}) {
-  Node& node = parent.AddChild(name);
-  node.position = at;
-  node.size = {900, static_cast<float>(size)};
-  return node.AddComponent<Label>(text, size, color);
-}
-
 struct Row {
   const char* title;
   int GameStatus::*value;
@@ -67,9 +60,7 @@ const std::array<Row, GameOverDialogA::kAchievementRows> kRows = {{
 void GameOverDialogA::SetScreen(GamePlayDialog* screen) { Screen() = screen; }
 
 std::shared_ptr<Node> GameOverDialogA::MakeTemplate() {
-  std::shared_ptr<Node> dialog = Node::Create(kName);
-  dialog->size = {1080, 1920};
-  dialog->AddComponent<Image>().color = Color::FromBytes(10, 14, 40, 220);
+  std::shared_ptr<Node> dialog = MakeDialogRoot(kName);
   GameOverDialogA& d = dialog->AddComponent<GameOverDialogA>();
   d.starGroup = &dialog->AddChild("dogGroup");
   d.starGroup->position = {0, 550};
@@ -80,17 +71,12 @@ std::shared_ptr<Node> GameOverDialogA::MakeTemplate() {
     star.AddComponent<Image>().color = Color::FromBytes(255, 214, 64);
     star.SetActive(false);
   }
-  d.curScore = &AddText(*dialog, "curScore", 180, {0, 300});
-  d.newBestScore = &AddText(*dialog, "newBestScore", 180, {0, 300}, "0", Color::FromBytes(255, 214, 64));
-  d.bestScore = &AddText(*dialog, "bestScore", 60, {0, 160});
+  d.curScore = &AddDialogText(*dialog, "curScore", 180, {0, 300});
+  d.newBestScore = &AddDialogText(*dialog, "newBestScore", 180, {0, 300}, "0", Color::FromBytes(255, 214, 64));
+  d.bestScore = &AddDialogText(*dialog, "bestScore", 60, {0, 160});
   d.achievementGroup = &dialog->AddChild("achievementGroup");
   d.achievementGroup->position = {0, kBoardTop};
-  d.btnAgain = &dialog->AddChild("btnAgain");
-  d.btnAgain->position = {0, -700};
-  d.btnAgain->size = {520, 150};
-  d.btnAgain->AddComponent<Image>().color = Color::FromBytes(60, 190, 90);
-  d.btnAgain->AddComponent<CanvasGroup>();
-  AddText(*d.btnAgain, "text", 64, {0, 0}, "PLAY AGAIN");
+  d.btnAgain = &AddDialogButton(*dialog, "btnAgain", {0, -700}, Color::FromBytes(60, 190, 90), "PLAY AGAIN");
   return dialog;
 }
 
@@ -153,10 +139,10 @@ void GameOverDialogA::BuildAchievementBoard() {
       const Row& row = kRows[static_cast<std::size_t>(i)];
       Node& line = d->achievementGroup->AddChild("row" + std::to_string(i));
       line.position = {-screenWidth, -kRowHeight / 2 - kRowHeight * static_cast<float>(i)};
-      AddText(line, "title", 44, {-220, 0}, row.title);
-      AddText(line, "num", 44, {180, 0}, "0");
+      AddDialogText(line, "title", 44, {-220, 0}, row.title);
+      AddDialogText(line, "num", 44, {180, 0}, "0");
       const int percent = row.percent(counters.*row.value);
-      Label& pct = AddText(line, "percent", 40, {360, 0}, std::to_string(percent) + "%", Color::FromBytes(120, 220, 255));
+      Label& pct = AddDialogText(line, "percent", 40, {360, 0}, std::to_string(percent) + "%", Color::FromBytes(120, 220, 255));
       pct.GetNode().SetActive(false);
       const int value = counters.*row.value;
       // The row may be gone with its dialog by the time the slide ends.
@@ -226,11 +212,7 @@ std::string GameOverDialogA::RowPercent(int row) const {
 
 void GameOverDialogA::OnBtnClk(const std::string& btnType) {
   if (btnType != "again") return;
-  ManagerAudio::PlaySound("sound_ButtonDown");
-  GamePlayDialog* screen = Screen();
-  ManagerDialog::DestroyDialog(kName);
-  if (screen) screen->RestartGame(false);
-  ManagerAudio::ResumeBgm();
+  PlayAgain(kName, Screen());
 }
 
 bool GameOverDialogA::Press(const std::string& name) {

@@ -7,6 +7,7 @@
 #include "engine/Label.h"
 #include "engine/Node.h"
 #include "gameplay/GamePlayDialog.h"
+#include "gameplay/dialogs/DialogParts.h"
 #include "gameplay/GamePlayHooks.h"
 #include "presentation/audio/ManagerAudio.h"
 #include "presentation/dialogs/ManagerDialog.h"
@@ -24,36 +25,18 @@ GamePlayDialog*& Screen() {
   return screen;
 }
 
-Label& AddText(Node& parent, const std::string& name, int size, Vec2 at, const std::string& text) {
-  Node& node = parent.AddChild(name);
-  node.position = at;
-  node.size = {900, static_cast<float>(size)};
-  return node.AddComponent<Label>(text, size);
-}
-
-Node& AddButton(Node& parent, const std::string& name, Vec2 at, Color color, const std::string& text) {
-  Node& button = parent.AddChild(name);
-  button.position = at;
-  button.size = {520, 150};
-  button.AddComponent<Image>().color = color;
-  AddText(button, "text", 64, {0, 0}, text);
-  return button;
-}
-
 }  // namespace
 
 void SecondChanceDialog::SetScreen(GamePlayDialog* screen) { Screen() = screen; }
 
 std::shared_ptr<Node> SecondChanceDialog::MakeTemplate() {
-  std::shared_ptr<Node> dialog = Node::Create(kName);
-  dialog->size = {1080, 1920};
-  dialog->AddComponent<Image>().color = Color::FromBytes(10, 14, 40, 220);
+  std::shared_ptr<Node> dialog = MakeDialogRoot(kName);
   SecondChanceDialog& d = dialog->AddComponent<SecondChanceDialog>();
-  AddText(*dialog, "title", 88, {0, 560}, "SECOND CHANCE?");
-  d.curScore = &AddText(*dialog, "curScore", 140, {0, 320}, "0");
-  d.countDown = &AddText(*dialog, "countDown", 260, {0, 20}, "5");
-  AddButton(*dialog, "btnPlayOn", {0, -380}, Color::FromBytes(60, 190, 90), "PLAY ON");
-  AddButton(*dialog, "btnNoThx", {0, -580}, Color::FromBytes(90, 90, 110), "NO, THANKS");
+  AddDialogText(*dialog, "title", 88, {0, 560}, "SECOND CHANCE?");
+  d.curScore = &AddDialogText(*dialog, "curScore", 140, {0, 320}, "0");
+  d.countDown = &AddDialogText(*dialog, "countDown", 260, {0, 20}, "5");
+  AddDialogButton(*dialog, "btnPlayOn", {0, -380}, Color::FromBytes(60, 190, 90), "PLAY ON");
+  AddDialogButton(*dialog, "btnNoThx", {0, -580}, Color::FromBytes(90, 90, 110), "NO, THANKS");
   return dialog;
 }
 

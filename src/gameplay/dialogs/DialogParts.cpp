@@ -1,0 +1,53 @@
+#include "gameplay/dialogs/DialogParts.h"
+
+#include "engine/Image.h"
+#include "engine/Label.h"
+#include "engine/Node.h"
+#include "engine/Viewport.h"
+#include "gameplay/GamePlayDialog.h"
+#include "presentation/audio/ManagerAudio.h"
+#include "presentation/dialogs/ManagerDialog.h"
+
+namespace gemglide {
+
+namespace {
+
+constexpr float kTextWidth = 900.0f;
+constexpr Vec2 kButtonSize{520.0f, 150.0f};
+constexpr int kButtonFont = 64;
+const Color kDim = Color::FromBytes(10, 14, 40, 220);
+
+}  // namespace
+
+std::shared_ptr<Node> MakeDialogRoot(const std::string& name) {
+  std::shared_ptr<Node> dialog = Node::Create(name);
+  dialog->size = {Viewport::CanvasWidth, Viewport::CanvasHeight};
+  dialog->AddComponent<Image>().color = kDim;  // dims the board behind
+  return dialog;
+}
+
+Label& AddDialogText(Node& parent, const std::string& name, int size, Vec2 at, const std::string& text, Color color) {
+  Node& node = parent.AddChild(name);
+  node.position = at;
+  node.size = {kTextWidth, static_cast<float>(size)};
+  return node.AddComponent<Label>(text, size, color);
+}
+
+Node& AddDialogButton(Node& parent, const std::string& name, Vec2 at, Color color, const std::string& text) {
+  Node& button = parent.AddChild(name);
+  button.position = at;
+  button.size = kButtonSize;
+  button.AddComponent<Image>().color = color;
+  button.AddComponent<CanvasGroup>();
+  AddDialogText(button, "text", kButtonFont, {0, 0}, text);
+  return button;
+}
+
+void PlayAgain(const char* dialogName, GamePlayDialog* screen) {
+  ManagerAudio::PlaySound("sound_ButtonDown");
+  ManagerDialog::DestroyDialog(dialogName);
+  if (screen) screen->RestartGame(false);
+  ManagerAudio::ResumeBgm();
+}
+
+}  // namespace gemglide
