@@ -224,6 +224,31 @@ TEST_F(TurnTest, LettingTheOfferRunOutEndsTheGame) {
   EXPECT_FALSE(Player::IsSecondChanceUsed());
 }
 
+TEST_F(TurnTest, AClearedGoldBlockReplaysThePassWithItsColourClear) {
+  Constant::SpecialGoldSwitch = true;
+  Constant::SpecialGoldEffWeight = "1:0:0";  // every gold effect clears a colour
+  Tables(1, 0);
+  QueueQuietRows(2);
+  // Row 0 is full and holds the gold block; row 1 has three red singles (the
+  // most common plain colour) and two blue ones.
+  Board({"d.d.d.aa", "bbccddee"});
+  (*Blocks::GetBlockDataByIndex(4))[BlockKey::Special] = static_cast<int>(BlockSpecial::Gold);
+  screen->RemoveAllBlockItems();
+  screen->CreateBlocks(Blocks::GetBlocksData(), false);
+  screen->UpdateScoreUi(false);
+  screen->MoveEnd(std::nullopt, "", false, true);
+  ASSERT_GE(FramesUntilInput(), 0);
+  EXPECT_EQ(Constant::GameStatusData->SpecialGoldShake, 1);
+  EXPECT_EQ(Constant::GameStatusData->SpecialGold, 1);
+  EXPECT_TRUE(Did("ShowClearSpecialEffGold 4"));
+  // The red singles went with the colour clear; the blue pair fell to row 0.
+  EXPECT_EQ(test::MapPicture(2), (std::vector<std::string>{"........", "......##"}));
+  ExpectItemsMatchModel();
+  // Row 0 scored once, in the replay: 6 plain cells and the gold pair twice,
+  // then the three red singles.
+  EXPECT_EQ(Player::GetCurScore(), 6 + 2 * 2 + 3);
+}
+
 TEST_F(TurnTest, AMoveWithoutItsItemRebuildsTheItems) {
   Tables(1, 0);
   QueueQuietRows(2);
