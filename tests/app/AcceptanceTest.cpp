@@ -4,8 +4,12 @@
 // window. Every wait is bounded; every process is ended by its own id.
 #include <signal.h>
 
+#include <array>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -62,46 +66,104 @@ using AcceptanceTest = ProgramFixture;
 
 // ---- A board written by another tool ----
 
-// Stable (every block stands on the floor or on another block) and without
-// a full row; lengths 1 to 4 and all five colours. Each record is [length,
-// colour, head cell, special, ice, prop] at the index of its head cell.
-std::string StoredBoard() {
+constexpr int kCells = 80, kColumns = 8;
+
+// A board in the stored form from [head cell, length, colour] triples. Each
+// record is [length, colour, head cell, special, ice, prop] at the index of
+// its head cell.
+std::string BoardText(std::initializer_list<std::array<int, 3>> blocks) {
   json board = json::array();
-  for (int i = 0; i < 80; ++i) board.push_back({0, 0, 0, 0, 0, 0});
-  const int blocks[][3] = {{0, 4, 1}, {5, 2, 4}, {9, 1, 2}, {11, 3, 5}, {20, 2, 3}};  // head, length, colour
+  for (int i = 0; i < kCells; ++i) board.push_back({0, 0, 0, 0, 0, 0});
   for (const auto& [head, length, colour] : blocks) board[head] = {length, colour, head, 0, 0, 0};
   return board.dump();
 }
 
-TEST_F(AcceptanceTest, ABoardStoredBySqliteComesBackExactlyAndItsFirstPassKeepsIt) {
-  const std::string db = dir + "/data/profile.sqlite";
-  const std::string board = StoredBoard();
+// Which block covers each cell (its head), -1 for none.
+std::array<int, kCells> Coverage(const json& board) {
+  std::array<int, kCells> covered;
+  covered.fill(-1);
+  for (int head = 0; head < kCells; ++head) {
+    for (int k = 0; k < board[head][0].get<int>(); ++k) covered[head + k] = head;
+  }
+  return covered;
+}
+
+// Every block stands on the floor or on another block, and no row is full.
+bool IsSettled(const json& board) {
+  const auto covered = Coverage(board);
+  for (int head = 0; head < kCells; ++head) {
+    const int length = board[head][0].get<int>();
+    if (length == 0 || head < kColumns) continue;
+    bool standing = false;
+    for (int k = 0; k < length; ++k) standing |= covered[head + k - kColumns] >= 0;
+    if (!standing) return false;
+  }
+  for (int row = 0; row < kCells / kColumns; ++row) {
+    bool full = true;
+    for (int column = 0; column < kColumns; ++column) full &= covered[row * kColumns + column] >= 0;
+    if (full) return false;
+  }
+  return true;
+}
+
+// Writes a profile as another tool would: the table as documented, the
+// guided game over (so the stored board is the one resumed), a score and
+// the board.
+::testing::AssertionResult WriteProfile(const std::string& dir, const std::string& board, int score) {
   const std::string sql =
       "PRAGMA user_version = 1;"
       "CREATE TABLE preferences (key TEXT PRIMARY KEY NOT NULL,"
       " type TEXT NOT NULL CHECK (type = 'int' OR type = 'float' OR type = 'string'),"
       " value NOT NULL) WITHOUT ROWID;"
       "INSERT INTO preferences VALUES ('GUIDE', 'string', '{\"end\":true,\"step\":4}');"
-      "INSERT INTO preferences VALUES ('SCORE_CUR', 'int', 37);"
+      "INSERT INTO preferences VALUES ('SCORE_CUR', 'int', " + std::to_string(score) + ");"
       "INSERT INTO preferences VALUES ('BLOCKS_DATA', 'string', '" + board + "');";
-  ASSERT_TRUE(RunTool({"sqlite3", db, sql}, dir + "/sqlite-write.log")) << ReadFile(dir + "/sqlite-write.log");
+  if (RunTool({"sqlite3", dir + "/data/profile.sqlite", sql}, dir + "/sqlite-write.log")) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << ReadFile(dir + "/sqlite-write.log");
+}
 
+// The first settled turn of a run that resumes the profile and stops once
+// the game waits for input.
+std::optional<json> ResumeOnce(const std::string& dir, std::string& log) {
   const std::string trace = dir + "/trace.jsonl";
   Child game = Spawn({GEMGLIDE_PROGRAM, "--headless", "--seed", "3", "--until-idle", "--trace", trace, "--data-dir",
                       dir + "/data"},
                      {}, dir + "/game.log");
-  ASSERT_EQ(WaitExit(game, kRunSeconds), 0) << ReadFile(game.outPath);
+  const auto status = WaitExit(game, kRunSeconds);
+  log = ReadFile(game.outPath);
+  if (status != 0) return std::nullopt;
+  return FirstTurn(ReadTrace(trace));
+}
 
-  const auto turn = FirstTurn(ReadTrace(trace));
-  ASSERT_TRUE(turn) << ReadFile(game.outPath);
+TEST_F(AcceptanceTest, ABoardStoredBySqliteComesBackExactlyAndItsFirstPassKeepsIt) {
+  // Settled already; lengths 1 to 4 and all five colours.
+  const std::string board = BoardText({{0, 4, 1}, {5, 2, 4}, {9, 1, 2}, {11, 3, 5}, {20, 2, 3}});
+  ASSERT_TRUE(WriteProfile(dir, board, 37));
+  std::string log;
+  const auto turn = ResumeOnce(dir, log);
+  ASSERT_TRUE(turn) << log;
   EXPECT_EQ((*turn)["board"], json::parse(board));
   EXPECT_EQ((*turn)["score"], 37);
   EXPECT_EQ((*turn)["slides"], 0);
   // Saved back at the end of that pass, in the very same text.
-  const auto stored =
-      RunTool({"sqlite3", db, "SELECT value FROM preferences WHERE key = 'BLOCKS_DATA'"}, dir + "/sqlite-read.log");
+  const auto stored = RunTool({"sqlite3", dir + "/data/profile.sqlite",
+                               "SELECT value FROM preferences WHERE key = 'BLOCKS_DATA'"},
+                              dir + "/sqlite-read.log");
   ASSERT_TRUE(stored) << ReadFile(dir + "/sqlite-read.log");
   EXPECT_EQ(*stored, board + "\n");
+}
+
+TEST_F(AcceptanceTest, AStoredBoardThatIsNotSettledIsResolvedByItsFirstPass) {
+  // A full bottom row, a block on it and one hanging in the air above.
+  const std::string board = BoardText({{0, 4, 1}, {4, 4, 2}, {8, 2, 3}, {29, 2, 5}});
+  ASSERT_FALSE(IsSettled(json::parse(board)));
+  ASSERT_TRUE(WriteProfile(dir, board, 37));
+  std::string log;
+  const auto turn = ResumeOnce(dir, log);
+  ASSERT_TRUE(turn) << log;
+  EXPECT_TRUE(IsSettled((*turn)["board"])) << (*turn)["board"];
+  EXPECT_GT((*turn)["score"].get<int>(), 37) << "the full row should have scored";
+  EXPECT_EQ((*turn)["slides"], 0);
 }
 
 // ---- Killed in the middle of a turn ----
@@ -224,7 +286,6 @@ TEST_F(AcceptanceTest, KillingTheGameMidTurnResumesTheLastSettledTurn) {
 // (-464, -580) units from the canvas centre, y up; cells of 116 units.
 constexpr double kWindowWidth = 540, kWindowHeight = 960, kPixelsPerUnit = 0.5;
 constexpr double kBoardLeft = -464, kBoardBottom = -580, kCell = 116;
-constexpr int kColumns = 8;
 
 // The window pixel at the centre of a cell.
 std::pair<int, int> CellCentre(int cell) {
