@@ -1,73 +1,21 @@
 // The real program, run as a player or a script would run it: in a real X
 // server (Xvfb) with its window, and headless.
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <gtest/gtest.h>
 
 #include <array>
 #include <filesystem>
 #include <map>
-#include <set>
 
 #include "Process.h"
+#include "ProgramFixture.h"
+#include "Screenshot.h"
 
 namespace gemglide {
 namespace {
 
 using namespace gemglide::testing;
 
-struct Colors {
-  int width = 0, height = 0;
-  std::array<int, 3> leftEdge{}, centre{};  // pixels at the middle of the left edge and the middle
-  int distinct = 0;
-  int gold = 0;       // title text of the loader
-  int blueFrame = 0;  // the board's frame
-};
-
-// Counts what the screenshot shows; distinct colours are counted on a
-// coarse grid so that anti-aliasing does not dominate.
-std::optional<Colors> Analyse(const std::string& png) {
-  SDL_Surface* loaded = IMG_Load(png.c_str());
-  if (!loaded) return std::nullopt;
-  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
-  Colors c;
-  c.width = s->w;
-  c.height = s->h;
-  std::set<Uint32> seen;
-  for (int y = 0; y < s->h; ++y) {
-    for (int x = 0; x < s->w; ++x) {
-      Uint8 r, g, b, a;
-      SDL_GetRGBA(reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x], s->format, &r, &g, &b, &a);
-      seen.insert((r >> 4) << 8 | (g >> 4) << 4 | (b >> 4));
-      if (y == s->h / 2 && x == 2) c.leftEdge = {r, g, b};
-      if (y == s->h / 2 && x == s->w / 2) c.centre = {r, g, b};
-      if (r > 200 && g > 160 && b < 140) ++c.gold;
-      if (b > 170 && r > 90 && r < 160 && g > 100 && g < 170) ++c.blueFrame;
-    }
-  }
-  c.distinct = static_cast<int>(seen.size());
-  SDL_FreeSurface(s);
-  return c;
-}
-
-class ProgramTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir = ::testing::TempDir() + "/program-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
-          std::to_string(::getpid());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir + "/data");
-  }
-  // The window's X11, GL and D-Bus libraries keep some memory to the end of
-  // the process; leak checking of our own code is done by the headless runs.
-  std::map<std::string, std::string> WindowEnv(const std::string& display) const {
-    return {{"DISPLAY", display}, {"ASAN_OPTIONS", "detect_leaks=0"}, {"GEMGLIDE_REPORT_FIRST_FRAME", "1"},
-            {"GEMGLIDE_DATA_DIR", dir + "/data"}};
-  }
-  std::string dir;
-};
+using ProgramTest = ProgramFixture;
 
 TEST_F(ProgramTest, WindowShowsTheLoaderAndEscapeEndsTheGameCleanly) {
   XServer x(dir + "/xvfb.log");

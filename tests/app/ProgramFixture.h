@@ -1,0 +1,33 @@
+// The fixture of the tests that start the real program: a fresh folder per
+// test (with the data folder inside it) and the environment of a window run
+// in a private X server.
+#pragma once
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace gemglide::testing {
+
+class ProgramFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = ::testing::TempDir() + "/program-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+          std::to_string(::getpid());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir + "/data");
+  }
+  // The window's X11, GL and D-Bus libraries keep some memory to the end of
+  // the process; leak checking of our own code is done by the headless runs.
+  std::map<std::string, std::string> WindowEnv(const std::string& display) const {
+    return {{"DISPLAY", display}, {"ASAN_OPTIONS", "detect_leaks=0"}, {"GEMGLIDE_REPORT_FIRST_FRAME", "1"},
+            {"GEMGLIDE_DATA_DIR", dir + "/data"}};
+  }
+  std::string dir;
+};
+
+}  // namespace gemglide::testing
