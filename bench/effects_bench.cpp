@@ -1,7 +1,9 @@
 // The cost of drawing a busy clearing pass: four full rows burst at once with
 // the score pop-up, the combo banner and the danger frame, drawn by the
 // software renderer at the full 1080 x 1920 canvas for every frame of the
-// five seconds the bursts live. Reports the slowest frame.
+// five seconds the bursts live. Reports the slowest and the average frame.
+// The first pass is not measured: it makes the effects' art and text, which
+// the game does while its loader shows.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -40,6 +42,7 @@ void RunFrame(HeadlessPlatform& platform) {
   Renderer& renderer = platform.GetRenderer();
   renderer.BeginFrame();
   Scene::Draw(renderer);
+  renderer.EndFrame();
 }
 
 void BM_DrawBusyClearingPass(benchmark::State& state) {
@@ -54,9 +57,9 @@ void BM_DrawBusyClearingPass(benchmark::State& state) {
   Node& board = screen->AddChild("blockGroup");
   auto& effects = screen->AddComponent<EffectController>();
   effects.ShowDeadWarning();
-  double slowest = 0.0;
-  for (auto _ : state) {
-    // Rows of two-cell blocks, cleared in one pass.
+  // Rows of two-cell blocks cleared in one pass, then every frame of the
+  // bursts' life; returns the slowest frame and adds each frame to total.
+  auto clearingPass = [&](double& total) {
     std::vector<std::shared_ptr<Node>> items;
     for (int pos = 0; pos < kRows * Constant::Lie; pos += 2) {
       auto node = BlockItem::MakeTemplate();
@@ -70,12 +73,25 @@ void BM_DrawBusyClearingPass(benchmark::State& state) {
     for (auto& node : items) node->Detach();
     effects.ShowScoreEff(12800, 0);
     effects.ShowComboEff(12);
+    double slowest = 0.0;
     for (int frame = 0; frame < kFramesAfter; ++frame) {
       const auto start = std::chrono::steady_clock::now();
       RunFrame(platform);
-      slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      slowest = std::max(slowest, ms);
+      total += ms;
     }
+    return slowest;
+  };
+  double warmUp = 0.0;
+  clearingPass(warmUp);
+  double slowest = 0.0, total = 0.0;
+  int frames = 0;
+  for (auto _ : state) {
+    slowest = std::max(slowest, clearingPass(total));
+    frames += kFramesAfter;
   }
+  state.counters["average_frame_ms"] = total / frames;
   state.counters["slowest_frame_ms"] = slowest;
   screen->Destroy();
   screen.reset();

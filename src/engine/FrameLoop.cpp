@@ -61,6 +61,7 @@ bool FrameLoop::RunFrame() {
     Renderer& renderer = _platform.GetRenderer();
     renderer.BeginFrame();
     Scene::Draw(renderer);
+    renderer.EndFrame();
     if (_hooks.drawn) _hooks.drawn(renderer);
   }
   _platform.Present();

@@ -35,6 +35,7 @@ Node& Node::AddChild(std::shared_ptr<Node> child) {
   }
   child->Detach();
   child->_parent = this;
+  BeforeChildrenChange();
   _children.push_back(child);
   return *child;
 }
@@ -42,6 +43,7 @@ Node& Node::AddChild(std::shared_ptr<Node> child) {
 std::shared_ptr<Node> Node::Detach() {
   std::shared_ptr<Node> self = shared_from_this();
   if (_parent) {
+    _parent->BeforeChildrenChange();
     auto& siblings = _parent->_children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), self), siblings.end());
     _parent = nullptr;
@@ -64,6 +66,7 @@ void Node::SetSiblingIndex(int index) {
   const int from = SiblingIndex();
   const int to = std::clamp(index, 0, static_cast<int>(siblings.size()) - 1);
   std::shared_ptr<Node> self = siblings[from];
+  _parent->BeforeChildrenChange();
   siblings.erase(siblings.begin() + from);
   siblings.insert(siblings.begin() + to, self);
 }
@@ -133,6 +136,12 @@ void Node::Destroy() {
   Detach();
 }
 
+void Node::BeforeChildrenChange() {
+  if (_childPasses > 0 && !_childrenBeforeChange) {
+    _childrenBeforeChange = std::make_unique<std::vector<std::shared_ptr<Node>>>(_children);
+  }
+}
+
 bool Node::Visit(const std::function<bool(Node&)>& visitor) {
   if (!visitor(*this)) return false;
   const auto children = _children;  // the visitor may change the hierarchy
@@ -164,10 +173,7 @@ void ForEachActive(Node& node, bool (*alive)(const Node&), Step step) {
     if (c->enabled) step(*c);
     if (!alive(node)) return;
   }
-  const auto children = node.Children();
-  for (const auto& child : children) {
-    if (child->Parent() == &node) ForEachActive(*child, alive, step);
-  }
+  node.ForEachChild([&](Node& child) { ForEachActive(child, alive, step); });
 }
 
 bool IsLive(const Node& n) { return n.ActiveSelf() && !n.IsDestroyed(); }
@@ -180,10 +186,7 @@ void Node::RunUpdate(float deltaTime) {
   for (std::size_t i = 0; i < _components.size() && IsLive(*this); ++i) {
     if (_components[i]->enabled) _components[i]->Update(deltaTime);
   }
-  const auto children = _children;
-  for (const auto& child : children) {
-    if (child->_parent == this) child->RunUpdate(deltaTime);
-  }
+  ForEachChild([&](Node& child) { child.RunUpdate(deltaTime); });
 }
 
 void Node::RunAnimate(float deltaTime, float unscaledDeltaTime) {

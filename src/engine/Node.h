@@ -118,6 +118,11 @@ class Node : public std::enable_shared_from_this<Node> {
   void RunUpdate(float deltaTime);
   void RunAnimate(float deltaTime, float unscaledDeltaTime);
   void RunLateUpdate(float deltaTime);
+  // Calls visit for each child the node has now that is still its child when
+  // its turn comes, in order. Visits may change the hierarchy; the list is
+  // copied only when they do (the frame's passes run over every node).
+  template <class Fn>
+  void ForEachChild(Fn&& visit);
   void DrawTree(Renderer& renderer, const Affine& parentWorld, float parentAlpha);
   // Appends every hit raycast target under canvas point, in drawing order
   // (the last one is on top).
@@ -129,15 +134,44 @@ class Node : public std::enable_shared_from_this<Node> {
   void Attach(std::unique_ptr<Component> component);
   void StartComponents();
   void MarkDestroyed();
+  // Keeps the list as it was for the passes running over it.
+  void BeforeChildrenChange();
   bool RectContains(const Affine& world, Vec2 canvas) const;
 
   std::string _name;
   Node* _parent = nullptr;
   std::vector<std::shared_ptr<Node>> _children;
+  int _childPasses = 0;  // ForEachChild calls running over this node
+  // The children as they were when a running pass first saw them change.
+  std::unique_ptr<std::vector<std::shared_ptr<Node>>> _childrenBeforeChange;
   std::vector<std::unique_ptr<Component>> _components;
   bool _active = true;
   bool _destroyed = false;
 };
+
+template <class Fn>
+void Node::ForEachChild(Fn&& visit) {
+  if (_childPasses > 0) {
+    // A pass inside a pass over the same node: walk a copy of the list as it is now.
+    const auto children = _children;
+    for (const auto& child : children) {
+      if (child->_parent == this) visit(*child);
+    }
+    return;
+  }
+  // A visit may drop the last other owner of this node (a scene replaced
+  // under its own pass).
+  const std::shared_ptr<Node> keep = shared_from_this();
+  ++_childPasses;
+  for (std::size_t i = 0;; ++i) {
+    const auto& list = _childrenBeforeChange ? *_childrenBeforeChange : _children;
+    if (i >= list.size()) break;
+    Node& child = *list[i];
+    if (child._parent == this) visit(child);
+  }
+  --_childPasses;
+  _childrenBeforeChange.reset();
+}
 
 // Copies a template under parent (or unattached when parent is null).
 std::shared_ptr<Node> Instantiate(const Node& prefab, Node* parent = nullptr);

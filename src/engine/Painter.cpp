@@ -18,7 +18,8 @@ float RoundedRectDistance(float px, float py, float x, float y, float w, float h
   const float cx = x + w / 2, cy = y + h / 2;
   const float qx = std::fabs(px - cx) - (w / 2 - r);
   const float qy = std::fabs(py - cy) - (h / 2 - r);
-  const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
+  // Only the corners need the square root; along the sides one axis decides.
+  const float outside = qx <= 0.0f ? std::max(qy, 0.0f) : qy <= 0.0f ? qx : std::sqrt(qx * qx + qy * qy);
   return outside + std::min(std::max(qx, qy), 0.0f) - r;
 }
 
@@ -27,9 +28,9 @@ float RoundedRectDistance(float px, float py, float x, float y, float w, float h
 void Painter::Blend(int x, int y, Color c, float coverage) {
   SDL_Surface* s = _sprite.Surface();
   if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h || coverage <= 0.0f) return;
-  auto* px = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch) + x;
-  Uint8 r, g, b, a;
-  SDL_GetRGBA(*px, s->format, &r, &g, &b, &a);
+  // Sprites hold RGBA32 pixels: the bytes R, G, B, A in memory order.
+  Uint8* px = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4;
+  const Uint8 r = px[0], g = px[1], b = px[2], a = px[3];
   const float srcA = std::clamp(c.a * coverage, 0.0f, 1.0f);
   const float dstA = a / 255.0f;
   const float outA = srcA + dstA * (1 - srcA);
@@ -38,7 +39,10 @@ void Painter::Blend(int x, int y, Color c, float coverage) {
     const float v = (src * srcA + dst / 255.0f * dstA * (1 - srcA)) / outA;
     return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
   };
-  *px = SDL_MapRGBA(s->format, mix(c.r, r), mix(c.g, g), mix(c.b, b), static_cast<Uint8>(outA * 255.0f + 0.5f));
+  px[0] = mix(c.r, r);
+  px[1] = mix(c.g, g);
+  px[2] = mix(c.b, b);
+  px[3] = static_cast<Uint8>(outA * 255.0f + 0.5f);
 }
 
 void Painter::RoundedRect(float x, float y, float w, float h, float radius, Color top, Color bottom) {

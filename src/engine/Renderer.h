@@ -4,30 +4,33 @@
 // headless run (software renderer on a memory surface), so screenshots of a
 // headless run show exactly what a player would see. Everything is drawn as
 // textured, tinted quads with SDL_RenderGeometry, which handles rotation and
-// non-uniform scale of nested nodes without special cases.
+// non-uniform scale of nested nodes without special cases. When the target is
+// a surface in memory (the headless run), quads are drawn straight into it by
+// SurfaceRasterizer instead: SDL's software path costs some 20 ns a pixel and
+// would make a busy full-size frame take several frame budgets.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/Math2D.h"
+#include "engine/Quad.h"
+#include "engine/SurfaceRasterizer.h"
 #include "engine/Viewport.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 
 namespace gemglide {
 
 class Sprite;
 
-// A quad in a node's local units with the part of the sprite it shows
-// (texture coordinates 0 to 1, v = 0 at the sprite's top row).
-struct Quad {
-  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  float u0 = 0, v0 = 1, u1 = 1, v1 = 0;
-};
-
 class Renderer {
  public:
   explicit Renderer(SDL_Renderer* renderer);  // does not take ownership
+  // renderer draws into memoryTarget (an RGBA32 surface; neither is owned):
+  // quads and the frame's clearing go straight into the surface.
+  Renderer(SDL_Renderer* renderer, SDL_Surface* memoryTarget);
 
   // Clears the target and fits the canvas to the current output size.
   void BeginFrame();
@@ -35,8 +38,11 @@ class Renderer {
   SDL_Renderer* Native() const { return _renderer; }
 
   // Draws quad, given in the node space that world maps to canvas units. A
-  // null sprite draws a plain quad of the colour.
+  // null sprite draws a plain quad of the colour. Into a memory target the
+  // quad is only queued: sprites must live until EndFrame.
   void DrawQuad(const Sprite* sprite, const Affine& world, const Quad& quad, Color color);
+  // Finishes drawing the frame (draws what is queued for a memory target).
+  void EndFrame();
 
   // Writes what has been drawn so far to a PNG file; false (with the reason
   // logged) when it cannot.
@@ -48,6 +54,8 @@ class Renderer {
 
  private:
   SDL_Renderer* _renderer;
+  SDL_Surface* _memoryTarget = nullptr;
+  std::optional<SurfaceRasterizer> _rasterizer;
   Viewport _viewport;
 };
 
