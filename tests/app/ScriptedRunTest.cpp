@@ -9,27 +9,15 @@
 #include <fstream>
 
 #include <gtest/gtest.h>
+
+#include "RunProgram.h"
 #include <nlohmann/json.hpp>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ProgramRun {
-  int status = -1;
-  std::string output;
-};
-
-ProgramRun Gemglide(const std::string& args) {
-  ProgramRun run;
-  FILE* pipe = popen((std::string(GEMGLIDE_PROGRAM) + " " + args + " 2>&1").c_str(), "r");
-  if (!pipe) return run;
-  std::array<char, 4096> buffer{};
-  while (std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) run.output.append(buffer.data(), n);
-  const int raw = pclose(pipe);
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return run;
-}
+using gemglide::test::ProgramRun;
+using gemglide::test::RunProgram;
 
 class ScriptedRunTest : public ::testing::Test {
  protected:
@@ -57,7 +45,7 @@ class ScriptedRunTest : public ::testing::Test {
 
 TEST_F(ScriptedRunTest, TheGuidedOpeningPlaysFromAMovesFile) {
   WriteMoves("# the first guided slide\n11 2\n");
-  const ProgramRun run = Gemglide(Common() + " --moves " + (dir / "moves.txt").string() + " --until-idle");
+  const ProgramRun run = RunProgram(Common() + " --moves " + (dir / "moves.txt").string() + " --until-idle");
   ASSERT_EQ(run.status, 0) << run.output;
   const auto turns = Trace("turn");
   ASSERT_GE(turns.size(), 2u);
@@ -69,23 +57,23 @@ TEST_F(ScriptedRunTest, TheGuidedOpeningPlaysFromAMovesFile) {
 
 TEST_F(ScriptedRunTest, ACommandThatCannotBePerformedNamesItsLine) {
   WriteMoves("11 2\n\n# nothing stands at cell 70\n70 1\n");
-  const ProgramRun run = Gemglide(Common() + " --moves " + (dir / "moves.txt").string());
+  const ProgramRun run = RunProgram(Common() + " --moves " + (dir / "moves.txt").string());
   EXPECT_EQ(run.status, 1) << run.output;
   EXPECT_NE(run.output.find("line 4"), std::string::npos) << run.output;
 }
 
 TEST_F(ScriptedRunTest, AMalformedMovesFileIsRefusedBeforeTheGameStarts) {
   WriteMoves("11 2\nslide left\n");
-  const ProgramRun run = Gemglide(Common() + " --moves " + (dir / "moves.txt").string());
+  const ProgramRun run = RunProgram(Common() + " --moves " + (dir / "moves.txt").string());
   EXPECT_EQ(run.status, 1) << run.output;
   EXPECT_NE(run.output.find("moves.txt:2"), std::string::npos) << run.output;
-  const ProgramRun missing = Gemglide(Common() + " --moves " + (dir / "none.txt").string());
+  const ProgramRun missing = RunProgram(Common() + " --moves " + (dir / "none.txt").string());
   EXPECT_EQ(missing.status, 1) << missing.output;
   EXPECT_NE(missing.output.find("none.txt"), std::string::npos) << missing.output;
 }
 
 TEST_F(ScriptedRunTest, AutoplayPlaysWholeGamesAndAgain) {
-  const ProgramRun run = Gemglide(Common() + " --autoplay --games 2");
+  const ProgramRun run = RunProgram(Common() + " --autoplay --games 2");
   ASSERT_EQ(run.status, 0) << run.output;
   const auto overs = Trace("gameover");
   ASSERT_EQ(overs.size(), 2u);

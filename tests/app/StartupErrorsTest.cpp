@@ -10,29 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include "RunProgram.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using gemglide::test::ProgramRun;
+using gemglide::test::RunProgram;
 
 // Long enough for the loader screen (1.5 s) and the tables behind it.
 constexpr const char* kHeadless = "--headless --frames 200";
-
-struct ProgramRun {
-  int status = -1;
-  std::string output;  // standard output and standard error together
-};
-
-ProgramRun RunProgram(const std::string& args) {
-  ProgramRun run;
-  const std::string command = std::string(GEMGLIDE_PROGRAM) + " " + args + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  std::array<char, 4096> buffer{};
-  while (std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) run.output.append(buffer.data(), n);
-  const int raw = pclose(pipe);
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return run;
-}
 
 class StartupErrorsTest : public ::testing::Test {
  protected:
