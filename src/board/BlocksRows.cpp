@@ -2,7 +2,6 @@
 // bronze and gold blocks on their block-count schedule, rainbow blocks
 // behind their switch, can-clear rows, the target row count and the help
 // decision for weaker players.
-#include <sstream>
 
 #include "board/Blocks.h"
 #include "board/GameCounters.h"
@@ -26,22 +25,6 @@ constexpr int kGuideWideRows = 5;
 
 Record NewBlock(int length, int lie) {
   return MakeRecord(length, Tools::GetNumFromRange(1, kColors), lie);
-}
-
-// Three comma-separated integers; parts that are not numbers read 0.
-std::array<int, 3> ParseSchedule(const std::string& text) {
-  std::array<int, 3> out{};
-  std::stringstream in(text);
-  std::string part;
-  for (int& v : out) {
-    if (!std::getline(in, part, ',')) break;
-    try {
-      v = std::stoi(part);
-    } catch (const std::exception&) {
-      v = 0;
-    }
-  }
-  return out;
 }
 
 void MarkSpecial(RowList& row, BlockSpecial special) {
@@ -169,8 +152,11 @@ RowList Blocks::GetNextBlocksData() {
   }
 
   if ((Constant::SpecialBronzeSwitch || Constant::SpecialGoldSwitch) && !s.parsedSpecialBlockRandomString) {
-    const auto bronze = ParseSchedule(Constant::SpecialBronzeRandom);
-    const auto gold = ParseSchedule(Constant::SpecialGoldRandom);
+    // Range start, range end and interval; missing parts read 0.
+    std::vector<int> bronze = Tools::SplitInts(Constant::SpecialBronzeRandom, ',');
+    std::vector<int> gold = Tools::SplitInts(Constant::SpecialGoldRandom, ',');
+    bronze.resize(3, 0);
+    gold.resize(3, 0);
     s.specialBronzeRangeStart = bronze[0];
     s.specialBronzeRangeEnd = bronze[1];
     s.specialBronzeInterval = bronze[2];

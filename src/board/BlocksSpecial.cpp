@@ -1,7 +1,6 @@
 // Rainbow, bronze and gold blocks: what a special block does to the board
 // when its row clears.
 #include <cmath>
-#include <sstream>
 
 #include "board/Blocks.h"
 #include "board/ReadyQueue.h"
@@ -30,26 +29,6 @@ void ClearOrThaw(int pos) {
   } else {
     Blocks::ClearBlockDataByIndex(pos);
   }
-}
-
-Record Piece(const CellRecord& from, int length, int pos) {
-  return MakeRecord(length, from[BlockKey::Color], pos, from[BlockKey::Special], from[BlockKey::Ice],
-                    from[BlockKey::Prop]);
-}
-
-// Parses "a:b:c" into integers; parts that are not numbers read 0.
-std::vector<int> SplitWeights(const std::string& text) {
-  std::vector<int> parts;
-  std::stringstream in(text);
-  std::string part;
-  while (std::getline(in, part, ':')) {
-    try {
-      parts.push_back(std::stoi(part));
-    } catch (const std::exception&) {
-      parts.push_back(0);
-    }
-  }
-  return parts;
 }
 
 }  // namespace
@@ -110,8 +89,8 @@ std::vector<int> Blocks::SplitSpecialEdgeBlocks(const CellRecord& specialData, s
     ClearBlockDataByIndex(pos);
     int left = length / 2;
     if (length == 3) left = Tools::GetNumFromRange(1, kSplitDrawMax) <= kSplitDrawLeftSingle ? 1 : 2;
-    const Record leftPiece = Piece(old, left, pos);
-    const Record rightPiece = Piece(old, length - left, pos + left);
+    const Record leftPiece = MakePiece(old, left, pos);
+    const Record rightPiece = MakePiece(old, length - left, pos + left);
     SetBlockDataByIndex(pos, leftPiece);
     SetBlockDataByIndex(pos + left, rightPiece);
     newBlocks.push_back(leftPiece);
@@ -125,7 +104,7 @@ std::vector<int> Blocks::SplitSpecialEdgeBlocks(const CellRecord& specialData, s
 int Blocks::GetSpecialGoldEffType() {
   std::vector<int>& thresholds = State().specialGoldEffRandomRate;
   if (thresholds.empty()) {
-    const std::vector<int> w = SplitWeights(Constant::SpecialGoldEffWeight);
+    const std::vector<int> w = Tools::SplitInts(Constant::SpecialGoldEffWeight, ':');
     const auto weight = [&](std::size_t i) { return i < w.size() ? w[i] : 0; };
     float total = 0.0f;
     for (int part : w) total += static_cast<float>(part);

@@ -2,7 +2,6 @@
 // into the gaps below. The pieces cover exactly the cells of the block they
 // replace, so none of these rebuilds the coverage map.
 #include <limits>
-#include <sstream>
 
 #include "board/Blocks.h"
 #include "data/Constant.h"
@@ -19,37 +18,16 @@ Record& SlotAt(int pos) { return Blocks::GetBlocksData()[static_cast<std::size_t
 
 int LengthAt(int pos) { return Blocks::HaveBlock(pos) ? (*SlotAt(pos))[BlockKey::Length] : 0; }
 
-Record Piece(const CellRecord& from, int length, int pos) {
-  return MakeRecord(length, from[BlockKey::Color], pos, from[BlockKey::Special], from[BlockKey::Ice],
-                    from[BlockKey::Prop]);
-}
-
 // Replaces the block at pos by single cells; returns them left to right.
 std::vector<Record> SplitIntoSingles(int pos) {
   const CellRecord old = *SlotAt(pos);
   Blocks::ClearBlockDataByIndex(pos);
   std::vector<Record> pieces;
   for (int i = 0; i < old[BlockKey::Length]; ++i) {
-    pieces.push_back(Piece(old, 1, pos + i));
+    pieces.push_back(MakePiece(old, 1, pos + i));
     Blocks::SetBlockDataByIndex(pos + i, pieces.back());
   }
   return pieces;
-}
-
-// "a:b" as two integers; a missing or unreadable part reads 0.
-std::pair<int, int> ParseRatio(const std::string& text) {
-  std::stringstream in(text);
-  std::string a, b;
-  std::getline(in, a, ':');
-  std::getline(in, b, ':');
-  const auto number = [](const std::string& s) {
-    try {
-      return std::stoi(s);
-    } catch (const std::exception&) {
-      return 0;
-    }
-  };
-  return {number(a), number(b)};
 }
 
 }  // namespace
@@ -78,11 +56,14 @@ std::optional<std::array<Record, 4>> Blocks::ChangeB421(int posIndex) {
 void Blocks::ChangeB43221(std::array<bool, kBoardCells>& delBlocks, BoardData& newBlocks) {
   delBlocks.fill(false);
   newBlocks.fill(nullptr);
-  const auto [a, b] = ParseRatio(Constant::B43221BlockPro);
+  std::vector<int> ratio = Tools::SplitInts(Constant::B43221BlockPro, ':');
+  ratio.resize(2, 0);  // a missing part reads 0
+  const int a = ratio[0];
+  const int b = ratio[1];
   std::vector<Record> singles, pairs;
   // Pieces of 2 wanted per piece of 1; the comparison is false while no
   // single has been made (the quotient is undefined or infinite then).
-  const auto wantsMorePairs = [&, a = a, b = b] {
+  const auto wantsMorePairs = [&] {
     if (singles.empty()) return false;
     const double wanted = a == 0 ? std::numeric_limits<double>::infinity() : static_cast<double>(b) / a;
     return wanted > static_cast<double>(pairs.size()) / static_cast<double>(singles.size());
@@ -106,7 +87,7 @@ void Blocks::ChangeB43221(std::array<bool, kBoardCells>& delBlocks, BoardData& n
     const CellRecord old = *SlotAt(pos);
     int at = pos;
     for (int pieceLength : lengths) {
-      (pieceLength == 1 ? singles : pairs).push_back(Piece(old, pieceLength, at));
+      (pieceLength == 1 ? singles : pairs).push_back(MakePiece(old, pieceLength, at));
       at += pieceLength;
     }
     ClearBlockDataByIndex(pos);

@@ -43,4 +43,11 @@ inline Record MakeRecord(int length, int color, int pos, int special = 0, int ic
 }
 inline Record MakeEmptyRecord() { return std::make_shared<CellRecord>(); }
 
+// A piece of a split block: the block's colour, special kind, ice and prop,
+// with its own length and head.
+inline Record MakePiece(const CellRecord& from, int length, int pos) {
+  return MakeRecord(length, from[BlockKey::Color], pos, from[BlockKey::Special], from[BlockKey::Ice],
+                    from[BlockKey::Prop]);
+}
+
 }  // namespace gemglide

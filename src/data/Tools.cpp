@@ -5,6 +5,7 @@
 #include <ctime>
 #include <limits>
 #include <locale>
+#include <sstream>
 
 namespace gemglide {
 
@@ -194,6 +195,20 @@ bool Tools::IsLocalEpochToday(std::int64_t localEpochMillis) {
 }
 
 void Tools::SetClock(std::function<std::int64_t()> utcMillis) { ClockOverride() = std::move(utcMillis); }
+
+std::vector<int> Tools::SplitInts(const std::string& text, char delimiter) {
+  std::vector<int> parts;
+  std::stringstream in(text);
+  std::string part;
+  while (std::getline(in, part, delimiter)) {
+    try {
+      parts.push_back(std::stoi(part));
+    } catch (const std::exception&) {
+      parts.push_back(0);
+    }
+  }
+  return parts;
+}
 
 std::string Tools::NumToStandard(int num) {
   const Grouping& grouping = UserGrouping();

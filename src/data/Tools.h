@@ -79,6 +79,10 @@ class Tools {
   // Replaces the system clock (UTC milliseconds) for tests; nullptr restores it.
   static void SetClock(std::function<std::int64_t()> utcMillis);
 
+  // The integers of a setting such as "50,100,50" or "1:1:1", split at
+  // `delimiter`; a part that is not a number reads 0.
+  static std::vector<int> SplitInts(const std::string& text, char delimiter);
+
   // The number with the user's locale group separators and no decimals.
   // Locales without grouping (C, POSIX) use "," every three digits.
   static std::string NumToStandard(int num);

@@ -149,6 +149,13 @@ TEST_F(ToolsTest, NumbersAreGroupedInThousands) {
   }
 }
 
+TEST_F(ToolsTest, SettingStringsSplitIntoIntegers) {
+  EXPECT_EQ(Tools::SplitInts("50,100,50", ','), (std::vector<int>{50, 100, 50}));
+  EXPECT_EQ(Tools::SplitInts("1:0:0", ':'), (std::vector<int>{1, 0, 0}));
+  EXPECT_EQ(Tools::SplitInts("2:x:", ':'), (std::vector<int>{2, 0}));  // unreadable parts read 0
+  EXPECT_TRUE(Tools::SplitInts("", ',').empty());
+}
+
 TEST_F(ToolsTest, LoadingWithoutALoaderReportsAnError) {
   TextAssetResult seen;
   Tools::LoadAssetAsync("data_unitScore", [&](const TextAssetResult& r) { seen = r; });
