@@ -9,9 +9,15 @@
 // it from T's copy constructor. References a component holds to other nodes
 // are copied as they are, so components that need their children look them up
 // by name in Start.
+//
+// The per-frame passes skip every subtree in which no component takes part in
+// that pass: Phases() says which passes a component needs, and ComponentOf
+// works it out from which of Start, Update, Animate and LateUpdate the type
+// overrides, so a new component never has to declare it by hand.
 #pragma once
 
 #include <memory>
+#include <type_traits>
 
 #include "engine/Math2D.h"
 
@@ -19,6 +25,14 @@ namespace gemglide {
 
 class Node;
 class Renderer;
+
+// The per-frame passes, as a bit set.
+enum FramePhase : unsigned {
+  kPhaseUpdate = 1u,  // Start and Update
+  kPhaseAnimate = 2u,
+  kPhaseLateUpdate = 4u,
+  kAllPhases = kPhaseUpdate | kPhaseAnimate | kPhaseLateUpdate,
+};
 
 class Component {
  public:
@@ -46,6 +60,8 @@ class Component {
   // The app went to the background (true) or came back (false).
   virtual void OnApplicationPause(bool /*paused*/) {}
   virtual std::unique_ptr<Component> Clone() const = 0;
+  // The passes that must visit this component; every pass unless told otherwise.
+  virtual unsigned Phases() const { return kAllPhases; }
 
  private:
   friend class Node;
@@ -53,12 +69,27 @@ class Component {
   bool _started = false;
 };
 
+// The passes a component type takes part in: a member still declared by
+// Component itself is the empty default, anything else is an override.
+template <typename T>
+constexpr unsigned PhasesOf() {
+  unsigned phases = 0;
+  if (!std::is_same_v<decltype(&T::Start), void (Component::*)()> ||
+      !std::is_same_v<decltype(&T::Update), void (Component::*)(float)>) {
+    phases |= kPhaseUpdate;
+  }
+  if (!std::is_same_v<decltype(&T::Animate), void (Component::*)(float, float)>) phases |= kPhaseAnimate;
+  if (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)(float)>) phases |= kPhaseLateUpdate;
+  return phases;
+}
+
 template <typename Derived, typename Base = Component>
 class ComponentOf : public Base {
  public:
   std::unique_ptr<Component> Clone() const override {
     return std::make_unique<Derived>(static_cast<const Derived&>(*this));
   }
+  unsigned Phases() const override { return PhasesOf<Derived>(); }
 };
 
 }  // namespace gemglide

@@ -37,6 +37,7 @@ Node& Node::AddChild(std::shared_ptr<Node> child) {
   child->_parent = this;
   BeforeChildrenChange();
   _children.push_back(child);
+  InvalidatePhases();
   return *child;
 }
 
@@ -46,6 +47,7 @@ std::shared_ptr<Node> Node::Detach() {
     _parent->BeforeChildrenChange();
     auto& siblings = _parent->_children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), self), siblings.end());
+    _parent->InvalidatePhases();
     _parent = nullptr;
   }
   return self;
@@ -106,7 +108,9 @@ void Node::Attach(std::unique_ptr<Component> component) {
   component->_node = this;
   component->_started = false;
   Component* added = component.get();
+  _ownPhases |= added->Phases();
   _components.push_back(std::move(component));
+  InvalidatePhases();
   added->Awake();
 }
 
@@ -134,6 +138,20 @@ void Node::Destroy() {
   std::shared_ptr<Node> keep = shared_from_this();
   MarkDestroyed();
   Detach();
+}
+
+void Node::InvalidatePhases() {
+  for (Node* n = this; n && !n->_phasesDirty; n = n->_parent) n->_phasesDirty = true;
+}
+
+unsigned Node::SubtreePhases() {
+  if (_phasesDirty) {
+    unsigned phases = _ownPhases;
+    for (const auto& child : _children) phases |= child->SubtreePhases();
+    _subtreePhases = phases;
+    _phasesDirty = false;
+  }
+  return _subtreePhases;
 }
 
 void Node::BeforeChildrenChange() {
@@ -166,14 +184,14 @@ namespace {
 // Runs step on every active, enabled component of the subtree. Children are
 // copied first so that a component may add, move or destroy nodes.
 template <typename Step>
-void ForEachActive(Node& node, bool (*alive)(const Node&), Step step) {
-  if (!alive(node)) return;
+void ForEachActive(Node& node, unsigned phase, bool (*alive)(const Node&), Step step) {
+  if (!alive(node) || !(node.SubtreePhases() & phase)) return;
   for (std::size_t i = 0; i < node.Components().size(); ++i) {
     Component* c = node.Components()[i].get();
     if (c->enabled) step(*c);
     if (!alive(node)) return;
   }
-  node.ForEachChild([&](Node& child) { ForEachActive(child, alive, step); });
+  node.ForEachChild([&](Node& child) { ForEachActive(child, phase, alive, step); });
 }
 
 bool IsLive(const Node& n) { return n.ActiveSelf() && !n.IsDestroyed(); }
@@ -181,7 +199,7 @@ bool IsLive(const Node& n) { return n.ActiveSelf() && !n.IsDestroyed(); }
 }  // namespace
 
 void Node::RunUpdate(float deltaTime) {
-  if (!IsLive(*this)) return;
+  if (!IsLive(*this) || !(SubtreePhases() & kPhaseUpdate)) return;
   StartComponents();
   for (std::size_t i = 0; i < _components.size() && IsLive(*this); ++i) {
     if (_components[i]->enabled) _components[i]->Update(deltaTime);
@@ -190,11 +208,11 @@ void Node::RunUpdate(float deltaTime) {
 }
 
 void Node::RunAnimate(float deltaTime, float unscaledDeltaTime) {
-  ForEachActive(*this, IsLive, [&](Component& c) { c.Animate(deltaTime, unscaledDeltaTime); });
+  ForEachActive(*this, kPhaseAnimate, IsLive, [&](Component& c) { c.Animate(deltaTime, unscaledDeltaTime); });
 }
 
 void Node::RunLateUpdate(float deltaTime) {
-  ForEachActive(*this, IsLive, [&](Component& c) { c.LateUpdate(deltaTime); });
+  ForEachActive(*this, kPhaseLateUpdate, IsLive, [&](Component& c) { c.LateUpdate(deltaTime); });
 }
 
 void Node::DrawTree(Renderer& renderer, const Affine& parentWorld, float parentAlpha) {

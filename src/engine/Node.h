@@ -118,6 +118,8 @@ class Node : public std::enable_shared_from_this<Node> {
   void RunUpdate(float deltaTime);
   void RunAnimate(float deltaTime, float unscaledDeltaTime);
   void RunLateUpdate(float deltaTime);
+  // The passes some component of the subtree takes part in (FramePhase bits).
+  unsigned SubtreePhases();
   // Calls visit for each child the node has now that is still its child when
   // its turn comes, in order. Visits may change the hierarchy; the list is
   // copied only when they do (the frame's passes run over every node).
@@ -137,6 +139,8 @@ class Node : public std::enable_shared_from_this<Node> {
   // Keeps the list as it was for the passes running over it.
   void BeforeChildrenChange();
   bool RectContains(const Affine& world, Vec2 canvas) const;
+  // The subtree's phases must be worked out again, here and above.
+  void InvalidatePhases();
 
   std::string _name;
   Node* _parent = nullptr;
@@ -147,10 +151,17 @@ class Node : public std::enable_shared_from_this<Node> {
   std::vector<std::unique_ptr<Component>> _components;
   bool _active = true;
   bool _destroyed = false;
+  // Phases of this node's own components, and of the whole subtree (worked
+  // out again on the next pass after a component or child comes or goes; a
+  // dirty node's ancestors are all dirty too).
+  unsigned _ownPhases = 0;
+  unsigned _subtreePhases = 0;
+  bool _phasesDirty = false;
 };
 
 template <class Fn>
 void Node::ForEachChild(Fn&& visit) {
+  if (_children.empty() && _childPasses == 0) return;  // most nodes are leaves
   if (_childPasses > 0) {
     // A pass inside a pass over the same node: walk a copy of the list as it is now.
     const auto children = _children;
@@ -160,8 +171,10 @@ void Node::ForEachChild(Fn&& visit) {
     return;
   }
   // A visit may drop the last other owner of this node (a scene replaced
-  // under its own pass).
-  const std::shared_ptr<Node> keep = shared_from_this();
+  // under its own pass). A child of a node under a pass needs no extra hold:
+  // taking it out of that parent leaves it in the parent's copy of the list.
+  std::shared_ptr<Node> keep;
+  if (!_parent || _parent->_childPasses == 0) keep = shared_from_this();
   ++_childPasses;
   for (std::size_t i = 0;; ++i) {
     const auto& list = _childrenBeforeChange ? *_childrenBeforeChange : _children;

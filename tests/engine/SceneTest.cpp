@@ -154,6 +154,61 @@ TEST_F(SceneTest, CallbacksRunOnActiveNodesOnlyAndSurviveDestruction) {
   EXPECT_EQ(log, (std::vector<std::string>{"b.Start", "b.Update"}));
 }
 
+// Counts the components each pass calls; Quiet takes part in no pass.
+struct Quiet : ComponentOf<Quiet> {};
+struct Animated : ComponentOf<Animated> {
+  int* calls = nullptr;
+  void Animate(float, float) override { ++*calls; }
+};
+struct Starter : ComponentOf<Starter> {
+  int* starts = nullptr;
+  void Start() override { ++*starts; }
+};
+// Update comes from a base that is itself a component type.
+struct UpdatedByBase : ComponentOf<UpdatedByBase, Recorder> {};
+
+TEST_F(SceneTest, PassesReachEveryComponentThatTakesPartWhereverTheTreeChanges) {
+  EXPECT_EQ(PhasesOf<Quiet>(), 0u);
+  EXPECT_EQ(PhasesOf<Animated>(), unsigned{kPhaseAnimate});
+  EXPECT_EQ(PhasesOf<Starter>(), unsigned{kPhaseUpdate});
+  EXPECT_EQ(PhasesOf<UpdatedByBase>(), unsigned{kPhaseUpdate | kPhaseLateUpdate});
+
+  Node& quiet = Scene::Root().AddChild("quiet");
+  quiet.AddComponent<Quiet>();
+  Node& deep = quiet.AddChild("a").AddChild("b");
+  Scene::Update(0.0f);
+  Scene::Animate(0.0f, 0.0f);
+  EXPECT_EQ(Scene::Root().SubtreePhases() & (kPhaseAnimate | kPhaseLateUpdate), 0u);
+
+  // A component added deep inside a subtree the passes skipped is reached.
+  int animated = 0, starts = 0;
+  deep.AddComponent<Animated>().calls = &animated;
+  Scene::Animate(0.0f, 0.0f);
+  EXPECT_EQ(animated, 1);
+
+  // A subtree moved in from outside the scene brings its components along.
+  auto loose = Node::Create("loose");
+  loose->AddChild("inner").AddComponent<Starter>().starts = &starts;
+  std::vector<std::string> log;
+  auto& base = loose->AddComponent<UpdatedByBase>();
+  base.log = &log;
+  base.name = "base";
+  quiet.AddChild(loose);
+  Scene::Update(0.0f);
+  Scene::LateUpdate(0.0f);
+  EXPECT_EQ(starts, 1);
+  EXPECT_EQ(log, (std::vector<std::string>{"base.Start", "base.Update", "base.LateUpdate"}));
+
+  // Taken out again, it is no longer visited; what stays still is.
+  loose->Detach();
+  Scene::Update(0.0f);
+  Scene::Animate(0.0f, 0.0f);
+  EXPECT_EQ(log.size(), 3u);
+  EXPECT_EQ(animated, 2);
+  deep.Detach();
+  EXPECT_EQ(Scene::Root().SubtreePhases() & kPhaseAnimate, 0u);
+}
+
 struct Manager : SingletonComponent<Manager> {
   static const char* TypeName() { return "Manager"; }
 };
