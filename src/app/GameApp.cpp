@@ -18,6 +18,7 @@
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "engine/SdlPlatform.h"
+#include "engine/Sprite.h"
 #include "profile/ManagerLocalData.h"
 #include "shell/InitGA.h"
 #include "shell/Scenes.h"
@@ -76,6 +77,9 @@ int RunGame(const Options& options) {
   ShellSettings::SetCurrent(shell);
 
   std::unique_ptr<Platform> platform;
+  // Without a window the art is painted only when a frame drawn for a
+  // screenshot shows it; a window paints it all while the loader shows.
+  Sprite::SetDeferredPainting(options.headless);
   if (options.headless) {
     platform = std::make_unique<HeadlessPlatform>();
   } else {

@@ -14,6 +14,9 @@ namespace {
 // Coverage of a pixel by a shape whose signed distance (negative inside) is d.
 float Coverage(float d) { return std::clamp(0.5f - d, 0.0f, 1.0f); }
 
+// A colour channel of 0..1 as a byte, rounded.
+Uint8 ToByte(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
 float RoundedRectDistance(float px, float py, float x, float y, float w, float h, float r) {
   const float cx = x + w / 2, cy = y + h / 2;
   const float qx = std::fabs(px - cx) - (w / 2 - r);
@@ -32,12 +35,19 @@ void Painter::Blend(int x, int y, Color c, float coverage) {
   Uint8* px = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4;
   const Uint8 r = px[0], g = px[1], b = px[2], a = px[3];
   const float srcA = std::clamp(c.a * coverage, 0.0f, 1.0f);
+  if (srcA >= 1.0f) {
+    // Opaque paint covers the pixel: the blend below would give exactly this.
+    px[0] = ToByte(c.r);
+    px[1] = ToByte(c.g);
+    px[2] = ToByte(c.b);
+    px[3] = 255;
+    return;
+  }
   const float dstA = a / 255.0f;
   const float outA = srcA + dstA * (1 - srcA);
   auto mix = [&](float src, Uint8 dst) {
     if (outA <= 0.0f) return Uint8{0};
-    const float v = (src * srcA + dst / 255.0f * dstA * (1 - srcA)) / outA;
-    return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+    return ToByte((src * srcA + dst / 255.0f * dstA * (1 - srcA)) / outA);
   };
   px[0] = mix(c.r, r);
   px[1] = mix(c.g, g);
@@ -46,13 +56,28 @@ void Painter::Blend(int x, int y, Color c, float coverage) {
 }
 
 void Painter::RoundedRect(float x, float y, float w, float h, float radius, Color top, Color bottom) {
+  SDL_Surface* s = _sprite.Surface();
+  if (!s) return;
   const float r = std::min(radius, std::min(w, h) / 2);
-  for (int py = static_cast<int>(y); py < static_cast<int>(std::ceil(y + h)); ++py) {
+  // Only the pixels on the surface are visited; Blend would skip the others.
+  const int x0 = std::max(static_cast<int>(x), 0), x1 = std::min(static_cast<int>(std::ceil(x + w)), s->w);
+  const int y0 = std::max(static_cast<int>(y), 0), y1 = std::min(static_cast<int>(std::ceil(y + h)), s->h);
+  for (int py = y0; py < y1; ++py) {
     const float t = h > 0 ? std::clamp((py + 0.5f - y) / h, 0.0f, 1.0f) : 0.0f;
     const Color c{top.r + (bottom.r - top.r) * t, top.g + (bottom.g - top.g) * t, top.b + (bottom.b - top.b) * t,
                   top.a + (bottom.a - top.a) * t};
-    for (int px = static_cast<int>(x); px < static_cast<int>(std::ceil(x + w)); ++px) {
-      Blend(px, py, c, Coverage(RoundedRectDistance(px + 0.5f, py + 0.5f, x, y, w, h, r)));
+    // Opaque paint over a fully covered pixel is a plain store of the row's
+    // colour (what Blend gives it); the rest of the row is blended.
+    const bool opaque = c.a >= 1.0f;
+    const Uint8 bytes[4] = {ToByte(c.r), ToByte(c.g), ToByte(c.b), 255};
+    Uint8* row = static_cast<Uint8*>(s->pixels) + py * s->pitch;
+    for (int px = x0; px < x1; ++px) {
+      const float coverage = Coverage(RoundedRectDistance(px + 0.5f, py + 0.5f, x, y, w, h, r));
+      if (opaque && coverage >= 1.0f) {
+        std::copy(bytes, bytes + 4, row + px * 4);
+      } else {
+        Blend(px, py, c, coverage);
+      }
     }
   }
 }

@@ -31,9 +31,7 @@ const Color kIce = Color::FromBytes(170, 225, 255, 200);
 const Color kPanel = Color::FromBytes(40, 44, 90);
 
 // A glossy rounded block: darker rim, gradient body, highlight band.
-std::shared_ptr<Sprite> GlossyBox(const std::string& name, int w, int h, Color base) {
-  auto sprite = Sprite::Create(name, w, h);
-  Painter p(*sprite);
+void PaintGlossyBox(Painter& p, int w, int h, Color base) {
   const float W = static_cast<float>(w), H = static_cast<float>(h);
   p.RoundedRect(kBlockInset, kBlockInset, W - 2 * kBlockInset, H - 2 * kBlockInset, kCornerRadius, Shade(base, 0.7f),
                 Shade(base, 0.55f));
@@ -41,68 +39,76 @@ std::shared_ptr<Sprite> GlossyBox(const std::string& name, int w, int h, Color b
                 kCornerRadius - 5, Lighten(base, 0.25f), base);
   p.RoundedRect(kBlockInset + 14, kBlockInset + 10, W - 2 * kBlockInset - 28, H * 0.22f, kCornerRadius - 10,
                 WithAlpha(Color{}, 0.55f), WithAlpha(Color{}, 0.1f));
-  return sprite;
+}
+
+std::shared_ptr<Sprite> GlossyBox(const std::string& name, int w, int h, Color base) {
+  return Sprite::Create(name, w, h, [=](Sprite& s) {
+    Painter p(s);
+    PaintGlossyBox(p, w, h, base);
+  });
 }
 
 std::shared_ptr<Sprite> Frame(const std::string& name, int w, int h, Color rim, float thickness) {
-  auto sprite = Sprite::Create(name, w, h);
-  Painter p(*sprite);
-  p.RoundedRect(0, 0, static_cast<float>(w), static_cast<float>(h), 36, rim, Shade(rim, 0.7f));
-  p.RoundedRect(thickness, thickness, w - 2 * thickness, h - 2 * thickness, 36 - thickness / 2,
-                Color::FromBytes(14, 16, 40), Color::FromBytes(22, 24, 56));
-  return sprite;
+  return Sprite::Create(name, w, h, [=](Sprite& s) {
+    Painter p(s);
+    p.RoundedRect(0, 0, static_cast<float>(w), static_cast<float>(h), 36, rim, Shade(rim, 0.7f));
+    p.RoundedRect(thickness, thickness, w - 2 * thickness, h - 2 * thickness, 36 - thickness / 2,
+                  Color::FromBytes(14, 16, 40), Color::FromBytes(22, 24, 56));
+  });
 }
 
 std::shared_ptr<Sprite> Marker(const std::string& name, int length, Color metal) {
-  auto sprite = Sprite::Create(name, ProceduralArt::CellPixels * length, ProceduralArt::CellPixels);
-  Painter p(*sprite);
-  const float h = static_cast<float>(ProceduralArt::CellPixels);
-  for (int i = 0; i < length; ++i) {
-    const float cx = h * i + h / 2;
-    p.Ring(cx, h / 2, h * 0.36f, 8, Shade(metal, 0.8f));
-    p.Star(cx, h / 2, h * 0.24f, h * 0.11f, 5, Lighten(metal, 0.2f));
-  }
-  return sprite;
+  return Sprite::Create(name, ProceduralArt::CellPixels * length, ProceduralArt::CellPixels, [=](Sprite& s) {
+    Painter p(s);
+    const float h = static_cast<float>(ProceduralArt::CellPixels);
+    for (int i = 0; i < length; ++i) {
+      const float cx = h * i + h / 2;
+      p.Ring(cx, h / 2, h * 0.36f, 8, Shade(metal, 0.8f));
+      p.Star(cx, h / 2, h * 0.24f, h * 0.11f, 5, Lighten(metal, 0.2f));
+    }
+  });
 }
 
 std::shared_ptr<Sprite> RainbowBlock(int length) {
-  auto sprite = Sprite::Create("rainbow", ProceduralArt::CellPixels * length, ProceduralArt::CellPixels);
-  Painter p(*sprite);
-  const float W = static_cast<float>(sprite->Width()), H = static_cast<float>(sprite->Height());
-  const float band = (H - 2 * kBlockInset) / kColors;
-  for (int i = 0; i < kColors; ++i) {
-    const Color c = ProceduralArt::BlockColor(i + 1);
-    p.RoundedRect(kBlockInset, kBlockInset + i * band, W - 2 * kBlockInset, band + 1, i == 0 || i == kColors - 1 ? 10 : 0, c, Shade(c, 0.85f));
-  }
-  return sprite;
+  return Sprite::Create("rainbow", ProceduralArt::CellPixels * length, ProceduralArt::CellPixels, [](Sprite& s) {
+    Painter p(s);
+    const float W = static_cast<float>(s.Width()), H = static_cast<float>(s.Height());
+    const float band = (H - 2 * kBlockInset) / kColors;
+    for (int i = 0; i < kColors; ++i) {
+      const Color c = ProceduralArt::BlockColor(i + 1);
+      p.RoundedRect(kBlockInset, kBlockInset + i * band, W - 2 * kBlockInset, band + 1, i == 0 || i == kColors - 1 ? 10 : 0, c,
+                    Shade(c, 0.85f));
+    }
+  });
 }
 
 std::shared_ptr<Sprite> StoneBlock(int length) {
   const Color stone = Color::FromBytes(130, 126, 120);
-  auto sprite = GlossyBox("stone", ProceduralArt::CellPixels * length, ProceduralArt::CellPixels, stone);
-  Painter p(*sprite);
-  const float h = static_cast<float>(ProceduralArt::CellPixels);
-  for (int i = 0; i < length; ++i) {
-    p.Circle(h * i + h * 0.35f, h * 0.6f, 9, Shade(stone, 0.6f));
-    p.Circle(h * i + h * 0.65f, h * 0.4f, 6, Shade(stone, 0.7f));
-  }
-  return sprite;
+  const int w = ProceduralArt::CellPixels * length, h = ProceduralArt::CellPixels;
+  return Sprite::Create("stone", w, h, [=](Sprite& s) {
+    Painter p(s);
+    PaintGlossyBox(p, w, h, stone);
+    const float cell = static_cast<float>(h);
+    for (int i = 0; i < length; ++i) {
+      p.Circle(cell * i + cell * 0.35f, cell * 0.6f, 9, Shade(stone, 0.6f));
+      p.Circle(cell * i + cell * 0.65f, cell * 0.4f, 6, Shade(stone, 0.7f));
+    }
+  });
 }
 
 std::shared_ptr<Sprite> IceOverlay(const std::string& name, int length) {
-  auto sprite = Sprite::Create(name, ProceduralArt::CellPixels * length, ProceduralArt::CellPixels);
-  Painter p(*sprite);
-  const float W = static_cast<float>(sprite->Width()), H = static_cast<float>(sprite->Height());
-  p.RoundedRect(2, 2, W - 4, H - 4, kCornerRadius, WithAlpha(kIce, 0.75f), WithAlpha(kIce, 0.45f));
-  for (int i = 0; i < length; ++i) p.Star(H * i + H * 0.3f, H * 0.3f, 12, 4, 4, WithAlpha(Color{}, 0.9f));
-  return sprite;
+  return Sprite::Create(name, ProceduralArt::CellPixels * length, ProceduralArt::CellPixels, [length](Sprite& s) {
+    Painter p(s);
+    const float W = static_cast<float>(s.Width()), H = static_cast<float>(s.Height());
+    p.RoundedRect(2, 2, W - 4, H - 4, kCornerRadius, WithAlpha(kIce, 0.75f), WithAlpha(kIce, 0.45f));
+    for (int i = 0; i < length; ++i) p.Star(H * i + H * 0.3f, H * 0.3f, 12, 4, 4, WithAlpha(Color{}, 0.9f));
+  });
 }
 
 std::shared_ptr<Sprite> Shard(const std::string& name, int size, float alpha) {
-  auto sprite = Sprite::Create(name, size, size);
-  Painter p(*sprite);
-  p.Star(size / 2.0f, size / 2.0f, size * 0.48f, size * 0.16f, 4, WithAlpha(kIce, alpha));
-  return sprite;
+  return Sprite::Create(name, size, size, [=](Sprite& s) {
+    Painter(s).Star(size / 2.0f, size / 2.0f, size * 0.48f, size * 0.16f, 4, WithAlpha(kIce, alpha));
+  });
 }
 
 template <typename Fn>
@@ -145,21 +151,17 @@ std::shared_ptr<Sprite> ProceduralArt::MakeDigit(const std::string& text, int pi
 }
 
 void ProceduralArt::RegisterAll() {
-  Add("Art/White", [] {
-    auto s = Sprite::Create("Art/White", 1, 1);
-    Painter(*s).Blend(0, 0, Color{}, 1.0f);
-    return s;
-  });
+  Add("Art/White", [] { return Sprite::Create("Art/White", 1, 1, [](Sprite& s) { Painter(s).Blend(0, 0, Color{}, 1.0f); }); });
   for (int color = 1; color <= kColors; ++color) {
     for (int length = 1; length <= kMaxLength; ++length) {
       Add(BlockKey(color, length), [color, length] { return MakeBlock(color, length); });
     }
   }
   Add("Art/Cell", [] {
-    auto s = Sprite::Create("Art/Cell", CellPixels, CellPixels);
-    Painter(*s).RoundedRect(3, 3, CellPixels - 6, CellPixels - 6, 14, Color::FromBytes(34, 38, 84),
-                            Color::FromBytes(28, 31, 70));
-    return s;
+    return Sprite::Create("Art/Cell", CellPixels, CellPixels, [](Sprite& s) {
+      Painter(s).RoundedRect(3, 3, CellPixels - 6, CellPixels - 6, 14, Color::FromBytes(34, 38, 84),
+                             Color::FromBytes(28, 31, 70));
+    });
   });
   // Frames are drawn at one pixel per layout unit so their rims stay even.
   Add("Art/BoardFrame", [] {
@@ -170,25 +172,16 @@ void ProceduralArt::RegisterAll() {
   });
   Add("Art/Button", [] { return GlossyBox("Art/Button", 360, 140, Color::FromBytes(80, 190, 120)); });
   Add("Art/ProgressBar", [] {
-    auto s = Sprite::Create("Art/ProgressBar", 640, 48);
-    Painter(*s).RoundedRect(0, 0, 640, 48, 24, kPanel, Shade(kPanel, 0.8f));
-    return s;
+    return Sprite::Create("Art/ProgressBar", 640, 48,
+                          [](Sprite& s) { Painter(s).RoundedRect(0, 0, 640, 48, 24, kPanel, Shade(kPanel, 0.8f)); });
   });
   Add("Art/ProgressFill", [] {
-    auto s = Sprite::Create("Art/ProgressFill", 628, 36);
-    Painter(*s).RoundedRect(0, 0, 628, 36, 18, Color::FromBytes(140, 230, 255), Color::FromBytes(60, 150, 255));
-    return s;
+    return Sprite::Create("Art/ProgressFill", 628, 36, [](Sprite& s) {
+      Painter(s).RoundedRect(0, 0, 628, 36, 18, Color::FromBytes(140, 230, 255), Color::FromBytes(60, 150, 255));
+    });
   });
-  Add("Art/Star", [] {
-    auto s = Sprite::Create("Art/Star", 128, 128);
-    Painter(*s).Star(64, 64, 60, 26, 5, kGold);
-    return s;
-  });
-  Add("Art/Spark", [] {
-    auto s = Sprite::Create("Art/Spark", 32, 32);
-    Painter(*s).Circle(16, 16, 14, Color{});
-    return s;
-  });
+  Add("Art/Star", [] { return Sprite::Create("Art/Star", 128, 128, [](Sprite& s) { Painter(s).Star(64, 64, 60, 26, 5, kGold); }); });
+  Add("Art/Spark", [] { return Sprite::Create("Art/Spark", 32, 32, [](Sprite& s) { Painter(s).Circle(16, 16, 14, Color{}); }); });
   for (int d = 0; d <= 9; ++d) {
     const std::string digit = std::to_string(d);
     Add("Art/Digit/" + digit, [digit] { return MakeDigit(digit, kDigitPixels, Color{}); });
@@ -211,14 +204,14 @@ void ProceduralArt::RegisterAll() {
     Add("Art/Marker/stone_" + std::to_string(n), [n] { return StoneBlock(n); });
   }
   Add("Art/Arrow", [] {
-    auto s = Sprite::Create("Art/Arrow", 96, 128);
-    Painter p(*s);
-    p.RoundedRect(32, 48, 32, 80, 10, Color{}, Lighten(kGold, 0.4f));
-    for (int row = 0; row < 56; ++row) {  // the head: a triangle pointing up
-      const float half = row * 0.85f;
-      for (int x = static_cast<int>(48 - half); x <= static_cast<int>(48 + half); ++x) p.Blend(x, row, Color{}, 1.0f);
-    }
-    return s;
+    return Sprite::Create("Art/Arrow", 96, 128, [](Sprite& s) {
+      Painter p(s);
+      p.RoundedRect(32, 48, 32, 80, 10, Color{}, Lighten(kGold, 0.4f));
+      for (int row = 0; row < 56; ++row) {  // the head: a triangle pointing up
+        const float half = row * 0.85f;
+        for (int x = static_cast<int>(48 - half); x <= static_cast<int>(48 + half); ++x) p.Blend(x, row, Color{}, 1.0f);
+      }
+    });
   });
   Add("Images3/Ice_K", [] { return Shard("Images3/Ice_K", 64, 0.9f); });
   Add("Images3/Ice_K2", [] { return Shard("Images3/Ice_K2", 40, 0.8f); });

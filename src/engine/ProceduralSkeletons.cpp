@@ -22,9 +22,8 @@ constexpr float kMascotSize = 200.0f;
 const Color kMascot = Color::FromBytes(150, 110, 230);
 
 std::shared_ptr<Sprite> Disc(const std::string& name, int size, Color color) {
-  auto s = Sprite::Create(name, size, size);
-  Painter(*s).Circle(size / 2.0f, size / 2.0f, size / 2.0f - 1, color);
-  return s;
+  return Sprite::Create(name, size, size,
+                        [=](Sprite& s) { Painter(s).Circle(size / 2.0f, size / 2.0f, size / 2.0f - 1, color); });
 }
 
 BoneKey Key(float t, Vec2 position, float rotation = 0.0f, Vec2 scale = {1, 1}, float alpha = 1.0f) {

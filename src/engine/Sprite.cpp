@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 namespace gemglide {
 
 namespace {
@@ -10,6 +12,13 @@ namespace {
 // have died with its renderer, so it is never touched again (a renderer that
 // is still alive frees its own textures when it is destroyed).
 std::uint64_t gEpoch = 1;
+bool gDeferredPainting = false;
+
+SDL_Surface* BlankSurface(int width, int height) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (surface) SDL_FillRect(surface, nullptr, 0);
+  return surface;
+}
 
 }  // namespace
 
@@ -29,15 +38,34 @@ Sprite::~Sprite() {
 }
 
 std::shared_ptr<Sprite> Sprite::Create(std::string name, int width, int height) {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-  if (surface) SDL_FillRect(surface, nullptr, 0);
-  return std::make_shared<Sprite>(std::move(name), surface);
+  return std::make_shared<Sprite>(std::move(name), BlankSurface(width, height));
 }
 
-int Sprite::Width() const { return _surface ? _surface->w : 0; }
-int Sprite::Height() const { return _surface ? _surface->h : 0; }
+std::shared_ptr<Sprite> Sprite::Create(std::string name, int width, int height, Painting paint) {
+  auto sprite = std::make_shared<Sprite>(std::move(name), nullptr);
+  sprite->_width = std::max(width, 0);
+  sprite->_height = std::max(height, 0);
+  sprite->_paint = paint ? std::move(paint) : [](Sprite&) {};
+  if (!gDeferredPainting) sprite->Paint();
+  return sprite;
+}
+
+void Sprite::SetDeferredPainting(bool deferred) { gDeferredPainting = deferred; }
+
+void Sprite::Paint() const {
+  // Taken out first: the painting looks at the surface through this sprite.
+  Painting paint = std::move(_paint);
+  _paint = nullptr;
+  _surface = BlankSurface(_width, _height);
+  if (_surface) SDL_SetSurfaceBlendMode(_surface, SDL_BLENDMODE_BLEND);
+  if (_surface) paint(const_cast<Sprite&>(*this));
+}
+
+int Sprite::Width() const { return _surface ? _surface->w : _width; }
+int Sprite::Height() const { return _surface ? _surface->h : _height; }
 
 std::uint32_t Sprite::PixelAt(int x, int y) const {
+  if (_paint) Paint();
   if (!_surface || x < 0 || y < 0 || x >= _surface->w || y >= _surface->h) return 0;
   const auto* row = static_cast<const std::uint8_t*>(_surface->pixels) + y * _surface->pitch;
   const std::uint32_t pixel = reinterpret_cast<const std::uint32_t*>(row)[x];
@@ -47,6 +75,7 @@ std::uint32_t Sprite::PixelAt(int x, int y) const {
 }
 
 SDL_Texture* Sprite::TextureFor(SDL_Renderer* renderer) const {
+  if (_paint) Paint();
   if (!_surface || !renderer) return nullptr;
   if (_texture && _textureOwner == renderer && _textureEpoch == gEpoch) return _texture;
   if (_texture && _textureEpoch == gEpoch) SDL_DestroyTexture(_texture);

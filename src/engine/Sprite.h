@@ -6,9 +6,16 @@
 // draws it first and dropped when that renderer goes away, which lets the same
 // sprites serve the window, the headless software renderer and tests that
 // never draw at all.
+//
+// A sprite can also be made from a painting: its size is known at once, its
+// pixels are painted straight away or, while painting is deferred, on the
+// first look at them. Headless runs defer, so art that is never drawn is
+// never painted; the window paints everything while the loader shows.
+// Sprites are used from the main thread only.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,11 +35,19 @@ class Sprite {
 
   // A blank transparent sprite of the given size, for drawing into.
   static std::shared_ptr<Sprite> Create(std::string name, int width, int height);
+  // A sprite of the given size whose pixels paint draws into the blank sprite.
+  using Painting = std::function<void(Sprite&)>;
+  static std::shared_ptr<Sprite> Create(std::string name, int width, int height, Painting paint);
+  // While true, paintings wait until their pixels are first needed.
+  static void SetDeferredPainting(bool deferred);
 
   const std::string& Name() const { return _name; }
   int Width() const;
   int Height() const;
-  SDL_Surface* Surface() const { return _surface; }
+  SDL_Surface* Surface() const {
+    if (_paint) Paint();
+    return _surface;
+  }
   // The pixel at (x, y) as 0xRRGGBBAA; 0 outside the sprite.
   std::uint32_t PixelAt(int x, int y) const;
 
@@ -46,8 +61,13 @@ class Sprite {
   static void ForgetRenderer(SDL_Renderer* renderer);
 
  private:
+  // Makes the blank surface and runs the waiting painting.
+  void Paint() const;
+
   std::string _name;
-  SDL_Surface* _surface = nullptr;
+  mutable SDL_Surface* _surface = nullptr;
+  mutable Painting _paint;
+  int _width = 0, _height = 0;  // the size of a sprite not painted yet
   mutable SDL_Texture* _texture = nullptr;
   mutable SDL_Renderer* _textureOwner = nullptr;
   mutable std::uint64_t _textureEpoch = 0;

@@ -14,6 +14,7 @@
 #include "engine/Scene.h"
 #include "engine/SceneLoader.h"
 #include "engine/Screen.h"
+#include "engine/Sprite.h"
 #include "engine/Time.h"
 #include "engine/Tweens.h"
 
@@ -38,6 +39,7 @@ class EngineFixture : public ::testing::Test {
     Assets::ResetState();
     Screen::ResetState();
     Fonts::ResetState();
+    Sprite::SetDeferredPainting(false);
   }
   // Advances the clocks, tweens and delayed calls by whole 1/60 s frames, as
   // the headless loop does.

@@ -47,6 +47,7 @@ void PlayLayer(Node& burst, const char* layer, std::shared_ptr<Sprite> sprite, C
   Node* node = burst.Find(layer);
   auto* particles = node ? node->GetComponent<ParticleBurst>() : nullptr;
   if (!particles) return;
+  node->SetActive(true);
   particles->sprite = std::move(sprite);
   particles->SetColor(tint);
   particles->Seed(seed);
@@ -54,9 +55,14 @@ void PlayLayer(Node& burst, const char* layer, std::shared_ptr<Sprite> sprite, C
   particles->Play();
 }
 
+// Empties every layer and parks it: a burst plays only some of its layers,
+// and the frame's passes skip the parked ones.
 void StopLayers(Node& burst) {
   for (const auto& child : burst.Children()) {
-    if (auto* particles = child->GetComponent<ParticleBurst>()) particles->Clear();
+    if (auto* particles = child->GetComponent<ParticleBurst>()) {
+      particles->Clear();
+      child->SetActive(false);
+    }
   }
 }
 
@@ -222,7 +228,7 @@ const std::shared_ptr<Sprite>& EffectController::WhiteSilhouette(const std::shar
   static const std::shared_ptr<Sprite> none;
   if (!sprite) return none;
   auto& cached = _silhouettes[sprite->Name()];
-  if (!cached) cached = EffectArt::Silhouette("white:" + sprite->Name(), *sprite, Color{});
+  if (!cached) cached = EffectArt::Silhouette("white:" + sprite->Name(), sprite, Color{});
   return cached;
 }
 

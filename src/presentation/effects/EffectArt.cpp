@@ -62,17 +62,17 @@ Color Outlined(float d, float rimWidth, Color fill, Color rim) {
 
 std::shared_ptr<Sprite> EffectArt::Shade(const std::string& name, int width, int height,
                                          const std::function<Color(float, float)>& shader) {
-  auto sprite = Sprite::Create(name, width, height);
-  Painter painter(*sprite);
-  for (int py = 0; py < height; ++py) {
-    const float y = height / 2.0f - (py + 0.5f);
-    for (int px = 0; px < width; ++px) {
-      const float x = px + 0.5f - width / 2.0f;
-      const Color c = shader(x, y);
-      if (c.a > 0.0f) painter.Blend(px, py, c, 1.0f);
+  return Sprite::Create(name, width, height, [width, height, shader](Sprite& s) {
+    Painter painter(s);
+    for (int py = 0; py < height; ++py) {
+      const float y = height / 2.0f - (py + 0.5f);
+      for (int px = 0; px < width; ++px) {
+        const float x = px + 0.5f - width / 2.0f;
+        const Color c = shader(x, y);
+        if (c.a > 0.0f) painter.Blend(px, py, c, 1.0f);
+      }
     }
-  }
-  return sprite;
+  });
 }
 
 std::shared_ptr<Sprite> EffectArt::Glow(const std::string& name, int width, int height, Color color, float power) {
@@ -95,13 +95,13 @@ std::shared_ptr<Sprite> EffectArt::Sparkle(const std::string& name, int size, Co
 }
 
 std::shared_ptr<Sprite> EffectArt::StarShape(const std::string& name, int size, Color color) {
-  auto sprite = Sprite::Create(name, size, size);
-  Painter painter(*sprite);
-  const float c = size / 2.0f;
-  painter.Star(c, c, c * 0.96f, c * 0.42f, 5, Mix(color, Color{}, 0.35f));
-  painter.Star(c, c, c * 0.72f, c * 0.32f, 5, color);
-  painter.Circle(c, c, c * 0.16f, WithAlpha(Color{}, 0.8f));
-  return sprite;
+  return Sprite::Create(name, size, size, [size, color](Sprite& s) {
+    Painter painter(s);
+    const float c = size / 2.0f;
+    painter.Star(c, c, c * 0.96f, c * 0.42f, 5, Mix(color, Color{}, 0.35f));
+    painter.Star(c, c, c * 0.72f, c * 0.32f, 5, color);
+    painter.Circle(c, c, c * 0.16f, WithAlpha(Color{}, 0.8f));
+  });
 }
 
 std::shared_ptr<Sprite> EffectArt::Streak(const std::string& name, int width, int height, Color color) {
@@ -186,17 +186,18 @@ std::shared_ptr<Sprite> EffectArt::StoneBlock(const std::string& name, int lengt
   });
 }
 
-std::shared_ptr<Sprite> EffectArt::Silhouette(const std::string& name, const Sprite& source, Color color) {
-  const int width = source.Width(), height = source.Height();
-  auto sprite = Sprite::Create(name, width, height);
-  Painter painter(*sprite);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const float alpha = (source.PixelAt(x, y) & 0xffu) / 255.0f;
-      if (alpha > 0.0f) painter.Blend(x, y, WithAlpha(color, color.a * alpha), 1.0f);
+std::shared_ptr<Sprite> EffectArt::Silhouette(const std::string& name, std::shared_ptr<const Sprite> source, Color color) {
+  if (!source) return Sprite::Create(name, 0, 0);
+  const int width = source->Width(), height = source->Height();
+  return Sprite::Create(name, width, height, [source = std::move(source), width, height, color](Sprite& s) {
+    Painter painter(s);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const float alpha = (source->PixelAt(x, y) & 0xffu) / 255.0f;
+        if (alpha > 0.0f) painter.Blend(x, y, WithAlpha(color, color.a * alpha), 1.0f);
+      }
     }
-  }
-  return sprite;
+  });
 }
 
 }  // namespace gemglide

@@ -47,7 +47,7 @@ class EffectArt {
   // A grey stone block of `length` cells, as drawn over blocks at game over.
   static std::shared_ptr<Sprite> StoneBlock(const std::string& name, int length, int cellPixels);
   // The source's shape filled with one colour (white highlights of blocks).
-  static std::shared_ptr<Sprite> Silhouette(const std::string& name, const Sprite& source, Color color);
+  static std::shared_ptr<Sprite> Silhouette(const std::string& name, std::shared_ptr<const Sprite> source, Color color);
 };
 
 }  // namespace gemglide
