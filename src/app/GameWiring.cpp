@@ -13,6 +13,7 @@
 #include "engine/Screen.h"
 #include "engine/Time.h"
 #include "gameplay/GamePlayDialog.h"
+#include "gameplay/HostServices.h"
 #include "gameplay/PlayScreen.h"
 #include "gameplay/script/ScriptPlayer.h"
 #include "gameplay/script/Trace.h"
@@ -23,6 +24,7 @@
 #include "presentation/audio/ManagerAudio.h"
 #include "presentation/dialogs/ManagerDialog.h"
 #include "profile/Player.h"
+#include "shell/PlatformBridge.h"
 #include "shell/SceneInit.h"
 #include "tasks/MainThreadTask.h"
 
@@ -86,8 +88,34 @@ std::string PrepareWiring(const Options& options, GameWiring& wiring) {
   return "";
 }
 
+namespace {
+
+static_assert(static_cast<int>(Vibration::remove) == static_cast<int>(PlatformBridge::eVibratorMode::remove));
+static_assert(static_cast<int>(Vibration::bestscore_roundover) ==
+              static_cast<int>(PlatformBridge::eVibratorMode::bestscore_roundover));
+
+// The play screen's requests to the platform go through its bridge; there is
+// no banner to show yet, so only the trace hears that one may show.
+HostServices::Hooks HostHooks(Trace* trace) {
+  HostServices::Hooks hooks;
+  hooks.notifyInited = [] { PlatformBridge::notifyInited(); };
+  hooks.showTrackingTransparency = [] { PlatformBridge::showTrackingTransparency(); };
+  hooks.submitBaseData = [] { PlatformBridge::submitBaseData(); };
+  hooks.vibratorStart = [](Vibration mode) {
+    PlatformBridge::vibratorStart(static_cast<PlatformBridge::eVibratorMode>(mode));
+  };
+  hooks.enterGameTime = [] { return static_cast<std::int64_t>(PlatformBridge::GetEnterGameTime()); };
+  hooks.guideComplete = [trace] {
+    if (trace) trace->Write("ad", {{"op", "OnGuideComplete"}});
+  };
+  return hooks;
+}
+
+}  // namespace
+
 void ConnectGame(FrameLoop& loop, const Options& options, GameWiring& wiring) {
   FrameHooks& hooks = loop.Hooks();
+  HostServices::Set(HostHooks(wiring.trace.get()));
   hooks.firstSceneLoaded = [] { MainThreadTask::Initialize(); };
   hooks.drainTasks = [] { MainThreadTask::RunFrameTasks(); };
   hooks.drainLateTasks = [] {
@@ -148,6 +176,7 @@ void ConnectGame(FrameLoop& loop, const Options& options, GameWiring& wiring) {
 
 void DisconnectGame(GameWiring& wiring) {
   if (wiring.trace) wiring.trace->Detach();
+  HostServices::Set({});
   SceneInit::SetSteps({});
   ManagerAudio::ResetState();
   ManagerDialog::ResetState();

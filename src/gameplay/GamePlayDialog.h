@@ -46,6 +46,7 @@ class GamePlayDialog : public ComponentOf<GamePlayDialog> {
   Node* blockBgLightEff = nullptr;
   Node* blockBgTip = nullptr;
   Node* blockLightTip = nullptr;
+  Node* menuGroup = nullptr;  // carries the MenuGroup, when the screen has one
 
   // At the end of every settled turn, and when the game-over board opens.
   std::function<void()> onTurnEnd;
@@ -63,6 +64,15 @@ class GamePlayDialog : public ComponentOf<GamePlayDialog> {
   void Start() override;
   // The start sequence itself.
   void StartScreen();
+  // After the guide: banners may show, 5 s from now.
+  void ShowBanner();
+  // Scene version "3": the top bar's mask is hidden during the guide and
+  // shown (its light sweep started) otherwise.
+  void CheckShowTopUIMask(bool isStart);
+  // Reports entering the game, then the retention events.
+  void SendEvent();
+  // Coming back from the background counts the login day and the retention.
+  void OnApplicationPause(bool paused) override;
 
   // ---- Turn resolution ----
   void MoveEnd(std::optional<MoveData> moveData, const std::string& previousBlocks, bool specialGoldSuccess,

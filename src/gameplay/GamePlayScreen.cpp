@@ -6,13 +6,16 @@
 #include "engine/Node.h"
 #include "gameplay/GamePlayDialog.h"
 #include "gameplay/GamePlayHooks.h"
+#include "gameplay/HostServices.h"
 #include "presentation/BlockItem.h"
 #include "presentation/audio/ManagerAudio.h"
 #include "presentation/effects/EffectController.h"
+#include "presentation/effects/TopMask.h"
 #include "profile/GameStatus.h"
 #include "profile/ManagerLocalData.h"
 #include "profile/Player.h"
 #include "profile/Statistics.h"
+#include "profile/StoreKeys.h"
 
 namespace gemglide {
 
@@ -25,6 +28,10 @@ constexpr int kGuideStepDropsSecondRecord = 1;
 constexpr float kStartRiseLead = 0.01f;
 constexpr int kGameStartStatus = 3;
 constexpr float kMusicVolume = 0.2f;
+// A player this good has no use for the ice tip.
+constexpr int kIceTipScore = 4000;
+// The banner waits this long after the request.
+constexpr float kBannerDelay = 5.0f;
 
 GameStatus& Counters() { return CurrentGameStatus(); }
 
@@ -85,10 +92,54 @@ void GamePlayDialog::StartScreen() {
   ResetData();
   EffectController* eff = Effects();
   if (Counters().DWAD_REMAINING_STEP > 0 && eff) eff->AddReadyBgIceEff(readyGroup, false);
+  if (!ManagerLocalData::HaveData(StoreKey::AfPlayDay) && Player::GetLoginDay() >= Constant::AF_PLAY_DAY) {
+    Statistics::SendAF("play_day");
+    ManagerLocalData::SetStringData(StoreKey::AfPlayDay, "true");
+  }
+  if (Player::ShouldShowIceTip() && (Player::GetBestScore() >= kIceTipScore || Player::GetCurScore() >= kIceTipScore)) {
+    Player::SetAlreadyShowIceTip();
+  }
+  HostServices::NotifyInited();
+  HostServices::ShowTrackingTransparency();
+  CheckShowTopUIMask(true);
   ManagerAudio::SetMusicVolume(kMusicVolume);
   ManagerAudio::PlayMusic("bg");
   ManagerAudio::SetSoundVolume(1.0f);
+  if (!Player::IsInGuide()) ShowBanner();
+  SendEvent();
   if (eff) eff->LoadResAsync_AfterLoadScene();
+}
+
+void GamePlayDialog::ShowBanner() {
+  After(kBannerDelay, [] { HostServices::GuideComplete(); });
+}
+
+void GamePlayDialog::CheckShowTopUIMask(bool isStart) {
+  if (Constant::SceneVersion != "3") return;
+  Node* mask = GetNode().Find("topUI/topMask");
+  if (!mask) return;
+  if (Player::IsInGuide()) {
+    mask->SetActive(false);
+    return;
+  }
+  auto* topMask = mask->GetComponent<TopMask>();
+  if (!mask->ActiveSelf()) {
+    mask->SetActive(true);
+    if (topMask) topMask->StartShow();
+  } else if (isStart && topMask) {
+    topMask->StartShow();
+  }
+}
+
+void GamePlayDialog::SendEvent() {
+  Statistics::SendES("EnterGame", {{"time", HostServices::EnterGameTime()}});
+  Statistics::SendRetention();
+}
+
+void GamePlayDialog::OnApplicationPause(bool paused) {
+  if (paused) return;
+  Player::AddLoginDay();
+  Statistics::SendRetention();
 }
 
 void GamePlayDialog::ResetData() {
@@ -173,6 +224,7 @@ void GamePlayDialog::ClearBlocksData() {
 
 void GamePlayDialog::RestartGame(bool isRestart) {
   _isRestart = isRestart;
+  if (isRestart) Statistics::SendGameOverData();  // the abandoned game's report
   ClearBlocksData();
   ResetData();
 }

@@ -16,8 +16,10 @@
 #include "engine/Tweens.h"
 #include "gameplay/GamePlayDialog.h"
 #include "gameplay/GamePlayHooks.h"
+#include "gameplay/HostServices.h"
 #include "presentation/BlockItem.h"
 #include "presentation/effects/EffectController.h"
+#include "presentation/menu/MenuGroup.h"
 #include "profile/AFData.h"
 #include "profile/GameStatus.h"
 #include "profile/ManagerLocalData.h"
@@ -51,8 +53,6 @@ constexpr float kCountdownStep = 1.0f;
 // A target of this many rows or more makes an empty board an all-clear.
 constexpr int kAllClearMinRows = 3;
 constexpr int kMascotCombo = 3;
-constexpr int kVibratorTime = 300;
-constexpr int kVibratorAmplitude = 200;
 constexpr int kSoundCount = 6;
 
 GameStatus& Counters() { return CurrentGameStatus(); }
@@ -135,6 +135,7 @@ void GamePlayDialog::MoveEnd(std::optional<MoveData> moveData, const std::string
     counters.SlideNumber += 1;
     if (Player::IsSecondChanceUsed()) counters.ContinueSlide += 1;
     Blocks::UpdateLengthRate(counters.SlideNumber);
+    if (MenuGroup* menu = menuGroup ? menuGroup->GetComponent<MenuGroup>() : nullptr) menu->AutoCloseMenuGroup();
     if (_firstTimeSlide) {
       _firstTimeSlide = false;
       Statistics::Send("slide_block_first");
@@ -250,6 +251,7 @@ void GamePlayDialog::ClearStage(std::shared_ptr<ClearContext> ctx) {
   if (_firstTimeRemove) {
     _firstTimeRemove = false;
     Statistics::Send("remove_block_first");
+    HostServices::SubmitBaseData();
   }
   const int cleared = static_cast<int>(ctx->clearHang.size());
   counters.RemoveNumber += cleared;
@@ -466,6 +468,7 @@ void GamePlayDialog::GuideRowEffect(std::shared_ptr<ClearContext> ctx) {
       if (item && eff) eff->ShowClearSpecialEdgeEff(item, kHighlightDelay, kHighlightOpacity, kHighlightFade);
     }
     counters.RemoveShake += 1;
+    if (ctx->shouldVibrator) HostServices::VibratorStart(Vibration::remove);
   }
   if (ctx->clearHang.size() > 1) counters.ComboShake += 1;
 }
@@ -698,6 +701,8 @@ void GamePlayDialog::EndOfTurn() {
       if (eff) eff->RemoveGuideStepEff(true);
       SendAFOnce(&AFData::guide_end, "guide_end");
       Statistics::Send("enter_game");
+      ShowBanner();
+      CheckShowTopUIMask(false);
     }
   }
   _clearCombo = -1;
@@ -759,7 +764,7 @@ void GamePlayDialog::CheckDeadWarning() {
 }
 
 void GamePlayDialog::Vibrate() {
-  if (Constant::VibratorSwitch) Tools::DoVibrator(kVibratorTime, kVibratorAmplitude);
+  if (Constant::VibratorSwitch) Tools::DoVibrator(Constant::VibratorTime, Constant::VibratorAmplitude);
 }
 
 }  // namespace gemglide

@@ -9,6 +9,8 @@
 #include "presentation/ReadyGroup.h"
 #include "presentation/ScoreGroup.h"
 #include "presentation/effects/EffectController.h"
+#include "presentation/effects/TopMask.h"
+#include "presentation/menu/MenuGroup.h"
 
 namespace gemglide {
 
@@ -60,6 +62,19 @@ GamePlayDialog& InstallPlayScreen(Node& root) {
   for (const char* placeholder : {"textScore", "levelGroup"}) {
     if (Node* old = top->Find(placeholder)) old->SetActive(false);
   }
+  // The mask over the top bar (shown in scene version "3" once the guide
+  // is over) and the slide-out menu.
+  if (!top->Find("topMask")) {
+    Node& mask = top->AddChild("topMask");
+    mask.AddChild("lightEff");
+    mask.AddComponent<TopMask>();
+    mask.SetActive(false);
+  }
+  Node* menu = root.Find("menuGroup");
+  if (!menu) menu = &root.AddChild("menuGroup");
+  if (!menu->GetComponent<MenuGroup>()) menu->AddComponent<MenuGroup>();
+  screen.menuGroup = menu;
+
   std::shared_ptr<Node> panel = ScoreGroup::MakePanel();
   ScoreGroup* score = panel->GetComponent<ScoreGroup>();
   top->AddChild(panel);

@@ -1,5 +1,9 @@
 #include "profile/Statistics.h"
 
+#include "data/Tools.h"
+#include "profile/AFData.h"
+#include "profile/Player.h"
+
 namespace gemglide {
 
 namespace {
@@ -19,6 +23,30 @@ void Statistics::Send(const std::string& eventName, const nlohmann::json& params
 
 void Statistics::SendAF(const std::string& eventName) {
   if (SinkSlot()) SinkSlot()("SendAF", eventName, nlohmann::json::object());
+}
+
+void Statistics::SendES(const std::string& eventName, const nlohmann::json& params) {
+  if (SinkSlot()) SinkSlot()("SendES", eventName, params);
+}
+
+void Statistics::SendGameOverData() {
+  if (SinkSlot()) SinkSlot()("SendGameOverData", "", nlohmann::json::object());
+}
+
+void Statistics::SendRetention() {
+  const auto day = static_cast<std::int64_t>(Tools::OneDayMilliseconds);
+  const std::int64_t first = Player::GetFirstOpenAppTime();
+  const std::int64_t elapsed = Tools::GetLocalEpochMillis() - first;
+  // Calendar days from the first launch to the end of today (23:59:59).
+  const DateTime firstOpen{Tools::ToLocal(0).wallMillis + first};
+  const std::int64_t nowWall = Tools::Now().wallMillis;
+  const std::int64_t todayStart = nowWall - ((nowWall % day) + day) % day;
+  const int days = Tools::DiffDays(firstOpen, DateTime{todayStart + day - 1000});
+
+  if (elapsed >= day && elapsed <= 2 * day) SendAFOnce(&AFData::day1_retention_24h, "day1_retention_24h");
+  if (elapsed >= 3 * day && elapsed <= 4 * day) SendAFOnce(&AFData::day3_retention_72h, "day3_retention_72h");
+  if (days == 1) SendAFOnce(&AFData::day1_retention, "day1_retention");
+  if (days == 3) SendAFOnce(&AFData::day3_retention, "day3_retention");
 }
 
 }  // namespace gemglide

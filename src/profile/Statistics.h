@@ -1,6 +1,8 @@
 // Statistics: the facade through which the game reports named analytics
 // events. It only forwards: the analytics services (and the headless trace)
-// install a sink; with none installed, events go nowhere.
+// install a sink; with none installed, events go nowhere. The retention
+// events are worked out here from the first-launch time, each sent once per
+// installation.
 #pragma once
 
 #include <functional>
@@ -19,6 +21,14 @@ class Statistics {
   static void Send(const std::string& eventName, const nlohmann::json& params = nlohmann::json::object());
   // Once-only attribution events.
   static void SendAF(const std::string& eventName);
+  // Events for the general analytics service's own dashboards.
+  static void SendES(const std::string& eventName, const nlohmann::json& params = nlohmann::json::object());
+  // The retention events due now: a full day (or three) since the first
+  // launch, and the first launch one (or three) calendar days ago.
+  static void SendRetention();
+  // The finished (or abandoned) game's report; the services take none, so
+  // only the sink hears of it.
+  static void SendGameOverData();
 };
 
 }  // namespace gemglide

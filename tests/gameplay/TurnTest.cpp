@@ -1,5 +1,8 @@
 #include "gameplay/PlayScreenFixture.h"
 #include "gameplay/dialogs/GameOverDialogA.h"
+#include "gameplay/HostServices.h"
+#include "presentation/effects/TopMask.h"
+#include "profile/Statistics.h"
 #include "profile/Achievement.h"
 
 namespace gemglide {
@@ -122,6 +125,9 @@ TEST_F(TurnTest, TheSecondClearingPassPlaysTheNextSound) {
 
 TEST_F(TurnTest, ATopRowBlockEndsTheGame) {
   Constant::SceneVersion = "3";
+  std::vector<std::string> reports;
+  Statistics::SetSink([&reports](const std::string& op, const std::string&, const nlohmann::json&) { reports.push_back(op); });
+  auto& topMask = Scene::Root().AddChild("topMask").AddComponent<TopMask>();
   Tables(1, 0);
   QueueQuietRows(2);
   Board(std::vector<std::string>(10, "a......."));
@@ -149,9 +155,13 @@ TEST_F(TurnTest, ATopRowBlockEndsTheGame) {
   EXPECT_TRUE(gameOver->AgainShown());
   EXPECT_EQ(Player::GetBestScore(), 50);
   EXPECT_FALSE(ManagerLocalData::HaveData("BLOCKS_DATA"));
+  EXPECT_EQ(std::count(reports.begin(), reports.end(), "SendGameOverData"), 1);
+  EXPECT_TRUE(topMask.IsHiding());  // the board covers the top bar's light
   // "again" starts a new game.
   gameOver->OnBtnClk("again");
   EXPECT_EQ(ManagerDialog::IsExistDialog("GameOverDialog"), nullptr);
+  EXPECT_FALSE(topMask.IsHiding());
+  Statistics::SetSink(nullptr);
   EXPECT_EQ(Player::GetCurScore(), 0);
   ASSERT_GE(FramesUntilInput(), 0);
   EXPECT_LT(Blocks::GetHangNum(), 10);
@@ -159,11 +169,17 @@ TEST_F(TurnTest, ATopRowBlockEndsTheGame) {
 
 TEST_F(TurnTest, TheOtherLooksShowStarsAndTheAchievementBoard) {
   Constant::SceneVersion = "2";
+  std::vector<std::string> told;
+  Statistics::SetSink([&told](const std::string& op, const std::string&, const nlohmann::json&) { told.push_back(op); });
+  HostServices::Hooks hooks;
+  hooks.vibratorStart = [&told](Vibration mode) { told.push_back("vibrate " + std::to_string(static_cast<int>(mode))); };
+  HostServices::Set(hooks);
   Constant::AchievementSwitch = true;
   Tables(1, 0);
   QueueQuietRows(2);
   Board(std::vector<std::string>(10, "a......."));
   Player::SetCurScore(4500);  // two stars with the default thresholds 0, 4000, 12000
+  Player::NewBestStatus();     // as the score panel marks it on passing the best
   Constant::GameStatusData->RemoveNumber = 30;
   Constant::GameStatusData->ComboNumber = 3;
   screen->MoveEnd(std::nullopt, "", false, true);
@@ -182,8 +198,13 @@ TEST_F(TurnTest, TheOtherLooksShowStarsAndTheAchievementBoard) {
   EXPECT_EQ(board->RowPercent(0), "25%");  // the shipped table: from 25 rows cleared, 25 %
   EXPECT_EQ(board->RowPercent(1), "1%");   // 0 frozen: the first row's percent
   EXPECT_EQ(Player::GetBestScore(), 4500);
+  // A new best vibrates once and the game's report goes out once.
+  EXPECT_EQ(std::count(told.begin(), told.end(), "vibrate 6"), 1);
+  EXPECT_EQ(std::count(told.begin(), told.end(), "SendGameOverData"), 1);
   EXPECT_TRUE(board->Press("again"));
   EXPECT_EQ(ManagerDialog::IsExistDialog("GameOverDialog"), nullptr);
+  Statistics::SetSink(nullptr);
+  HostServices::Set({});
 }
 
 TEST_F(TurnTest, WithALoadedAdvertTheSecondChanceIsOfferedAndClearsTheBand) {

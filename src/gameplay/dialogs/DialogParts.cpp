@@ -3,10 +3,12 @@
 #include "engine/Image.h"
 #include "engine/Label.h"
 #include "engine/Node.h"
+#include "engine/Scene.h"
 #include "engine/Viewport.h"
 #include "gameplay/GamePlayDialog.h"
 #include "presentation/audio/ManagerAudio.h"
 #include "presentation/dialogs/ManagerDialog.h"
+#include "presentation/effects/TopMask.h"
 
 namespace gemglide {
 
@@ -18,6 +20,17 @@ constexpr int kButtonFont = 64;
 const Color kDim = Color::FromBytes(10, 14, 40, 220);
 
 }  // namespace
+
+void SetTopMaskLight(bool on) {
+  Node* node = Scene::Find("topMask");
+  TopMask* mask = node ? node->GetComponent<TopMask>() : nullptr;
+  if (!mask) return;
+  if (on) {
+    mask->ShowLight();
+  } else {
+    mask->HideLight();
+  }
+}
 
 std::shared_ptr<Node> MakeDialogRoot(const std::string& name) {
   std::shared_ptr<Node> dialog = Node::Create(name);

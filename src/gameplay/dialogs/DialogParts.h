@@ -19,6 +19,10 @@ Label& AddDialogText(Node& parent, const std::string& name, int size, Vec2 at, c
                      Color color = {});
 Node& AddDialogButton(Node& parent, const std::string& name, Vec2 at, Color color, const std::string& text);
 
+// Switches the light of the top bar's mask off or back on (while a dialog
+// covers the screen); nothing when the screen has no mask.
+void SetTopMaskLight(bool on);
+
 // Closes the game-over board named `dialogName`, starts the next game on the
 // screen and brings the music back.
 void PlayAgain(const char* dialogName, GamePlayDialog* screen);

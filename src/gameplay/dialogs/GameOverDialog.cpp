@@ -5,12 +5,14 @@
 #include "engine/Label.h"
 #include "engine/Node.h"
 #include "gameplay/GamePlayDialog.h"
+#include "gameplay/HostServices.h"
 #include "gameplay/dialogs/DialogParts.h"
 #include "presentation/NumChange.h"
 #include "presentation/audio/ManagerAudio.h"
 #include "presentation/dialogs/ManagerDialog.h"
 #include "profile/ManagerLocalData.h"
 #include "profile/Player.h"
+#include "profile/Statistics.h"
 
 namespace gemglide {
 
@@ -82,8 +84,10 @@ void GameOverDialog::Start() {
           kSettle, node.get());
     }
   };
+  if (newBest) HostServices::VibratorStart(Vibration::bestscore_roundover);
   Delay::Run(
       [this, score, newBest, shown, showAgainLater] {
+        SetTopMaskLight(false);
         if (score == 0) {
           ShowAgain();
         } else {
@@ -104,10 +108,13 @@ void GameOverDialog::Start() {
           NumChange(*bestScore, Player::GetBestScore(), kCountTime, nullptr, false,
                     [] { ManagerAudio::PlaySound("numChange"); });
         }
+        Statistics::SendGameOverData();
         ManagerLocalData::SaveData();
       },
       kStartDelay, self);
 }
+
+void GameOverDialog::OnDestroy() { SetTopMaskLight(true); }
 
 void GameOverDialog::ShowAgain() {
   if (btnAgain) btnAgain->SetActive(true);

@@ -32,6 +32,8 @@ class GameOverDialog : public ComponentOf<GameOverDialog>, public PressableDialo
   static void SetScreen(GamePlayDialog* screen);
 
   void Start() override;
+  // The top bar's light comes back when the board goes.
+  void OnDestroy() override;
   // "again": close, start a new game, music back on.
   void OnBtnClk(const std::string& btnType);
 

@@ -11,6 +11,7 @@
 #include "engine/Node.h"
 #include "engine/Tweens.h"
 #include "gameplay/GamePlayDialog.h"
+#include "gameplay/HostServices.h"
 #include "gameplay/dialogs/DialogParts.h"
 #include "presentation/NumChange.h"
 #include "presentation/audio/ManagerAudio.h"
@@ -18,6 +19,7 @@
 #include "profile/Achievement.h"
 #include "profile/ManagerLocalData.h"
 #include "profile/Player.h"
+#include "profile/Statistics.h"
 
 namespace gemglide {
 
@@ -93,12 +95,14 @@ void GameOverDialogA::Start() {
   (newBest ? curScore : newBestScore)->GetNode().SetActive(false);
   const auto numChange = [] { ManagerAudio::PlaySound("numChange"); };
   if (newBest) {
+    HostServices::VibratorStart(Vibration::bestscore_roundover);
     ManagerAudio::PlaySound("newRecord");
     NumChange(*newBestScore, score, kCountTime, nullptr, false, numChange);
     NumChange(*bestScore, Player::GetBestScore(), kCountTime, nullptr, false, numChange);
   } else {
     NumChange(*curScore, score, kCountTime, nullptr, false, numChange);
   }
+  Statistics::SendGameOverData();
   ManagerLocalData::SaveData();
   ShowStars();
   if (Constant::AchievementSwitch) {

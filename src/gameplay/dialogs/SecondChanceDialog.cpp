@@ -41,9 +41,14 @@ std::shared_ptr<Node> SecondChanceDialog::MakeTemplate() {
 }
 
 void SecondChanceDialog::Start() {
+  if (Constant::SceneVersion == "3") SetTopMaskLight(false);
   if (curScore) curScore->SetText(std::to_string(Player::GetCurScore()));
   CurrentGameStatus().continueShow = true;
   Tick();
+}
+
+void SecondChanceDialog::OnDestroy() {
+  if (Constant::SceneVersion == "3") SetTopMaskLight(true);
 }
 
 void SecondChanceDialog::Tick() {

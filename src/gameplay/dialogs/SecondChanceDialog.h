@@ -26,6 +26,7 @@ class SecondChanceDialog : public ComponentOf<SecondChanceDialog>, public Pressa
   Label* countDown = nullptr;
 
   void Start() override;
+  void OnDestroy() override;
   // "playOn" or "noThx".
   void OnBtnClk(const std::string& btnType);
   int RemainTime() const { return _remainTime; }

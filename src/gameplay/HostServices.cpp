@@ -1,0 +1,27 @@
+#include "gameplay/HostServices.h"
+
+namespace gemglide {
+
+namespace {
+
+HostServices::Hooks& Current() {
+  static HostServices::Hooks hooks;
+  return hooks;
+}
+
+template <typename Fn, typename... Args>
+void CallIfSet(const Fn& fn, Args... args) {
+  if (fn) fn(args...);
+}
+
+}  // namespace
+
+void HostServices::Set(Hooks hooks) { Current() = std::move(hooks); }
+void HostServices::NotifyInited() { CallIfSet(Current().notifyInited); }
+void HostServices::ShowTrackingTransparency() { CallIfSet(Current().showTrackingTransparency); }
+void HostServices::SubmitBaseData() { CallIfSet(Current().submitBaseData); }
+void HostServices::VibratorStart(Vibration mode) { CallIfSet(Current().vibratorStart, mode); }
+std::int64_t HostServices::EnterGameTime() { return Current().enterGameTime ? Current().enterGameTime() : 0; }
+void HostServices::GuideComplete() { CallIfSet(Current().guideComplete); }
+
+}  // namespace gemglide
