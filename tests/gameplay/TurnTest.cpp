@@ -261,7 +261,7 @@ TEST_F(TurnTest, AClearedGoldBlockReplaysThePassWithItsColourClear) {
   ASSERT_GE(FramesUntilInput(), 0);
   EXPECT_EQ(Constant::GameStatusData->SpecialGoldShake, 1);
   EXPECT_EQ(Constant::GameStatusData->SpecialGold, 1);
-  EXPECT_TRUE(Did("ShowClearSpecialEffGold 4"));
+  EXPECT_TRUE(Did("ShowClearSpecialEffGold 4 [8,10,12]"));  // the gold cell and the cells it cleared
   // The red singles went with the colour clear; the blue pair fell to row 0.
   EXPECT_EQ(test::MapPicture(2), (std::vector<std::string>{"........", "......##"}));
   ExpectItemsMatchModel();

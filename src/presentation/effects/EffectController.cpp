@@ -6,6 +6,8 @@
 // files beside this one.
 #include "presentation/effects/EffectController.h"
 
+#include <nlohmann/json.hpp>
+
 #include "data/Constant.h"
 #include "engine/Assets.h"
 #include "engine/Delay.h"
@@ -362,19 +364,17 @@ void EffectController::RemoveClearSpecialEff(BlockItem* item) {
   Note("RemoveClearSpecialEff", Describe(item));
 }
 
+// The lists these effects take are recorded as compact JSON after the cell.
 void EffectController::ShowClearSpecialEffBronze(int bronzePosIndex, const std::vector<std::array<int, 2>>& splitInfo) {
-  (void)splitInfo;
-  Note("ShowClearSpecialEffBronze", std::to_string(bronzePosIndex));
+  Note("ShowClearSpecialEffBronze", std::to_string(bronzePosIndex) + " " + nlohmann::json(splitInfo).dump());
 }
 
 void EffectController::ShowClearSpecialEffGold(int goldPosIndex, const std::vector<int>& edgeBlocks) {
-  (void)edgeBlocks;
-  Note("ShowClearSpecialEffGold", std::to_string(goldPosIndex));
+  Note("ShowClearSpecialEffGold", std::to_string(goldPosIndex) + " " + nlohmann::json(edgeBlocks).dump());
 }
 
 void EffectController::ShowClearSpecialEffGoldSplit(int goldPosIndex, const std::vector<std::vector<int>>& edgeToNew) {
-  (void)edgeToNew;
-  Note("ShowClearSpecialEffGoldSplit", std::to_string(goldPosIndex));
+  Note("ShowClearSpecialEffGoldSplit", std::to_string(goldPosIndex) + " " + nlohmann::json(edgeToNew).dump());
 }
 
 void EffectController::ShowClearSpecialEffGoldOnly(BlockItem* goldItem) {
