@@ -32,6 +32,7 @@ constexpr float kMusicVolume = 0.2f;
 constexpr int kIceTipScore = 4000;
 // The banner waits this long after the request.
 constexpr float kBannerDelay = 5.0f;
+constexpr float kTallScreenTopLift = 50.0f;
 
 GameStatus& Counters() { return CurrentGameStatus(); }
 
@@ -85,6 +86,10 @@ void GamePlayDialog::StartScreen() {
     return;
   }
   UpdateScoreUi(false);
+  // On very tall screens the older looks lift their top bar.
+  if ((Constant::SceneVersion == "1" || Constant::SceneVersion == "2") && Constant::IsDeviceSoHeight) {
+    if (Node* top = GetNode().Find("topUI")) top->position = {0.0f, top->position.y + kTallScreenTopLift};
+  }
   GameStatus& counters = Counters();
   Blocks::UpdateLengthRate(counters.SlideNumber);
   // The resume pass takes one step off again.

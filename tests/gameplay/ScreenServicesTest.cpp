@@ -62,6 +62,19 @@ TEST_F(ScreenServicesTest, TheStartReportsEnteringThePlayDayOnceAndThePlatformNo
   EXPECT_FALSE(Sent("SendAF play_day"));
 }
 
+TEST_F(ScreenServicesTest, TallScreensLiftTheTopBarInTheOlderLooks) {
+  Node& top = screenNode->AddChild("topUI");
+  top.position = {30.0f, 700.0f};
+  Constant::IsDeviceSoHeight = true;
+  Constant::SceneVersion = "3";
+  screen->StartScreen();
+  EXPECT_FLOAT_EQ(top.position.y, 700.0f);
+  Constant::SceneVersion = "2";
+  screen->StartScreen();
+  EXPECT_FLOAT_EQ(top.position.x, 0.0f);
+  EXPECT_FLOAT_EQ(top.position.y, 750.0f);
+}
+
 TEST_F(ScreenServicesTest, AGoodPlayerNeverSeesTheIceTip) {
   ASSERT_TRUE(Player::ShouldShowIceTip());
   Player::SetBestScore(4000);
