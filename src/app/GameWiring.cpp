@@ -91,6 +91,7 @@ std::string PrepareWiring(const Options& options, GameWiring& wiring) {
 namespace {
 
 static_assert(static_cast<int>(Vibration::remove) == static_cast<int>(PlatformBridge::eVibratorMode::remove));
+static_assert(static_cast<int>(Vibration::special_gold) == static_cast<int>(PlatformBridge::eVibratorMode::special_gold));
 static_assert(static_cast<int>(Vibration::bestscore_roundover) ==
               static_cast<int>(PlatformBridge::eVibratorMode::bestscore_roundover));
 

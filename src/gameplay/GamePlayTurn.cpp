@@ -346,6 +346,7 @@ void GamePlayDialog::ClearStage(std::shared_ptr<ClearContext> ctx) {
   float lead = 0.0f;
   if (ctx->isSpecialGold && !ctx->previousBlocks.empty() && ctx->specialGoldSuccess) {
     Counters().SpecialGoldShake += 1;
+    HostServices::VibratorStart(Vibration::special_gold);
     switch (Blocks::GetSpecialGoldEffType()) {
       case static_cast<int>(SpecialGoldEffType::NoNewBlocks):
         _specialGoldEffNoNewBlocksTime = Constant::SpecialGoldEffNoNewBlocksTime;
@@ -397,6 +398,7 @@ void GamePlayDialog::ClearStage(std::shared_ptr<ClearContext> ctx) {
         if (item && eff) eff->ShowClearSpecialEdgeEff(item, kHighlightDelay, kRowFlashOpacity, kHighlightFade);
       }
       counters.RemoveShake += 1;
+      if (ctx->shouldVibrator) HostServices::VibratorStart(Vibration::remove);
     }
     if (ctx->clearHang.size() > 1) counters.ComboShake += 1;
   }

@@ -132,12 +132,20 @@ TEST_F(ScreenServicesTest, AMoveClosesTheMenuExceptInSceneVersionThree) {
   }
 }
 
-TEST_F(ScreenServicesTest, TheFirstClearSubmitsTheBaseDataOnce) {
-  Board({"........", "a.......", "bbbb.ccc"});
-  screen->MoveEnd(MoveData{4, 0, 8}, "", false, true);
-  ASSERT_GE(FramesUntilInput(), 0);
-  EXPECT_EQ(Told("submitBaseData"), 1);
-  EXPECT_TRUE(Sent("Send remove_block_first"));
+TEST_F(ScreenServicesTest, TheFirstClearSubmitsTheBaseDataAndClearedRowsVibrateInSceneVersionThree) {
+  for (const char* version : {"2", "3"}) {
+    Constant::SceneVersion = version;
+    host.clear();
+    Tables(1, 0);  // no top-up: only the one row clears
+    QueueQuietRows(2);
+    Board({"........", "a.......", "bbbb.ccc"});
+    screen->MoveEnd(MoveData{4, 0, 8}, "", false, true);
+    ASSERT_GE(FramesUntilInput(), 0);
+    EXPECT_EQ(Told("vibrate 0"), std::string(version) == "3" ? 1 : 0) << version;
+  }
+  // Once per screen.
+  EXPECT_EQ(std::count(events.begin(), events.end(), "Send remove_block_first"), 1);
+  EXPECT_EQ(Told("submitBaseData"), 0);  // the second version's clear was not the first
 }
 
 TEST_F(ScreenServicesTest, OnlyARestartFromTheMenuReportsTheAbandonedGame) {
