@@ -258,7 +258,6 @@ TEST_F(AcceptanceTest, KillingTheGameMidTurnResumesTheLastSettledTurn) {
       std::string log;
       const auto killed = PlayAndKill(runDir, std::to_string(11 + attempt), point, log);
       ASSERT_TRUE(killed) << log;
-      midTurn = killed->midTurn;
       json settled;
       for (const json& line : killed->trace) {
         if (IsKind(line, "turn")) settled = line;
@@ -271,6 +270,15 @@ TEST_F(AcceptanceTest, KillingTheGameMidTurnResumesTheLastSettledTurn) {
       ASSERT_EQ(WaitExit(again, kRunSeconds), 0) << ReadFile(again.outPath);
       const auto resumed = FirstTurn(ReadTrace(trace));
       ASSERT_TRUE(resumed) << ReadFile(again.outPath);
+      // The end of a turn stores its result, then traces it. A kill while
+      // that store write is under way (once its data is written to the file
+      // system it survives the process) resumes the game one turn further on
+      // than the trace shows; that attempt proves nothing either way.
+      if ((*resumed)["slides"] == settled["slides"].get<int>() + 1) {
+        EXPECT_GE((*resumed)["score"].get<int>(), settled["score"].get<int>());
+        continue;
+      }
+      midTurn = killed->midTurn;
       for (const char* field : {"board", "score", "best", "level", "slides"}) {
         EXPECT_EQ((*resumed)[field], settled[field]) << field;
       }
