@@ -7,6 +7,7 @@
 #include "gameplay/GamePlayDialog.h"
 #include "gameplay/GamePlayHooks.h"
 #include "gameplay/HostServices.h"
+#include "presentation/AchievementTips.h"
 #include "presentation/BlockItem.h"
 #include "presentation/audio/ManagerAudio.h"
 #include "presentation/effects/EffectController.h"
@@ -68,9 +69,10 @@ void GamePlayDialog::UpdateScoreUi(bool showEff) {
   _unitBlockScore = Blocks::GetUnitBlockScoreByCurScore(Player::GetCurScore());
 }
 
-void GamePlayDialog::AddAchievementTip(const std::string& /*title*/, int /*num*/) {
-  // Achievement banners are shown by the tips component when achievements
-  // are switched on; with them off (the default look) tips are dropped.
+void GamePlayDialog::AddAchievementTip(const std::string& title, int num) {
+  // The tips component decides whether achievements are on and queues the
+  // banner; a screen without the component drops the tip.
+  if (AchievementTips* tips = Constant::AchievementScript) tips->AddAchievementTip(title, num);
 }
 
 void GamePlayDialog::Start() {

@@ -6,6 +6,7 @@
 #include "engine/Node.h"
 #include "gameplay/GamePlayDialog.h"
 #include "gameplay/InputModel.h"
+#include "presentation/AchievementTips.h"
 #include "presentation/ReadyGroup.h"
 #include "presentation/ScoreGroup.h"
 #include "presentation/effects/EffectController.h"
@@ -48,6 +49,13 @@ GamePlayDialog& InstallPlayScreen(Node& root) {
   screen.blockGroup = &root.AddChild("blockGroup");
   screen.blockLightTip = &Highlight(root, "blockLightTip", Color{1, 1, 1, kHighlightAlpha});
   screen.blockLightTip->pivot = {0.5f, 0.5f};
+
+  // The achievement banners show over the board and its effects, under the
+  // menu and the dialogs.
+  Node& tipsNode = root.AddChild("achievementTips");
+  auto& tips = tipsNode.AddComponent<AchievementTips>();
+  tips.tipBoard = AchievementTips::MakeTipBoard();
+  Constant::AchievementScript = &tips;
 
   Node* ready = root.Find("readyGroup");
   if (!ready) ready = &root.AddChild("readyGroup");

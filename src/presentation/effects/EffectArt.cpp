@@ -151,6 +151,17 @@ std::shared_ptr<Sprite> EffectArt::Pointer(const std::string& name, int width, i
   });
 }
 
+std::shared_ptr<Sprite> EffectArt::CheckMark(const std::string& name, int size, Color fill, Color rim) {
+  const float s = size / 2.0f;
+  return Shade(name, size, size, [=](float x, float y) {
+    const float u = x / s, v = y / s;  // -1 to 1
+    const Vec2 corner{-0.2f, -0.55f};
+    float d = Capsule(u, v, Vec2{-0.7f, 0.0f}, corner, 0.16f);
+    d = std::min(d, Capsule(u, v, corner, Vec2{0.72f, 0.62f}, 0.16f));
+    return Outlined(d * s, 4.0f, fill, rim);
+  });
+}
+
 std::shared_ptr<Sprite> EffectArt::Hand(const std::string& name, int size) {
   const float s = size / 2.0f;
   const Color skin = Color::FromBytes(255, 236, 214);

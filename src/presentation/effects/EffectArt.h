@@ -42,6 +42,9 @@ class EffectArt {
   static std::shared_ptr<Sprite> Arrow(const std::string& name, int width, int height, Color fill, Color rim);
   // A small triangle pointing down (the tail of a tip bubble).
   static std::shared_ptr<Sprite> Pointer(const std::string& name, int width, int height, Color color);
+  // A check mark: a short and a long stroke meeting low left of centre,
+  // filled with `fill` and outlined with `rim`.
+  static std::shared_ptr<Sprite> CheckMark(const std::string& name, int size, Color fill, Color rim);
   // A pointing hand, index finger up and to the left of centre.
   static std::shared_ptr<Sprite> Hand(const std::string& name, int size);
   // A grey stone block of `length` cells, as drawn over blocks at game over.
