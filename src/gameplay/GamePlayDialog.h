@@ -62,6 +62,8 @@ class GamePlayDialog : public ComponentOf<GamePlayDialog> {
   // music) when the component starts; off for screens that tests drive.
   bool autoStart = false;
   void Start() override;
+  // The shared reference to the screen goes with it.
+  void OnDestroy() override;
   // The start sequence itself.
   void StartScreen();
   // After the guide: banners may show, 5 s from now.

@@ -75,6 +75,10 @@ void GamePlayDialog::AddAchievementTip(const std::string& title, int num) {
   if (AchievementTips* tips = Constant::AchievementScript) tips->AddAchievementTip(title, num);
 }
 
+void GamePlayDialog::OnDestroy() {
+  if (Constant::GamePlayScript == this) Constant::GamePlayScript = nullptr;
+}
+
 void GamePlayDialog::Start() {
   if (autoStart) StartScreen();
 }

@@ -18,8 +18,12 @@ TEST_F(AchievementTipsScreenTest, TheInstalledScreenSharesItsTipsUntilItGoes) {
   ASSERT_NE(tips, nullptr);
   EXPECT_EQ(Constant::AchievementScript, tips);
   EXPECT_NE(tips->tipBoard, nullptr);  // the banner of the looks that load none
+  EXPECT_EQ(Constant::GamePlayScript, root->GetComponent<GamePlayDialog>());
   root->Destroy();
+  // No shared reference outlives the screen.
   EXPECT_EQ(Constant::AchievementScript, nullptr);
+  EXPECT_EQ(Constant::GamePlayScript, nullptr);
+  EXPECT_EQ(Constant::EffCtrlScript, nullptr);
 }
 
 TEST_F(AchievementTipsScreenTest, ATwoRowComboShowsItsBanner) {
