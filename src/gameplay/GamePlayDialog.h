@@ -97,6 +97,10 @@ class GamePlayDialog : public ComponentOf<GamePlayDialog> {
   const std::array<std::shared_ptr<Node>, kBoardCells>& GetBlockItems() const { return _itemList; }
   bool ReadyGroupHaveBlockSpecialType(int blockSpecialType, int count) const;
 
+  // ---- Dialogs from assets ----
+  void ShowRateDialog();
+  void ShowSettingsDialog();
+
   // ---- Game over and second chance ----
   void ShowSecondChanceDialog();
   // Greys the board out row by row, then the game-over board.
@@ -137,6 +141,8 @@ class GamePlayDialog : public ComponentOf<GamePlayDialog> {
   void SplitBronze(ClearContext& ctx, const CellRecord& bronze, int key);
   int ScoreItem(BlockItem& item, int& ice, bool removeAfter, int slot);
   void After(float seconds, std::function<void()> action);
+  // Loads and registers the dialog's template the first time, then opens it.
+  void OpenDialog(const std::string& name, const std::string& assetKey);
   void PlaySound(const std::string& name);
   void AddAchievementTip(const std::string& title, int num);
   void Vibrate();

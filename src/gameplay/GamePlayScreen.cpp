@@ -226,6 +226,7 @@ void GamePlayDialog::ResetData() {
     }
   }
   UpdateScoreUi(false);
+  if (Constant::SceneVersion != "3" && Player::ShouldShowRate()) ShowRateDialog();
 }
 
 void GamePlayDialog::ClearBlocksData() {

@@ -50,6 +50,25 @@ TEST_F(ScreenTest, ASavedBoardIsResumedAsStored) {
   EXPECT_EQ(Player::GetCurScore(), 1234);
 }
 
+TEST_F(ScreenTest, TheRatingDialogOpensWhenDueExceptInSceneVersionThree) {
+  int loads = 0;
+  Assets::Register<Node>("Prefabs_Scene2/RateDialog", std::function<std::shared_ptr<Node>()>([&loads] {
+                           ++loads;
+                           return Node::Create("RateDialog");
+                         }));
+  Constant::RateRound = 1;
+  Player::AddTotalRound();
+  ASSERT_TRUE(Player::ShouldShowRate());
+  for (const char* version : {"3", "2", "2"}) {
+    Constant::SceneVersion = version;
+    ManagerDialog::DestroyDialog("RateDialog");
+    screen->ResetData();
+    Assets::Pump();
+    EXPECT_EQ(ManagerDialog::IsExistDialog("RateDialog") != nullptr, std::string(version) == "2") << version;
+  }
+  EXPECT_EQ(loads, 1);  // the template is registered once and reused
+}
+
 TEST_F(ScreenTest, ItemsArePlacedAtTheirHeadCell) {
   SetBoard({"........", ".....aaa", "........"});
   BlockItem* item = screen->CreateBlockItem(Blocks::GetBlockDataByIndex(13), false);
