@@ -100,6 +100,8 @@ class GamePlayDialog : public ComponentOf<GamePlayDialog> {
   // ---- Dialogs from assets ----
   void ShowRateDialog();
   void ShowSettingsDialog();
+  // The gold reward offer, growing out of pos (the gold block's picture).
+  void ShowSpecialGoldDialog(Vec2 pos);
 
   // ---- Game over and second chance ----
   void ShowSecondChanceDialog();
@@ -142,7 +144,8 @@ class GamePlayDialog : public ComponentOf<GamePlayDialog> {
   int ScoreItem(BlockItem& item, int& ice, bool removeAfter, int slot);
   void After(float seconds, std::function<void()> action);
   // Loads and registers the dialog's template the first time, then opens it.
-  void OpenDialog(const std::string& name, const std::string& assetKey);
+  // missing runs when no such template exists.
+  void OpenDialog(const std::string& name, const std::string& assetKey, std::function<void()> missing = nullptr);
   void PlaySound(const std::string& name);
   void AddAchievementTip(const std::string& title, int num);
   void Vibrate();

@@ -54,6 +54,7 @@ constexpr float kCountdownStep = 1.0f;
 constexpr int kAllClearMinRows = 3;
 constexpr int kMascotCombo = 3;
 constexpr int kSoundCount = 6;
+constexpr float kGoldDialogDelay = 1.0f;
 
 GameStatus& Counters() { return CurrentGameStatus(); }
 
@@ -339,6 +340,12 @@ void GamePlayDialog::ClearStage(std::shared_ptr<ClearContext> ctx) {
       });
     }
     // The gold reward dialog decides how the pass is replayed.
+    Vec2 pos;
+    if (BlockItem* gold = ctx->specialGoldItem) {
+      pos = gold->GetNode().position;
+      if (const Node* img = gold->ImageNode()) pos = pos + img->position;
+    }
+    After(kGoldDialogDelay, [this, pos] { ShowSpecialGoldDialog(pos); });
     return;
   }
 
