@@ -10,7 +10,20 @@ namespace {
 
 using test::SetBoard;
 
-class TurnTest : public test::PlayScreenTest {};
+class TurnTest : public test::PlayScreenTest {
+ protected:
+  // Row 0 is full and holds the gold block; row 1 has three red singles (the
+  // most common plain colour) and two blue ones.
+  void GoldRowBoard() {
+    Tables(1, 0);
+    QueueQuietRows(2);
+    Board({"d.d.d.aa", "bbccddee"});
+    (*Blocks::GetBlockDataByIndex(4))[BlockKey::Special] = static_cast<int>(BlockSpecial::Gold);
+    screen->RemoveAllBlockItems();
+    screen->CreateBlocks(Blocks::GetBlocksData(), false);
+    screen->UpdateScoreUi(false);
+  }
+};
 
 TEST_F(TurnTest, AQuietMoveRaisesOneRowAndTheNextPassFollowsAfterTheRise) {
   Tables(1, 1);
@@ -248,15 +261,7 @@ TEST_F(TurnTest, LettingTheOfferRunOutEndsTheGame) {
 TEST_F(TurnTest, AClearedGoldBlockReplaysThePassWithItsColourClear) {
   Constant::SpecialGoldSwitch = true;
   Constant::SpecialGoldEffWeight = "1:0:0";  // every gold effect clears a colour
-  Tables(1, 0);
-  QueueQuietRows(2);
-  // Row 0 is full and holds the gold block; row 1 has three red singles (the
-  // most common plain colour) and two blue ones.
-  Board({"d.d.d.aa", "bbccddee"});
-  (*Blocks::GetBlockDataByIndex(4))[BlockKey::Special] = static_cast<int>(BlockSpecial::Gold);
-  screen->RemoveAllBlockItems();
-  screen->CreateBlocks(Blocks::GetBlocksData(), false);
-  screen->UpdateScoreUi(false);
+  GoldRowBoard();
   screen->MoveEnd(std::nullopt, "", false, true);
   ASSERT_GE(FramesUntilInput(), 0);
   EXPECT_EQ(Constant::GameStatusData->SpecialGoldShake, 1);
@@ -273,13 +278,7 @@ TEST_F(TurnTest, AClearedGoldBlockReplaysThePassWithItsColourClear) {
 TEST_F(TurnTest, AGoldOfferWithoutItsDialogReplaysTheClearAsDeclined) {
   Constant::SpecialGoldSwitch = true;
   Constant::SpecialGoldAdClear = true;  // the offer, whose dialog is not there to ask
-  Tables(1, 0);
-  QueueQuietRows(2);
-  Board({"d.d.d.aa", "bbccddee"});
-  (*Blocks::GetBlockDataByIndex(4))[BlockKey::Special] = static_cast<int>(BlockSpecial::Gold);
-  screen->RemoveAllBlockItems();
-  screen->CreateBlocks(Blocks::GetBlocksData(), false);
-  screen->UpdateScoreUi(false);
+  GoldRowBoard();
   screen->MoveEnd(std::nullopt, "", false, true);
   bool open = false;
   for (int i = 0; i < 60 * 10 && !open; ++i) {
