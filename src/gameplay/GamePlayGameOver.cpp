@@ -4,6 +4,7 @@
 #include "data/Constant.h"
 #include "engine/Node.h"
 #include "gameplay/GamePlayDialog.h"
+#include "gameplay/GamePlayHooks.h"
 #include "gameplay/dialogs/GameOverDialog.h"
 #include "gameplay/dialogs/GameOverDialogA.h"
 #include "gameplay/dialogs/SecondChanceDialog.h"
@@ -24,7 +25,6 @@ constexpr float kGreyStep = 0.15f;
 constexpr float kDialogAfterGrey = 0.3f;
 constexpr float kBandClearPass = 0.05f;
 constexpr int kWholeBand = 100;
-const char* const kTag = "GamePlayDialog-------";
 
 }  // namespace
 
@@ -34,7 +34,7 @@ void GamePlayDialog::ShowSecondChanceDialog() {
   }
   SecondChanceDialog::SetScreen(this);
   ManagerDialog::CreateDialog(SecondChanceDialog::kName);
-  Log::Info(kTag, "ShowSecondChanceDialog");
+  Log::Info(kGamePlayTag, "ShowSecondChanceDialog");
 }
 
 void GamePlayDialog::ShowGameOverEff() {

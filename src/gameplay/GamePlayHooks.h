@@ -8,6 +8,9 @@
 
 namespace gemglide {
 
+// The play screen's log tag.
+inline constexpr const char* kGamePlayTag = "GamePlayDialog-------";
+
 std::function<bool()>& RewardAdQuery();
 std::function<void(const std::string&)>& SoundPlayer();
 // Plays the rewarded advert and later hands over its result (true when it

@@ -3,7 +3,9 @@
 #include "board/GameCounters.h"
 #include "board/ReadyQueue.h"
 #include "data/Constant.h"
+#include "data/Log.h"
 #include "engine/Node.h"
+#include "engine/Scene.h"
 #include "gameplay/GamePlayDialog.h"
 #include "gameplay/GamePlayHooks.h"
 #include "gameplay/HostServices.h"
@@ -87,7 +89,11 @@ void GamePlayDialog::StartScreen() {
   // The tables normally arrive while the loader shows; otherwise wait.
   if (!Blocks::GetLevelData()) {
     Blocks::InitData([this](const TaskResult& result) {
-      if (result.ok) StartScreen();
+      if (result.ok) {
+        StartScreen();
+      } else {
+        Log::Error(kGamePlayTag, "the play screen cannot start: " + result.error);
+      }
     });
     return;
   }
@@ -118,6 +124,7 @@ void GamePlayDialog::StartScreen() {
   ManagerAudio::SetSoundVolume(1.0f);
   if (!Player::IsInGuide()) ShowBanner();
   SendEvent();
+  if (Node* splash = Scene::Find("SplashImg")) splash->Destroy();
   if (eff) eff->LoadResAsync_AfterLoadScene();
 }
 

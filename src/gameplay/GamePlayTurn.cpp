@@ -5,6 +5,7 @@
 // next pass; a stable pass raises a row, tops the board up, ends the game or
 // settles the turn.
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "board/GameCounters.h"
@@ -71,6 +72,12 @@ int PowerOfTwo(int k) {
   if (p >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::min();
   return static_cast<int>(p);
 }
+
+// Scores are 32-bit and wrap around as 32-bit arithmetic does (the sums are
+// taken wide and cut back, so an overflow is never undefined).
+int Wrap32(std::int64_t v) { return static_cast<int>(static_cast<std::uint32_t>(v)); }
+int Add32(int a, int b) { return Wrap32(static_cast<std::int64_t>(a) + b); }
+int Mul32(int a, int b) { return Wrap32(static_cast<std::int64_t>(a) * b); }
 
 }  // namespace
 
@@ -416,12 +423,12 @@ void GamePlayDialog::ClearStage(std::shared_ptr<ClearContext> ctx) {
 }
 
 void GamePlayDialog::SpecialEffectsStage(std::shared_ptr<ClearContext> ctx) {
+  // The counters and the sound do not depend on there being effects to show.
   EffectController* eff = Effects();
-  if (!eff) return;
   GameStatus& counters = Counters();
   for (const Record& s : ctx->clearSpecialBlocks) {
     if ((*s)[BlockKey::Special] == static_cast<int>(BlockSpecial::Rainbow)) {
-      eff->ShowClearSpecialEff(GetBlockItemByPosIndex((*s)[BlockKey::Pos]));
+      if (eff) eff->ShowClearSpecialEff(GetBlockItemByPosIndex((*s)[BlockKey::Pos]));
     }
   }
   PlaySound("thunder");
@@ -429,37 +436,37 @@ void GamePlayDialog::SpecialEffectsStage(std::shared_ptr<ClearContext> ctx) {
     BlockItem* item = GetBlockItemByPosIndex(pos);
     if (!item) continue;
     if (item->GetSpecial() == static_cast<int>(BlockSpecial::Rainbow)) {
-      eff->ShowClearSpecialEff(item);
+      if (eff) eff->ShowClearSpecialEff(item);
     } else if (!item->IsSpecial()) {
-      eff->ShowClearSpecialEdgeEff(item, kHighlightDelay, kHighlightOpacity, kHighlightFade);
+      if (eff) eff->ShowClearSpecialEdgeEff(item, kHighlightDelay, kHighlightOpacity, kHighlightFade);
     }
   }
   for (const auto& [pos, info] : ctx->specialEdgeBronzeToNew) {
     counters.SpecialBronze += 1;
-    eff->ShowClearSpecialEffBronze(pos, info);
+    if (eff) eff->ShowClearSpecialEffBronze(pos, info);
   }
   if (ctx->specialGoldItem && _specialGoldEffNoNewBlocksTime > 0) {
     counters.SpecialGold += 1;
-    eff->ShowClearSpecialEffGoldOnly(ctx->specialGoldItem);
+    if (eff) eff->ShowClearSpecialEffGoldOnly(ctx->specialGoldItem);
     Vibrate();
   }
   if (!ctx->specialGoldEffSplitEdgeToNew.empty() && ctx->specialGoldItem) {
     counters.SpecialGold += 1;
-    eff->ShowClearSpecialEffGoldSplit(ctx->specialGoldItem->GetPosIndex(), ctx->specialGoldEffSplitEdgeToNew);
+    if (eff) eff->ShowClearSpecialEffGoldSplit(ctx->specialGoldItem->GetPosIndex(), ctx->specialGoldEffSplitEdgeToNew);
     Vibrate();
   }
   if (!ctx->clearSpecialEdgeBlocksGold.empty()) {
     for (const Record& s : ctx->clearSpecialBlocks) {
       if ((*s)[BlockKey::Special] == static_cast<int>(BlockSpecial::Gold)) {
         counters.SpecialGold += 1;
-        eff->ShowClearSpecialEffGold((*s)[BlockKey::Pos], ctx->clearSpecialEdgeBlocksGold);
+        if (eff) eff->ShowClearSpecialEffGold((*s)[BlockKey::Pos], ctx->clearSpecialEdgeBlocksGold);
         break;
       }
     }
     for (int pos : ctx->clearSpecialEdgeBlocks) {
       BlockItem* item = GetBlockItemByPosIndex(pos);
       if (item && item->GetSpecial() == static_cast<int>(BlockSpecial::Gold)) {
-        eff->ShowClearSpecialEffGold(pos, ctx->clearSpecialEdgeBlocksGold);
+        if (eff) eff->ShowClearSpecialEffGold(pos, ctx->clearSpecialEdgeBlocksGold);
         break;
       }
     }
@@ -503,8 +510,8 @@ void GamePlayDialog::BronzeItemReplacement(std::shared_ptr<ClearContext> ctx) {
 }
 
 int GamePlayDialog::ScoreItem(BlockItem& item, int& ice, bool removeAfter, int slot) {
-  int value = _unitBlockScore * item.GetLength();
-  if (item.IsSpecial()) value *= Blocks::GetSpecialScoreTimesBySpecialType(item.GetSpecial());
+  int value = Mul32(_unitBlockScore, item.GetLength());
+  if (item.IsSpecial()) value = Mul32(value, Blocks::GetSpecialScoreTimesBySpecialType(item.GetSpecial()));
   EffectController* eff = Effects();
   if (item.IsIce()) {
     if (eff) {
@@ -545,7 +552,7 @@ void GamePlayDialog::ScoringStage(std::shared_ptr<ClearContext> ctx) {
         fellMore = true;
       }
       const int value = ScoreItem(*item, ice, true, slot);
-      total += value * PowerOfTwo(k);
+      total = Add32(total, Mul32(value, PowerOfTwo(k)));
     }
     if (sameRow) {
       if (fellOne) AddClearType("B1", 0);
@@ -555,7 +562,9 @@ void GamePlayDialog::ScoringStage(std::shared_ptr<ClearContext> ctx) {
     k += 1;
   }
 
-  if (Constant::SceneVersion == "2" && !ctx->clearSpecialEdgeBlocksBronze.empty()) {
+  // Scene version "3" replaced the split blocks' items before scoring; the
+  // other looks replace them here, so that every piece has its own item.
+  if (Constant::SceneVersion != "3" && !ctx->clearSpecialEdgeBlocksBronze.empty()) {
     for (int pos : ctx->clearSpecialEdgeBlocksBronze) RemoveBlockItemByIndex(pos, false);
     for (const Record& r : ctx->newBlocks) {
       RemoveBlockItemByIndex((*r)[BlockKey::Pos], false);
@@ -567,10 +576,10 @@ void GamePlayDialog::ScoringStage(std::shared_ptr<ClearContext> ctx) {
     for (const Record& r : ctx->specialGoldEffSplitBlocksNew) CreateBlockItem(r, false);
   }
   for (int pos : ctx->clearSpecialEdgeBlocks) {
-    if (BlockItem* item = GetBlockItemByPosIndex(pos)) total += ScoreItem(*item, ice, true, pos);
+    if (BlockItem* item = GetBlockItemByPosIndex(pos)) total = Add32(total, ScoreItem(*item, ice, true, pos));
   }
   for (int pos : ctx->clearSpecialEdgeBlocksGold) {
-    if (BlockItem* item = GetBlockItemByPosIndex(pos)) total += ScoreItem(*item, ice, true, pos);
+    if (BlockItem* item = GetBlockItemByPosIndex(pos)) total = Add32(total, ScoreItem(*item, ice, true, pos));
   }
   if (!ctx->clearSpecialEdgeBlocksGold.empty() && eff) eff->RemoveClearSpecialEffGoldFaDianEff();
 
@@ -601,9 +610,9 @@ void GamePlayDialog::ScoringStage(std::shared_ptr<ClearContext> ctx) {
   }
   if (ice >= 1) {
     counters.RemoveFrozen += ice;
-    total *= PowerOfTwo(ice);
+    total = Mul32(total, PowerOfTwo(ice));
   }
-  Player::SetCurScore(Player::GetCurScore() + total);
+  Player::SetCurScore(Add32(Player::GetCurScore(), total));
   After(Constant::ScoreUpdateDelayTime, [this] { UpdateScoreUi(true); });
 
   if (_movedBlockItem) {

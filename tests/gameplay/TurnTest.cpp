@@ -107,6 +107,28 @@ TEST_F(TurnTest, SpecialBlocksScoreTheirMultiplier) {
   }
 }
 
+TEST_F(TurnTest, BlocksSplitByABronzeBlockGetTheirOwnItemsInEveryLook) {
+  for (const char* version : {"", "1", "2", "3"}) {
+    SCOPED_TRACE(version);
+    Constant::SceneVersion = version;
+    Tables(1, 0);
+    QueueQuietRows(2);
+    // The bronze pair in the full row splits the long block under it, which
+    // stays where it is (nothing falls to rebuild the items by chance).
+    SetBoard({"bbccddee", "aaaa.fff"});
+    (*Blocks::GetBlockDataByIndex(10))[BlockKey::Special] = static_cast<int>(BlockSpecial::Bronze);
+    screen->CreateBlocks(Blocks::GetBlocksData(), false);
+    screen->MoveEnd(std::nullopt, "", false, true);
+    ASSERT_GE(FramesUntilInput(), 0);
+    EXPECT_EQ(Constant::GameStatusData->SpecialBronze, 1);
+    EXPECT_EQ(test::MapPicture(1), (std::vector<std::string>{"####.###"}));
+    EXPECT_EQ(Blocks::GetBlockDataByIndex(0) ? (*Blocks::GetBlockDataByIndex(0))[BlockKey::Length] : 0, 2);
+    ExpectItemsMatchModel();
+    screen->RemoveAllBlockItems();
+    Constant::GameStatusData = std::make_shared<GameStatus>();
+  }
+}
+
 TEST_F(TurnTest, AFourRowComboCheersTheMascot) {
   Tables(1, 0);
   QueueQuietRows(2);
@@ -211,6 +233,8 @@ TEST_F(TurnTest, TheOtherLooksShowStarsAndTheAchievementBoard) {
   EXPECT_EQ(board->RowPercent(0), "25%");  // the shipped table: from 25 rows cleared, 25 %
   EXPECT_EQ(board->RowPercent(1), "1%");   // 0 frozen: the first row's percent
   EXPECT_EQ(Player::GetBestScore(), 4500);
+  EXPECT_FALSE(board->bestScore->GetNode().ActiveSelf());  // the game's score alone, under the stars
+  EXPECT_FLOAT_EQ(board->newBestScore->GetNode().position.y, 100.0f);
   // A new best vibrates once and the game's report goes out once.
   EXPECT_EQ(std::count(told.begin(), told.end(), "vibrate 6"), 1);
   EXPECT_EQ(std::count(told.begin(), told.end(), "SendGameOverData"), 1);

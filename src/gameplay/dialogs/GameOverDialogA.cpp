@@ -35,6 +35,7 @@ constexpr float kPercentAfter = 1.1f;
 constexpr float kPercentHold = 0.5f;
 constexpr float kFadeIn = 0.5f;
 constexpr float kRowHeight = 90.0f;
+constexpr Vec2 kScorePlace{0.0f, 100.0f};
 constexpr float kBoardTop = -120.0f;
 constexpr int kMaxStars = 3;
 
@@ -87,11 +88,10 @@ void GameOverDialogA::Start() {
   ManagerAudio::PauseBgm();
   const int score = Player::GetCurScore();
   const bool newBest = Player::IsNewBestStatus();
-  const int previousBest = Player::GetBestScore();
-  if (Screen()) Screen()->ClearBlocksData();
+  if (Screen()) Screen()->ClearBlocksData();  // the best score is banked first
   if (curScore) curScore->SetText("0");
   if (newBestScore) newBestScore->SetText("0");
-  if (bestScore) bestScore->SetText(std::to_string(previousBest));
+  if (bestScore) bestScore->SetText(std::to_string(Player::GetBestScore()));
   (newBest ? curScore : newBestScore)->GetNode().SetActive(false);
   const auto numChange = [] { ManagerAudio::PlaySound("numChange"); };
   if (newBest) {
@@ -110,6 +110,11 @@ void GameOverDialogA::Start() {
   } else {
     _aEnd = true;
     ShowPlayAgainBtn();
+  }
+  // The board shows the game's score alone, under the stars.
+  if (bestScore) bestScore->GetNode().SetActive(false);
+  for (Label* text : {curScore, newBestScore}) {
+    if (text) text->GetNode().position = kScorePlace;
   }
 }
 
