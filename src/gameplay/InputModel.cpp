@@ -47,17 +47,18 @@ void InputModel::OnTouchDown(TouchFinger& finger) {
   if (!record) return;
   _currentBlockItem = _screen->GetBlockItemByPosIndex((*record)[BlockKey::Pos]);
   if (!_currentBlockItem) return;
+  _dragFinger = finger.index;
   _currentBlockItem->OnPointerDown();
   _currentBlockItem->OnBeginDrag(finger.touchPosition());
 }
 
 void InputModel::OnTouchMove(TouchFinger& finger) {
-  if (!finger.touchable || !_currentBlockItem) return;
+  if (!finger.touchable || !_currentBlockItem || finger.index != _dragFinger) return;
   _currentBlockItem->OnDrag(finger.startDragDelta());
 }
 
 void InputModel::OnTouchUp(TouchFinger& finger) {
-  if (!finger.touchable || !_currentBlockItem) return;
+  if (!finger.touchable || !_currentBlockItem || finger.index != _dragFinger) return;
   _currentBlockItem->OnEndDrag();
   _currentBlockItem->OnPointerUp();
 }

@@ -32,6 +32,7 @@ class InputModel : public ComponentOf<InputModel> {
 
   GamePlayDialog* _screen = nullptr;
   BlockItem* _currentBlockItem = nullptr;
+  int _dragFinger = -1;  // the finger that holds the item
   int _downToken = 0, _moveToken = 0, _upToken = 0;
 };
 

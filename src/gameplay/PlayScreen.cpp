@@ -38,6 +38,8 @@ GamePlayDialog& InstallPlayScreen(Node& root) {
   Constant::EffCtrlScript = &effects;
   auto& screen = root.AddComponent<GamePlayDialog>();
   Constant::GamePlayScript = &screen;
+  // The score pop-ups show what the turn adds: the screen's unit score.
+  effects.SetUnitBlockScoreSource([&screen] { return screen.GetUnitBlockScore(); });
 
   // The column band and the block's shadow go under the blocks; the light
   // tip above them.

@@ -19,6 +19,7 @@ struct State {
   Vector2 mousePosition;
   float width = 0.0f;
   float height = 0.0f;
+  bool multiTouch = true;
 };
 
 State& S() {
@@ -48,6 +49,8 @@ void PlatformTouches::Push(const PlatformTouch& touch) {
   const bool ending = touch.phase == FingerPhase::Ended || touch.phase == FingerPhase::Cancelled;
   auto it = std::find_if(s.tracked.begin(), s.tracked.end(),
                          [&](const Tracked& t) { return t.touch.fingerId == touch.fingerId; });
+  // A second finger while one is down is not a touch without multi-touch.
+  if (it == s.tracked.end() && !s.multiTouch && !s.tracked.empty()) return;
   if (it == s.tracked.end()) {
     // An end without a beginning still shows the finger for one frame: the
     // platform may have lost the beginning, and a tap is better than nothing.
@@ -91,6 +94,9 @@ bool PlatformTouches::InsideScreen(Vector2 p) {
   const auto& s = S();
   return p.x >= 0.0f && p.x < s.width && p.y >= 0.0f && p.y < s.height;
 }
+
+void PlatformTouches::SetMultiTouchEnabled(bool enabled) { S().multiTouch = enabled; }
+bool PlatformTouches::MultiTouchEnabled() { return S().multiTouch; }
 
 void PlatformTouches::ResetState() { S() = State{}; }
 

@@ -8,6 +8,8 @@
 // frame, so that quick taps are never lost. EndFrame() drops what ended; the
 // platform calls it once per frame after the frame's updates, whether or not
 // the touch library ran, so that nothing that ended is reported later.
+// With multi-touch off, only the first finger down is followed until it
+// lifts; other fingers are not reported at all.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +46,9 @@ class PlatformTouches {
   static void MouseButton(int button, bool pressed, Vector2 position);
   static void MouseMoved(Vector2 position);
   static void SetScreenSize(float width, float height);
+  // On by default.
+  static void SetMultiTouchEnabled(bool enabled);
+  static bool MultiTouchEnabled();
 
   static const std::vector<PolledTouch>& Touches();
   // Held now, or pressed at some moment since the frame began.

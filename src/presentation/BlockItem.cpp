@@ -9,6 +9,7 @@
 #include "engine/Node.h"
 #include "engine/ProceduralArt.h"
 #include "engine/Sprite.h"
+#include "input/PlatformTouches.h"
 
 namespace gemglide {
 
@@ -30,6 +31,8 @@ std::shared_ptr<Node> BlockItem::MakeTemplate() {
   img.AddComponent<Image>();
   return item;
 }
+
+void BlockItem::Awake() { PlatformTouches::SetMultiTouchEnabled(false); }
 
 void BlockItem::RegisterTemplate() { Assets::Register<Node>(kTemplateKey, [] { return MakeTemplate(); }); }
 

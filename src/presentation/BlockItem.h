@@ -33,6 +33,9 @@ class BlockItem : public ComponentOf<BlockItem> {
   // Registers the template with the asset loader.
   static void RegisterTemplate();
 
+  // One finger drives the board: block items switch multi-touch off.
+  void Awake() override;
+
   // Binds the item to a record and picks its picture and size.
   void UpdateUi(Record data, Node* bgLightEff, Node* bgTip, Node* lightTip);
 

@@ -43,6 +43,7 @@ void NumChange(Label& label, int endNum, float time, std::function<void()> chang
                   if (changeCallback) changeCallback();
                 })
       ->SetUnscaled()
+      .SetEase(Ease::Linear)
       .OnComplete([endCallback] {
         if (endCallback) endCallback();
       });

@@ -29,6 +29,27 @@ class DragTest : public test::PlayScreenTest {
     item->OnEndDrag();
     item->OnPointerUp();
   }
+  // The screen in the scene with its input model, fed by the platform's
+  // touches as in the game.
+  void RealInput() {
+    Tables(1, 0);
+    QueueQuietRows(2);
+    Scene::SetViewport(Viewport(1080, 1920));
+    Scene::Root().AddChild(screenNode);
+    screenNode->AddComponent<InputModel>(screen);
+    TouchManager::SetHitTester(TouchTarget::SceneHitTester());
+    TouchManager::SetClock([] { return static_cast<double>(Time::GameTime()); }, [] { return Time::UnscaledDeltaTime(); });
+    PlatformTouches::SetScreenSize(1080, 1920);
+  }
+  // A point of the item at pos, cells across and half a cell up, in screen pixels.
+  Vec2 OnScreen(int pos, float cells) const {
+    return Scene::CurrentViewport().CanvasToScreen(screen->GetBlockItemByPosIndex(pos)->GetNode().WorldPosition() +
+                                                   Vec2{cells * Constant::BlockWidth, Constant::BlockHeight / 2.0f});
+  }
+  void Frame() {
+    Frames(1);
+    PlatformTouches::EndFrame();
+  }
   float lastY = 0.0f;
 };
 
@@ -111,35 +132,52 @@ TEST_F(DragTest, TheGuideAcceptsOnlyItsSlide) {
 // A drag as the player makes it: the mouse goes down on the block, moves
 // over several frames and is released, all through the touch library.
 TEST_F(DragTest, ARealDragThroughTheTouchLibraryMovesTheBlock) {
-  Tables(1, 0);
-  QueueQuietRows(2);
-  Scene::SetViewport(Viewport(1080, 1920));
-  Scene::Root().AddChild(screenNode);
-  screenNode->AddComponent<InputModel>(screen);
-  TouchManager::SetHitTester(TouchTarget::SceneHitTester());
-  TouchManager::SetClock([] { return static_cast<double>(Time::GameTime()); }, [] { return Time::UnscaledDeltaTime(); });
-  PlatformTouches::SetScreenSize(1080, 1920);
+  RealInput();
   Board({"...aa..."});
   const Record block = Blocks::GetBlockDataByIndex(3);
-  const auto frame = [this] {
-    Frames(1);
-    PlatformTouches::EndFrame();
-  };
-  // The block's centre, in screen pixels (canvas origin at the centre).
-  const Vec2 at = Scene::CurrentViewport().CanvasToScreen(
-      screen->GetBlockItemByPosIndex(3)->GetNode().WorldPosition() + Vec2{120.0f, 60.0f});
+  const Vec2 at = OnScreen(3, 1.0f);  // the block's centre
   PlatformTouches::MouseButton(0, true, {at.x, at.y});
-  frame();
+  Frame();
   ASSERT_TRUE(Player::IsBlockMoving());
   for (int step = 1; step <= 6; ++step) {
     PlatformTouches::MouseMoved({at.x + 40.0f * static_cast<float>(step), at.y + 7.0f});
-    frame();
+    Frame();
   }
   PlatformTouches::MouseButton(0, false, {at.x + 240.0f, at.y});
-  frame();  // the button still counts as held in the frame it was released
-  frame();
+  Frame();  // the button still counts as held in the frame it was released
+  Frame();
   EXPECT_FALSE(Player::IsBlockMoving());
   EXPECT_EQ(Blocks::GetLieByPos((*block)[BlockKey::Pos]), 5);
+  EXPECT_EQ(Constant::GameStatusData->SlideNumber, 1);
+}
+
+TEST_F(DragTest, ASecondFingerNeitherTakesOverNorEndsTheDrag) {
+  RealInput();
+  Board({"aa.bb..."});
+  const Record held = Blocks::GetBlockDataByIndex(3);
+  const Record other = Blocks::GetBlockDataByIndex(0);
+  const Vec2 at = OnScreen(3, 1.0f);
+  const Vec2 second = OnScreen(0, 1.0f);
+  PlatformTouches::Push({1, FingerPhase::Began, {at.x, at.y}});
+  Frame();
+  ASSERT_TRUE(Player::IsBlockMoving());
+  // A second finger lands on the other block, slides and lifts mid-drag.
+  PlatformTouches::Push({2, FingerPhase::Began, {second.x, second.y}});
+  Frame();
+  for (int step = 1; step <= 3; ++step) {
+    PlatformTouches::Push({1, FingerPhase::Moved, {at.x + 40.0f * static_cast<float>(step), at.y}});
+    PlatformTouches::Push({2, FingerPhase::Moved, {second.x + 60.0f * static_cast<float>(step), second.y}});
+    Frame();
+  }
+  PlatformTouches::Push({2, FingerPhase::Ended, {second.x + 180.0f, second.y}});
+  Frame();
+  EXPECT_TRUE(Player::IsBlockMoving());  // the first finger still holds its block
+  PlatformTouches::Push({1, FingerPhase::Ended, {at.x + 120.0f, at.y}});
+  Frame();
+  Frame();
+  EXPECT_FALSE(Player::IsBlockMoving());
+  EXPECT_EQ(Blocks::GetLieByPos((*held)[BlockKey::Pos]), 4);
+  EXPECT_EQ(Blocks::GetLieByPos((*other)[BlockKey::Pos]), 0);
   EXPECT_EQ(Constant::GameStatusData->SlideNumber, 1);
 }
 

@@ -1,3 +1,4 @@
+#include "gameplay/PlayScreen.h"
 #include "gameplay/PlayScreenFixture.h"
 
 namespace gemglide {
@@ -67,6 +68,15 @@ TEST_F(ScreenTest, TheRatingDialogOpensWhenDueExceptInSceneVersionThree) {
     EXPECT_EQ(ManagerDialog::IsExistDialog("RateDialog") != nullptr, std::string(version) == "2") << version;
   }
   EXPECT_EQ(loads, 1);  // the template is registered once and reused
+}
+
+TEST_F(ScreenTest, ThePopUpsOfAnInstalledScreenShowItsUnitScore) {
+  auto root = Node::Create("GamePlayDialog");
+  GamePlayDialog& installed = InstallPlayScreen(*root);
+  Tables(10, 0);
+  installed.UpdateScoreUi(false);
+  ASSERT_EQ(installed.GetUnitBlockScore(), 10);
+  EXPECT_EQ(root->GetComponent<EffectController>()->UnitBlockScore(), 10);
 }
 
 TEST_F(ScreenTest, ItemsArePlacedAtTheirHeadCell) {

@@ -64,6 +64,8 @@ class EffectController : public ComponentOf<EffectController> {
   Node& EffGroup() const { return *_effGroup; }
   // The play screen's unit block score, read by the per-block pop-ups.
   void SetUnitBlockScoreSource(std::function<int()> source) { _unitBlockScore = std::move(source); }
+  // The points per unit of block length that the pop-ups show now.
+  int UnitBlockScore() const { return _unitBlockScore ? _unitBlockScore() : 1; }
 
   // ---- Start and resources ----
   void ShowStartAnim(std::function<void()> act);
