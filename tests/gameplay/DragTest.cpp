@@ -29,17 +29,10 @@ class DragTest : public test::PlayScreenTest {
     item->OnEndDrag();
     item->OnPointerUp();
   }
-  // The screen in the scene with its input model, fed by the platform's
-  // touches as in the game.
   void RealInput() {
     Tables(1, 0);
     QueueQuietRows(2);
-    Scene::SetViewport(Viewport(1080, 1920));
-    Scene::Root().AddChild(screenNode);
-    screenNode->AddComponent<InputModel>(screen);
-    TouchManager::SetHitTester(TouchTarget::SceneHitTester());
-    TouchManager::SetClock([] { return static_cast<double>(Time::GameTime()); }, [] { return Time::UnscaledDeltaTime(); });
-    PlatformTouches::SetScreenSize(1080, 1920);
+    ConnectRealInput();
   }
   // A point of the item at pos, cells across and half a cell up, in screen pixels.
   Vec2 OnScreen(int pos, float cells) const {

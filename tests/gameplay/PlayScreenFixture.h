@@ -19,7 +19,11 @@
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/Tweens.h"
+#include "engine/Viewport.h"
 #include "gameplay/GamePlayDialog.h"
+#include "gameplay/InputModel.h"
+#include "input/PlatformTouches.h"
+#include "input/TouchManager.h"
 #include "gameplay/dialogs/GameOverDialog.h"
 #include "gameplay/dialogs/SecondChanceDialog.h"
 #include "presentation/dialogs/ManagerDialog.h"
@@ -84,6 +88,16 @@ class PlayScreenTest : public ::testing::Test {
     GamePlayDialog::SetRewardAdPlayer(nullptr);
   }
   static void SetGuide(int step, bool ended) { SetGuideState(step, ended); }
+  // Puts the screen in the scene with its input model, fed by the
+  // platform's touches through the touch library as in the game.
+  void ConnectRealInput() {
+    Scene::SetViewport(Viewport(1080, 1920));
+    Scene::Root().AddChild(screenNode);
+    screenNode->AddComponent<InputModel>(screen);
+    TouchManager::SetHitTester(TouchTarget::SceneHitTester());
+    TouchManager::SetClock([] { return static_cast<double>(Time::GameTime()); }, [] { return Time::UnscaledDeltaTime(); });
+    PlatformTouches::SetScreenSize(1080, 1920);
+  }
   static void EndGuide() { SetGuide(0, true); }
 
   // The board from a picture, with its items, and input open.

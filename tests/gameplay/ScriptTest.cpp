@@ -54,12 +54,7 @@ class ScriptTest : public test::PlayScreenTest {
  protected:
   void SetUp() override {
     PlayScreenTest::SetUp();
-    Scene::SetViewport(Viewport(1080, 1920));
-    Scene::Root().AddChild(screenNode);
-    screenNode->AddComponent<InputModel>(screen);
-    TouchManager::SetHitTester(TouchTarget::SceneHitTester());
-    TouchManager::SetClock([] { return static_cast<double>(Time::GameTime()); }, [] { return Time::UnscaledDeltaTime(); });
-    PlatformTouches::SetScreenSize(1080, 1920);
+    ConnectRealInput();
     tracePath = std::filesystem::temp_directory_path() /
                 ("gemglide-trace-" + std::to_string(::getpid()) + "-" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".jsonl");
