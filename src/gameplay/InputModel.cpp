@@ -2,11 +2,14 @@
 
 #include <any>
 
+#include "engine/Node.h"
 #include "gameplay/GamePlayDialog.h"
+#include "gameplay/dialogs/DialogButton.h"
 #include "input/TouchFinger.h"
 #include "input/TouchManager.h"
 #include "input/Touchable.h"
 #include "presentation/BlockItem.h"
+#include "presentation/TouchTarget.h"
 #include "profile/Player.h"
 
 namespace gemglide {
@@ -28,6 +31,7 @@ void InputModel::Start() {
   _downToken = TouchManager::OnTouchDown().Subscribe([this](TouchFinger& f) { OnTouchDown(f); });
   _moveToken = TouchManager::OnTouchMove().Subscribe([this](TouchFinger& f) { OnTouchMove(f); });
   _upToken = TouchManager::OnTouchUp().Subscribe([this](TouchFinger& f) { OnTouchUp(f); });
+  _tapToken = TouchManager::OnTouchTap().Subscribe([this](TouchFinger& f) { OnTouchTap(f); });
 }
 
 void InputModel::Update(float /*deltaTime*/) { TouchManager::InputManagerLoop(); }
@@ -38,7 +42,8 @@ void InputModel::Unsubscribe() {
   if (_downToken) TouchManager::OnTouchDown().Unsubscribe(_downToken);
   if (_moveToken) TouchManager::OnTouchMove().Unsubscribe(_moveToken);
   if (_upToken) TouchManager::OnTouchUp().Unsubscribe(_upToken);
-  _downToken = _moveToken = _upToken = 0;
+  if (_tapToken) TouchManager::OnTouchTap().Unsubscribe(_tapToken);
+  _downToken = _moveToken = _upToken = _tapToken = 0;
 }
 
 void InputModel::OnTouchDown(TouchFinger& finger) {
@@ -61,6 +66,11 @@ void InputModel::OnTouchUp(TouchFinger& finger) {
   if (!finger.touchable || !_currentBlockItem || finger.index != _dragFinger) return;
   _currentBlockItem->OnEndDrag();
   _currentBlockItem->OnPointerUp();
+}
+
+void InputModel::OnTouchTap(TouchFinger& finger) {
+  auto* target = finger.touchable ? dynamic_cast<TouchTarget*>(finger.touchable->Space()) : nullptr;
+  if (auto* button = target ? target->GetNode().GetComponent<DialogButton>() : nullptr) button->Press();
 }
 
 }  // namespace gemglide

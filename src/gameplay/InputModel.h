@@ -1,7 +1,8 @@
 // InputModel: turns the touch library's finger events into drags of block
-// items. Attached to the play screen; every frame it runs the touch
-// library's loop, and it forwards touch-down, move and up to the block item
-// under the finger.
+// items and presses of dialog buttons. Attached to the play screen; every
+// frame it runs the touch library's loop, it forwards touch-down, move and up
+// to the block item under the finger, and a tap that began on a dialog
+// button presses it.
 #pragma once
 
 #include "engine/Component.h"
@@ -26,6 +27,7 @@ class InputModel : public ComponentOf<InputModel> {
   void OnTouchDown(TouchFinger& finger);
   void OnTouchMove(TouchFinger& finger);
   void OnTouchUp(TouchFinger& finger);
+  void OnTouchTap(TouchFinger& finger);
 
  private:
   void Unsubscribe();
@@ -33,7 +35,7 @@ class InputModel : public ComponentOf<InputModel> {
   GamePlayDialog* _screen = nullptr;
   BlockItem* _currentBlockItem = nullptr;
   int _dragFinger = -1;  // the finger that holds the item
-  int _downToken = 0, _moveToken = 0, _upToken = 0;
+  int _downToken = 0, _moveToken = 0, _upToken = 0, _tapToken = 0;
 };
 
 }  // namespace gemglide

@@ -174,5 +174,25 @@ TEST_F(DragTest, ASecondFingerNeitherTakesOverNorEndsTheDrag) {
   EXPECT_EQ(Constant::GameStatusData->SlideNumber, 1);
 }
 
+TEST_F(DragTest, AClickOnTheGameOverBoardsButtonStartsTheNextGame) {
+  RealInput();
+  Constant::SceneVersion = "3";
+  Board(std::vector<std::string>(10, "a......."));
+  Player::SetCurScore(50);
+  screen->MoveEnd(std::nullopt, "", false, true);
+  Frames(60 * 5);  // the grey-out, then the board and its count-up
+  Node* dialog = ManagerDialog::IsExistDialog("GameOverDialog");
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(dialog->GetComponent<GameOverDialog>()->AgainShown());
+  const Vec2 at = Scene::CurrentViewport().CanvasToScreen(dialog->Find("btnAgain")->WorldPosition());
+  PlatformTouches::MouseButton(0, true, {at.x, at.y});
+  Frame();
+  PlatformTouches::MouseButton(0, false, {at.x, at.y});
+  Frame();
+  Frame();
+  EXPECT_EQ(ManagerDialog::IsExistDialog("GameOverDialog"), nullptr);
+  EXPECT_EQ(Player::GetCurScore(), 0);
+}
+
 }  // namespace
 }  // namespace gemglide

@@ -1,12 +1,16 @@
 #include "gameplay/dialogs/DialogParts.h"
 
+#include <cctype>
+
 #include "engine/Image.h"
 #include "engine/Label.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/Viewport.h"
 #include "gameplay/GamePlayDialog.h"
+#include "gameplay/dialogs/DialogButton.h"
 #include "presentation/audio/ManagerAudio.h"
+#include "presentation/TouchTarget.h"
 #include "presentation/dialogs/ManagerDialog.h"
 #include "presentation/effects/TopMask.h"
 
@@ -17,6 +21,7 @@ namespace {
 constexpr float kTextWidth = 900.0f;
 constexpr Vec2 kButtonSize{520.0f, 150.0f};
 constexpr int kButtonFont = 64;
+constexpr const char* kButtonPrefix = "btn";
 const Color kDim = Color::FromBytes(10, 14, 40, 220);
 
 }  // namespace
@@ -53,6 +58,12 @@ Node& AddDialogButton(Node& parent, const std::string& name, Vec2 at, Color colo
   button.AddComponent<Image>().color = color;
   button.AddComponent<CanvasGroup>();
   AddDialogText(button, "text", kButtonFont, {0, 0}, text);
+  // Taps and clicks press it under the name a script uses: "btnPlayOn" is
+  // pressed as "playOn".
+  button.AddComponent<TouchTarget>();
+  std::string pressName = name.rfind(kButtonPrefix, 0) == 0 ? name.substr(std::string(kButtonPrefix).size()) : name;
+  if (!pressName.empty()) pressName[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(pressName[0])));
+  button.AddComponent<DialogButton>(pressName);
   return button;
 }
 
