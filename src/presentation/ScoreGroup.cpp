@@ -3,15 +3,18 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "board/Blocks.h"
 #include "board/GameCounters.h"
 #include "data/Constant.h"
+#include "engine/Delay.h"
 #include "engine/Image.h"
 #include "engine/Label.h"
 #include "engine/Node.h"
 #include "engine/Tweens.h"
 #include "presentation/NumChange.h"
+#include "presentation/audio/ManagerAudio.h"
 #include "presentation/effects/EffectController.h"
 #include "profile/AFData.h"
 #include "profile/Player.h"
@@ -27,13 +30,43 @@ constexpr float kPop = 1.5f;
 constexpr float kPopSceneOne = 1.2f;
 constexpr float kPopTime = 0.25f;
 constexpr float kBarMinWidth = 10.0f;
-constexpr float kPanelWidth = 900.0f;
-constexpr float kBarWidth = 600.0f;
-constexpr float kBarHeight = 22.0f;
-constexpr float kBarHeightSceneThree = 40.0f;
 constexpr int kScoreFont = 96;
 constexpr int kSmallFont = 40;
 constexpr int kTwoDigits = 10;
+
+// The new-best burst of look "3".
+constexpr float kLightTurnTime = 3.0f;
+constexpr float kLightTurn = 360.0f;
+constexpr float kBurstFadeDelay = 2.0f;
+constexpr float kBurstFadeTime = 1.0f;
+constexpr float kSparkleTime = 3.0f;
+constexpr float kNewBestSoundDelay = 0.1f;
+constexpr const char* kNewBestSound = "newBest";
+constexpr const char* kNewBestManAnim = "newbest";
+
+// The best score's flags in look "1": each digit of the best score moves
+// them this far left of where they stand for no digits.
+constexpr float kFlagX = 10.0f;
+constexpr float kFlagStepPerDigit = 20.0f;
+constexpr float kFlagY = 4.0f;
+constexpr float kNewFlagY = 6.2f;
+
+// The panel's own layout (the desktop build has no scene file).
+constexpr float kPanelWidth = 900.0f;
+constexpr float kPanelHeight = 260.0f;
+constexpr float kBarWidth = 600.0f;
+constexpr Vec2 kBestAt{kPanelWidth / 3, 110};
+// The best score is right-aligned so that its digits grow leftwards, towards
+// the flags; about one flag step per digit at this size.
+constexpr int kBestFont = 32;
+constexpr float kBestRight = 30.0f;
+constexpr Vec2 kFlagSize{24, 28};
+// Right of the digits, where the flags stand in the looks that do not move them.
+constexpr float kFlagRestX = 50.0f;
+constexpr Vec2 kNewBgSize{260, 52};
+constexpr Vec2 kNewBgPivot{0.85f, 0.5f};
+constexpr Vec2 kLightSize{520, 36};
+constexpr Vec2 kSparkleSize{360, 110};
 
 std::string LevelCaption(int level) {
   return Constant::LevelText + (level < kTwoDigits ? "0" : "") + std::to_string(level);
@@ -55,6 +88,15 @@ Label& AddLabel(Node& parent, const std::string& name, int size, Vec2 at) {
   return node.AddComponent<Label>("0", size);
 }
 
+Node& AddShape(Node& parent, const std::string& name, Vec2 size, Color color) {
+  Node& node = parent.AddChild(name);
+  node.size = size;
+  Image& image = node.AddComponent<Image>();
+  image.color = color;
+  image.raycastTarget = false;
+  return node;
+}
+
 // The level milestones that attribution analytics hear about, once each.
 void ReportLevel(int level) {
   static const std::map<int, bool AFData::*> kFlags = {{2, &AFData::level_2}, {3, &AFData::level_3},
@@ -64,34 +106,53 @@ void ReportLevel(int level) {
   if (it != kFlags.end()) SendAFOnce(it->second, "level_" + std::to_string(level));
 }
 
+float Share(int v, int of) { return of > 0 ? static_cast<float>(v) / static_cast<float>(of) : 0.0f; }
+
 }  // namespace
 
 std::shared_ptr<Node> ScoreGroup::MakePanel() {
   std::shared_ptr<Node> panel = Node::Create("scoreGroup");
-  panel->size = {kPanelWidth, 260.0f};
+  panel->size = {kPanelWidth, kPanelHeight};
   ScoreGroup& group = panel->AddComponent<ScoreGroup>();
   group.groupNormal = &panel->AddChild("groupNormal");
   group.groupNewBest = &panel->AddChild("groupNewBest");
   group.groupBest = &panel->AddChild("groupBest");
   group.textNormal = &AddLabel(*group.groupNormal, "textNormal", kScoreFont, {0, 40});
+
+  // The new-best look: a burst of turning light behind the score (shown only
+  // the moment the best is beaten), the score in gold, and a sparkle over it.
+  Node& bgEff = group.groupNewBest->AddChild("bgEff");
+  bgEff.position = {0, 40};
+  bgEff.AddComponent<CanvasGroup>().blocksRaycasts = false;
+  AddShape(bgEff, "light1", kLightSize, Color::FromBytes(255, 230, 120, 90));
+  AddShape(bgEff, "light2", kLightSize, Color::FromBytes(255, 200, 80, 90)).rotation = 90.0f;
+  bgEff.SetActive(false);
   group.textNewBest = &AddLabel(*group.groupNewBest, "textNewBest", kScoreFont, {0, 40});
   group.textNewBest->color = Color::FromBytes(255, 214, 64);
+  AddShape(group.textNewBest->GetNode(), "eff", kSparkleSize, Color::FromBytes(255, 255, 255, 50)).SetActive(false);
   group.groupNewBest->SetActive(false);
-  group.textBest = &AddLabel(*group.groupBest, "textBest", kSmallFont, {kPanelWidth / 3, 110});
-  Node& newBg = group.groupBest->AddChild("newBg");
-  newBg.AddChild("newFlag");
+
+  // The best score with its flag; in the new-best look a backing with a
+  // flag of its own covers the plain one.
+  group.groupBest->position = kBestAt;
+  AddShape(*group.groupBest, "flag", kFlagSize, Color::FromBytes(200, 200, 220)).position = {kFlagRestX, kFlagY};
+  Node& newBg = AddShape(*group.groupBest, "newBg", kNewBgSize, Color::FromBytes(120, 80, 20, 160));
+  newBg.pivot = kNewBgPivot;
+  AddShape(newBg, "newFlag", kFlagSize, Color::FromBytes(255, 214, 64)).position = {kFlagRestX, kNewFlagY};
   newBg.SetActive(false);
-  group.groupBest->AddChild("flag");
+  group.textBest = &AddLabel(*group.groupBest, "textBest", kBestFont, {kBestRight - kPanelWidth / 4, kFlagY});
+  group.textBest->align = TextAlign::Right;
+
   group.textLevel = &AddLabel(*panel, "textLevel", kSmallFont, {-kPanelWidth / 3, 110});
   group.textLevel->SetText(LevelCaption(1));
   Node& barBack = panel->AddChild("barBack");
   barBack.position = {0, -60};
-  barBack.size = {kBarWidth, kBarHeight};
+  barBack.size = {kBarWidth, static_cast<float>(BarHeight)};
   barBack.AddComponent<Image>().color = Color::FromBytes(40, 40, 70);
   group.barProgress = &barBack.AddChild("barProgress");
   group.barProgress->pivot = {0.0f, 0.5f};
   group.barProgress->position = {-kBarWidth / 2, 0};
-  group.barProgress->size = {0, kBarHeight};
+  group.barProgress->size = {0, static_cast<float>(BarHeight)};
   group.barProgress->AddComponent<Image>().color = Color::FromBytes(80, 200, 255);
   group.textProgress = &AddLabel(*panel, "textProgress", kSmallFont, {0, -110});
   group.textProgress->SetText("0/0");
@@ -100,6 +161,12 @@ std::shared_ptr<Node> ScoreGroup::MakePanel() {
 
 void ScoreGroup::Start() {
   if (textLevel) textLevel->SetText(LevelCaption(_oldLevel));
+  if (Constant::SceneVersion == "3") {
+    _barProgressHeight = BarHeightTall;
+    if (groupNewBest) {
+      if (Node* bgEff = groupNewBest->Find("bgEff")) bgEff->SetActive(false);
+    }
+  }
 }
 
 void ScoreGroup::ResetScoreUi() {
@@ -114,21 +181,29 @@ void ScoreGroup::ResetScoreUi() {
 
 void ScoreGroup::SetBar(float share) {
   if (!barProgress || !barProgress->Parent()) return;
-  const float height = Constant::SceneVersion == "3" ? kBarHeightSceneThree : kBarHeight;
-  barProgress->size = {std::clamp(share, 0.0f, 1.0f) * barProgress->Parent()->size.x, height};
-  CheckBarProgress();
+  barProgress->size = {std::clamp(share, 0.0f, 1.0f) * barProgress->Parent()->size.x,
+                       static_cast<float>(_barProgressHeight)};
 }
 
 void ScoreGroup::CheckBarProgress() {
   if (Constant::SceneVersion == "3" && barProgress && barProgress->size.x < kBarMinWidth) barProgress->size.x = kBarMinWidth;
 }
 
+void ScoreGroup::UpdateFlagPos() {
+  if (Constant::SceneVersion != "1" || !textBest || !groupBest) return;
+  const float x = kFlagX - kFlagStepPerDigit * static_cast<float>(textBest->Text().size());
+  if (Node* flag = groupBest->Find("flag")) flag->position = {x, kFlagY};
+  if (Node* newFlag = groupBest->Find("newBg/newFlag")) newFlag->position = {x, kNewFlagY};
+}
+
 void ScoreGroup::UpdateScoreUi(bool showEff) {
   const int s = Player::GetCurScore();
   const int b = Player::GetBestScore();
   const int shownBest = std::max(b, s);
+  bool switchedOnNow = false;
   if (s > b && !Player::IsNewBestStatus() && s >= kNewBestFrom) {
     Player::NewBestStatus();
+    switchedOnNow = true;
     if (Constant::SceneVersion != "3") {
       if (EffectController* eff = Constant::EffCtrlScript) eff->ShowNewBestEff();
     }
@@ -139,22 +214,7 @@ void ScoreGroup::UpdateScoreUi(bool showEff) {
   if (groupBest) {
     if (Node* newBg = groupBest->Find("newBg")) newBg->SetActive(newBest);
   }
-
-  if (showEff) {
-    if (newBest) {
-      CurrentGameStatus().IsFirstGetBestScorePreGame = false;
-      if (textNewBest) NumChange(*textNewBest, s, kCountTime);
-      if (textBest) NumChange(*textBest, s, kCountTime);
-      if (Constant::SceneVersion != "3") Pop(textNewBest);
-    } else {
-      if (textNormal) NumChange(*textNormal, s, kCountTime);
-      if (Constant::SceneVersion != "3") Pop(textNormal);
-    }
-  } else {
-    if (textNormal) textNormal->SetText(std::to_string(s));
-    if (textNewBest) textNewBest->SetText(std::to_string(s));
-    if (textBest) textBest->SetText(std::to_string(shownBest));
-  }
+  UpdateScores(showEff, switchedOnNow, s, shownBest);
 
   const int level = Blocks::UpdateLevelByScore(s);
   if (level > _oldLevel) {
@@ -166,6 +226,66 @@ void ScoreGroup::UpdateScoreUi(bool showEff) {
   UpdateProgress(showEff, s);
 }
 
+void ScoreGroup::UpdateScores(bool showEff, bool switchedOnNow, int score, int shownBest) {
+  if (!showEff) {
+    if (textNormal) textNormal->SetText(std::to_string(score));
+    if (textNewBest) textNewBest->SetText(std::to_string(score));
+    if (textBest) textBest->SetText(std::to_string(shownBest));
+    UpdateFlagPos();
+    return;
+  }
+  const bool sceneThree = Constant::SceneVersion == "3";
+  if (!Player::IsNewBestStatus()) {
+    if (textNormal) NumChange(*textNormal, score, kCountTime);
+    if (!sceneThree) Pop(textNormal);
+    return;
+  }
+  CurrentGameStatus().IsFirstGetBestScorePreGame = false;
+  if (textNewBest) NumChange(*textNewBest, score, kCountTime);
+  if (textBest) NumChange(*textBest, score, kCountTime, [this] { UpdateFlagPos(); });
+  if (switchedOnNow && sceneThree) {
+    ShowNewBestBurst();
+  } else if (!sceneThree) {
+    Pop(textNewBest);
+  }
+}
+
+void ScoreGroup::ShowNewBestBurst() {
+  Node& self = GetNode();
+  if (Node* bgEff = groupNewBest ? groupNewBest->Find("bgEff") : nullptr) {
+    bgEff->SetActive(true);
+    // A burst from an earlier game faded out: start this one fully visible.
+    if (auto* fade = bgEff->GetComponent<CanvasGroup>()) fade->alpha = 1.0f;
+    for (auto [name, turn] : {std::pair{"light1", -kLightTurn}, std::pair{"light2", kLightTurn}}) {
+      if (Node* light = bgEff->Find(name)) Tweens::Rotate(*light, turn, kLightTurnTime)->SetEase(Ease::Linear).SetRelative();
+    }
+    Tweens::Fade(*bgEff, 0.0f, kBurstFadeTime)->SetDelay(kBurstFadeDelay).OnComplete([bgEff] { bgEff->SetActive(false); });
+  }
+  Pop(textNewBest);
+  if (Node* sparkle = textNewBest ? textNewBest->GetNode().Find("eff") : nullptr) {
+    sparkle->SetActive(true);
+    Delay::Run([sparkle] { sparkle->SetActive(false); }, kSparkleTime, sparkle);
+  }
+  Delay::Run([] { ManagerAudio::PlaySound(kNewBestSound); }, kNewBestSoundDelay, &self);
+  if (EffectController* eff = Constant::EffCtrlScript) eff->ShowManEffByName(kNewBestManAnim);
+}
+
+void ScoreGroup::CountProgress(int to, float time, int of, std::function<void()> then) {
+  Label* label = textProgress;
+  const auto show = [this, label, of] {
+    const int v = LabelNumber(*label);
+    label->SetText(std::to_string(v) + "/" + std::to_string(of));
+    SetBar(Share(v, of));
+  };
+  if (LabelNumber(*label) == to) {
+    // A count to what is shown never runs: show where it would have ended.
+    show();
+    if (then) then();
+    return;
+  }
+  NumChange(*label, to, time, show, false, std::move(then));
+}
+
 void ScoreGroup::UpdateProgress(bool showEff, int score) {
   if (!barProgress || !textProgress) return;
   int target = Blocks::GetNextLevelScore();
@@ -174,38 +294,19 @@ void ScoreGroup::UpdateProgress(bool showEff, int score) {
     target -= Blocks::GetCurLevelScore();
     points -= Blocks::GetCurLevelScore();
   }
-  const auto share = [](int v, int of) { return of > 0 ? static_cast<float>(v) / static_cast<float>(of) : 0.0f; };
   if (showEff && (points < 1 || points <= target)) {
-    const std::string text = textProgress->Text();
-    const int shown = std::atoi(text.substr(0, text.find('/')).c_str());
+    const int shown = LabelNumber(*textProgress);
     textProgress->SetText(std::to_string(shown));
-    Label* label = textProgress;
     if (points < shown) {
       // A level was passed: run up to the finished level's size, then start
       // again from 0 towards the new target.
       const int finished = Blocks::GetCurLevelScore() - Blocks::GetLevelScoreByLevel(Blocks::CurLevel() - 1);
-      NumChange(
-          *label, finished, kHalfCount,
-          [this, label, finished, share] {
-            const int v = LabelNumber(*label);
-            label->SetText(std::to_string(v) + "/" + std::to_string(finished));
-            SetBar(share(v, finished));
-          },
-          false,
-          [this, label, target, points, share] {
-            label->SetText("0");
-            NumChange(*label, points, kHalfCount, [this, label, target, share] {
-              const int v = LabelNumber(*label);
-              label->SetText(std::to_string(v) + "/" + std::to_string(target));
-              SetBar(share(v, target));
-            });
-          });
-    } else {
-      NumChange(*label, points, kCountTime, [this, label, target, share] {
-        const int v = LabelNumber(*label);
-        label->SetText(std::to_string(v) + "/" + std::to_string(target));
-        SetBar(share(v, target));
+      CountProgress(finished, kHalfCount, finished, [this, target, points] {
+        textProgress->SetText("0/" + std::to_string(target));
+        CountProgress(points, kHalfCount, target);
       });
+    } else {
+      CountProgress(points, kCountTime, target);
     }
     return;
   }
@@ -213,9 +314,10 @@ void ScoreGroup::UpdateProgress(bool showEff, int score) {
     SetBar(1.0f);
     textProgress->SetText(std::to_string(target) + "/" + std::to_string(target));
   } else {
-    SetBar(share(points, target));
+    SetBar(Share(points, target));
     textProgress->SetText(std::to_string(points) + "/" + std::to_string(target));
   }
+  CheckBarProgress();
 }
 
 }  // namespace gemglide
