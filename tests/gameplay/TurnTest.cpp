@@ -187,6 +187,7 @@ TEST_F(TurnTest, ATopRowBlockEndsTheGame) {
   auto* gameOver = dialog->GetComponent<GameOverDialog>();
   ASSERT_NE(gameOver, nullptr);
   EXPECT_EQ(gameOver->curScore->Text(), "50");
+  EXPECT_EQ(gameOver->curScore, dialog->FindDeep("curScore")->GetComponent<Label>());  // the board on screen
   EXPECT_TRUE(gameOver->AgainShown());
   EXPECT_EQ(Player::GetBestScore(), 50);
   EXPECT_FALSE(ManagerLocalData::HaveData("BLOCKS_DATA"));
@@ -266,20 +267,39 @@ TEST_F(TurnTest, WithALoadedAdvertTheSecondChanceIsOfferedAndClearsTheBand) {
 }
 
 TEST_F(TurnTest, LettingTheOfferRunOutEndsTheGame) {
-  Tables(1, 0);
-  QueueQuietRows(2);
-  Board(std::vector<std::string>(10, "a......."));
-  Constant::SecondChanceEnabled = true;
-  GamePlayDialog::SetRewardAdQuery([] { return true; });
-  screen->MoveEnd(std::nullopt, "", false, true);
-  Node* offer = ManagerDialog::IsExistDialog("SecondChanceDialog");
-  ASSERT_NE(offer, nullptr);
-  offer->RunUpdate(0.0f);
-  Frames(60 * 5 + 10);
-  EXPECT_EQ(ManagerDialog::IsExistDialog("SecondChanceDialog"), nullptr);
-  Frames(60 * 2);
-  EXPECT_NE(ManagerDialog::IsExistDialog("GameOverDialog"), nullptr);
-  EXPECT_FALSE(Player::IsSecondChanceUsed());
+  struct Case {
+    const char* version;
+    float declinedAfter;  // seconds
+  };
+  // Scene version "3": a 1.2 s pause, then five ticks 4/3 s apart; the other
+  // looks: the 0.5 s drop, then five numbers of a second each.
+  for (const Case& c : {Case{"", 0.5f + 5 * 1.0f}, Case{"3", 1.2f + 5 * 4.0f / 3.0f}}) {
+    SCOPED_TRACE(c.version);
+    Constant::SceneVersion = c.version;
+    Player::ResetSecondChanceUsed();
+    ManagerDialog::DestroyDialog("GameOverDialog");
+    Tables(1, 0);
+    QueueQuietRows(2);
+    Board(std::vector<std::string>(10, "a......."));
+    Player::SetCurScore(1234);
+    Constant::SecondChanceEnabled = true;
+    GamePlayDialog::SetRewardAdQuery([] { return true; });
+    screen->MoveEnd(std::nullopt, "", false, true);
+    Node* offer = ManagerDialog::IsExistDialog("SecondChanceDialog");
+    ASSERT_NE(offer, nullptr);
+    offer->RunUpdate(0.0f);
+    EXPECT_EQ(offer->FindDeep("curScore")->GetComponent<Label>()->Text(), "1234");  // the dialog on screen
+    int frames = 0;
+    while (ManagerDialog::IsExistDialog("SecondChanceDialog") && frames < 60 * 10) {
+      Frames(1);
+      ++frames;
+    }
+    EXPECT_NEAR(static_cast<float>(frames) / 60.0f, c.declinedAfter, 0.1f);
+    Frames(60 * 2);
+    EXPECT_NE(ManagerDialog::IsExistDialog("GameOverDialog"), nullptr);
+    EXPECT_FALSE(Player::IsSecondChanceUsed());
+    screen->RemoveAllBlockItems();
+  }
 }
 
 TEST_F(TurnTest, AClearedGoldBlockReplaysThePassWithItsColourClear) {

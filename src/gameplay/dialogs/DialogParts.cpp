@@ -26,6 +26,13 @@ const Color kDim = Color::FromBytes(10, 14, 40, 220);
 
 }  // namespace
 
+Node* DialogNode(Node& dialog, const std::string& name) { return dialog.FindDeep(name); }
+
+Label* DialogLabel(Node& dialog, const std::string& name) {
+  Node* node = DialogNode(dialog, name);
+  return node ? node->GetComponent<Label>() : nullptr;
+}
+
 void SetTopMaskLight(bool on) {
   Node* node = Scene::Find("topMask");
   TopMask* mask = node ? node->GetComponent<TopMask>() : nullptr;

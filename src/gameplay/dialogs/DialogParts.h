@@ -19,6 +19,12 @@ Label& AddDialogText(Node& parent, const std::string& name, int size, Vec2 at, c
                      Color color = {});
 Node& AddDialogButton(Node& parent, const std::string& name, Vec2 at, Color color, const std::string& text);
 
+// The part of a dialog named `name` (anywhere under it). A dialog on screen
+// is a copy of its template, so it looks its parts up again when it starts
+// instead of keeping the template's.
+Node* DialogNode(Node& dialog, const std::string& name);
+Label* DialogLabel(Node& dialog, const std::string& name);
+
 // Switches the light of the top bar's mask off or back on (while a dialog
 // covers the screen); nothing when the screen has no mask.
 void SetTopMaskLight(bool on);

@@ -57,6 +57,11 @@ std::shared_ptr<Node> GameOverDialog::MakeTemplate() {
 }
 
 void GameOverDialog::Start() {
+  Node& root = GetNode();
+  curScore = DialogLabel(root, "curScore");
+  newBestScore = DialogLabel(root, "newBestScore");
+  bestScore = DialogLabel(root, "bestScore");
+  btnAgain = DialogNode(root, "btnAgain");
   ManagerAudio::PauseBgm();
   if (btnAgain) btnAgain->SetActive(false);
   const int score = Player::GetCurScore();

@@ -84,6 +84,13 @@ std::shared_ptr<Node> GameOverDialogA::MakeTemplate() {
 }
 
 void GameOverDialogA::Start() {
+  Node& root = GetNode();
+  starGroup = DialogNode(root, "dogGroup");
+  curScore = DialogLabel(root, "curScore");
+  newBestScore = DialogLabel(root, "newBestScore");
+  bestScore = DialogLabel(root, "bestScore");
+  achievementGroup = DialogNode(root, "achievementGroup");
+  btnAgain = DialogNode(root, "btnAgain");
   if (btnAgain) btnAgain->SetActive(false);
   ManagerAudio::PauseBgm();
   const int score = Player::GetCurScore();

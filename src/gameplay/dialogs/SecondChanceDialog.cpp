@@ -6,6 +6,9 @@
 #include "engine/Image.h"
 #include "engine/Label.h"
 #include "engine/Node.h"
+#include "engine/Tween.h"
+#include "engine/Tweens.h"
+#include "engine/Viewport.h"
 #include "gameplay/GamePlayDialog.h"
 #include "gameplay/dialogs/DialogParts.h"
 #include "gameplay/GamePlayHooks.h"
@@ -18,7 +21,21 @@ namespace gemglide {
 
 namespace {
 
-constexpr float kSecond = 1.0f;
+// The other looks: the panel drops in, "no thanks" fades in, and each
+// number grows in, holds and shrinks away.
+constexpr float kDropTime = 0.5f;
+constexpr float kNoThxFadeTime = 1.0f;
+constexpr float kNumberGrowTime = 0.2f;
+constexpr float kNumberHoldTime = 0.6f;
+constexpr float kNumberShrinkTime = 0.2f;
+// Scene version "3": the count-down animation starts after a pause; its
+// tick sounds with each of its five numbers.
+constexpr float kShadowDelay = 1.2f;
+constexpr float kShadowTickLead = 5.0f / 12.0f;
+constexpr float kShadowTickEvery = 4.0f / 3.0f;
+constexpr float kShadowLength = kShadowTickEvery * SecondChanceDialog::kCountdownSeconds;
+// The score's group is moved left by this much per digit.
+constexpr float kScoreShiftPerDigit = 129.0f / 6.0f;
 
 GamePlayDialog*& Screen() {
   static GamePlayDialog* screen = nullptr;
@@ -32,19 +49,75 @@ void SecondChanceDialog::SetScreen(GamePlayDialog* screen) { Screen() = screen; 
 std::shared_ptr<Node> SecondChanceDialog::MakeTemplate() {
   std::shared_ptr<Node> dialog = MakeDialogRoot(kName);
   SecondChanceDialog& d = dialog->AddComponent<SecondChanceDialog>();
-  AddDialogText(*dialog, "title", 88, {0, 560}, "SECOND CHANCE?");
-  d.curScore = &AddDialogText(*dialog, "curScore", 140, {0, 320}, "0");
-  d.countDown = &AddDialogText(*dialog, "countDown", 260, {0, 20}, "5");
-  AddDialogButton(*dialog, "btnPlayOn", {0, -380}, Color::FromBytes(60, 190, 90), "PLAY ON");
-  AddDialogButton(*dialog, "btnNoThx", {0, -580}, Color::FromBytes(90, 90, 110), "NO, THANKS");
+  Node& content = dialog->AddChild("content");
+  d.content = &content;
+  AddDialogText(content, "title", 88, {0, 560}, "SECOND CHANCE?");
+  Node& scoreGroup = content.AddChild("scoreGroup");
+  d.curScore = &AddDialogText(scoreGroup, "curScore", 140, {0, 320}, "0");
+  d.countDown = &AddDialogText(content, "countDown", 260, {0, 20}, "5");
+  // Scene version "3" counts down with this animation instead.
+  content.AddChild("countDownShadow2").SetActive(false);
+  AddDialogButton(content, "btnPlayOn", {0, -380}, Color::FromBytes(60, 190, 90), "PLAY ON");
+  d.btnNoThx = &AddDialogButton(content, "btnNoThx", {0, -580}, Color::FromBytes(90, 90, 110), "NO, THANKS");
   return dialog;
 }
 
 void SecondChanceDialog::Start() {
-  if (Constant::SceneVersion == "3") SetTopMaskLight(false);
-  if (curScore) curScore->SetText(std::to_string(Player::GetCurScore()));
+  Node& root = GetNode();
+  content = DialogNode(root, "content");
+  curScore = DialogLabel(root, "curScore");
+  countDown = DialogLabel(root, "countDown");
+  btnNoThx = DialogNode(root, "btnNoThx");
+  const std::string score = std::to_string(Player::GetCurScore());
+  if (curScore) curScore->SetText(score);
   CurrentGameStatus().continueShow = true;
-  Tick();
+  if (Constant::SceneVersion == "3") {
+    StartShadowCountDown(static_cast<int>(score.size()));
+  } else {
+    StartDropIn();
+  }
+}
+
+void SecondChanceDialog::StartShadowCountDown(int digits) {
+  SetTopMaskLight(false);
+  if (curScore && curScore->GetNode().Parent()) {
+    curScore->GetNode().Parent()->position.x = -kScoreShiftPerDigit * static_cast<float>(digits);
+  }
+  if (countDown) countDown->GetNode().SetActive(false);
+  Node* self = &GetNode();
+  Delay::Run(
+      [this, self] {
+        Node* shadow = content ? content->Find("countDownShadow2") : nullptr;
+        if (shadow) shadow->SetActive(true);
+        // Its numbers run with the ticks; the end of the animation declines.
+        for (int i = 0; i < kCountdownSeconds; ++i) {
+          Delay::Run(
+              [this] {
+                _remainTime -= 1;
+                ManagerAudio::PlaySound("countDown");
+              },
+              kShadowTickLead + kShadowTickEvery * static_cast<float>(i), self);
+        }
+        Delay::Run([this] { OnBtnClk("noThx"); }, kShadowLength, self);
+      },
+      kShadowDelay, self);
+}
+
+void SecondChanceDialog::StartDropIn() {
+  if (btnNoThx) {
+    if (auto* group = btnNoThx->GetComponent<CanvasGroup>()) group->alpha = 0.0f;
+  }
+  if (countDown) countDown->GetNode().scale = {0.0f, 0.0f};
+  if (!content) {
+    Tick();
+    return;
+  }
+  const Vec2 place = content->position;
+  content->position = {place.x, place.y + Viewport::CanvasHeight};
+  Tweens::Move(*content, place, kDropTime)->SetEase(Ease::OutBack).OnComplete([this] {
+    if (btnNoThx) Tweens::Fade(*btnNoThx, 1.0f, kNoThxFadeTime);
+    Tick();
+  });
 }
 
 void SecondChanceDialog::OnDestroy() {
@@ -57,10 +130,21 @@ void SecondChanceDialog::Tick() {
     OnBtnClk("noThx");
     return;
   }
-  if (countDown) countDown->SetText(std::to_string(_remainTime));
-  ManagerAudio::PlaySound("countDown");
-  _remainTime -= 1;
-  Delay::Run([this] { Tick(); }, kSecond, &GetNode());
+  if (!countDown) {
+    _remainTime = 0;
+    OnBtnClk("noThx");
+    return;
+  }
+  Node& number = countDown->GetNode();
+  number.SetActive(true);
+  countDown->SetText(std::to_string(_remainTime));
+  Tweens::Scale(number, 1.0f, kNumberGrowTime)->SetEase(Ease::OutBack).OnComplete([this] {
+    if (_answered) return;
+    _remainTime -= 1;
+    ManagerAudio::PlaySound("countDown");
+    Node& shown = countDown->GetNode();
+    Tweens::Scale(shown, 0.0f, kNumberShrinkTime)->SetDelay(kNumberHoldTime).OnComplete([this] { Tick(); });
+  });
 }
 
 bool SecondChanceDialog::Press(const std::string& name) {

@@ -1,6 +1,8 @@
 // SecondChanceDialog: the offer, after a lost game, to play on by watching a
-// rewarded advert. It counts five seconds down; declining or letting the
-// count run out ends the game.
+// rewarded advert. It counts five down; declining or letting the count run
+// out ends the game. Scene version "3" runs its count-down animation after a
+// pause, ticking with each number; the other looks drop the panel in and
+// pop each number in turn.
 #pragma once
 
 #include <memory>
@@ -22,8 +24,10 @@ class SecondChanceDialog : public ComponentOf<SecondChanceDialog>, public Pressa
   static std::shared_ptr<Node> MakeTemplate();
   static void SetScreen(GamePlayDialog* screen);
 
+  Node* content = nullptr;
   Label* curScore = nullptr;
   Label* countDown = nullptr;
+  Node* btnNoThx = nullptr;
 
   void Start() override;
   void OnDestroy() override;
@@ -33,6 +37,8 @@ class SecondChanceDialog : public ComponentOf<SecondChanceDialog>, public Pressa
   bool Press(const std::string& name) override;
 
  private:
+  void StartShadowCountDown(int digits);
+  void StartDropIn();
   void Tick();
   int _remainTime = kCountdownSeconds;
   bool _answered = false;
