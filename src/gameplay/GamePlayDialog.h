@@ -145,7 +145,9 @@ class GamePlayDialog : public ComponentOf<GamePlayDialog> {
   void After(float seconds, std::function<void()> action);
   // Loads and registers the dialog's template the first time, then opens it.
   // missing runs when no such template exists.
-  void OpenDialog(const std::string& name, const std::string& assetKey, std::function<void()> missing = nullptr);
+  // opened runs once it shows.
+  void OpenDialog(const std::string& name, const std::string& assetKey, std::function<void()> missing = nullptr,
+                  std::function<void()> opened = nullptr);
   void PlaySound(const std::string& name);
   void AddAchievementTip(const std::string& title, int num);
   void Vibrate();

@@ -4,14 +4,8 @@
 #include "data/Constant.h"
 #include "engine/Node.h"
 #include "gameplay/GamePlayDialog.h"
-#include "gameplay/GamePlayHooks.h"
-#include "gameplay/dialogs/GameOverDialog.h"
-#include "gameplay/dialogs/GameOverDialogA.h"
-#include "gameplay/dialogs/SecondChanceDialog.h"
-#include "data/Log.h"
 #include "presentation/BlockItem.h"
 #include "presentation/audio/ManagerAudio.h"
-#include "presentation/dialogs/ManagerDialog.h"
 #include "presentation/effects/EffectController.h"
 #include "profile/AFData.h"
 #include "profile/Player.h"
@@ -27,15 +21,6 @@ constexpr float kBandClearPass = 0.05f;
 constexpr int kWholeBand = 100;
 
 }  // namespace
-
-void GamePlayDialog::ShowSecondChanceDialog() {
-  if (!ManagerDialog::IsExistDialogRes(SecondChanceDialog::kName)) {
-    ManagerDialog::AddDialog(SecondChanceDialog::kName, SecondChanceDialog::MakeTemplate());
-  }
-  SecondChanceDialog::SetScreen(this);
-  ManagerDialog::CreateDialog(SecondChanceDialog::kName);
-  Log::Info(kGamePlayTag, "ShowSecondChanceDialog");
-}
 
 void GamePlayDialog::ShowGameOverEff() {
   ManagerAudio::PauseBgm();
@@ -59,19 +44,6 @@ void GamePlayDialog::ShowGameOverDialog(bool showAd) {
   if (showAd) CurrentGameStatus().interstitialShould = true;
   ReallyShowGameOverDialog();
   Player::SaveGameStatusData();
-}
-
-void GamePlayDialog::ReallyShowGameOverDialog() {
-  // Scene version "3" has its own board; the other looks share the one
-  // with stars and the achievement board.
-  if (!ManagerDialog::IsExistDialogRes(GameOverDialog::kName)) {
-    ManagerDialog::AddDialog(GameOverDialog::kName, Constant::SceneVersion == "3" ? GameOverDialog::MakeTemplate()
-                                                                                 : GameOverDialogA::MakeTemplate());
-  }
-  GameOverDialog::SetScreen(this);
-  GameOverDialogA::SetScreen(this);
-  ManagerDialog::CreateDialog(GameOverDialog::kName);
-  if (onGameOverShown) onGameOverShown();
 }
 
 void GamePlayDialog::SecondChanceResult(std::optional<bool> success) {

@@ -6,6 +6,11 @@
 #include "engine/Assets.h"
 #include "engine/Node.h"
 #include "gameplay/GamePlayDialog.h"
+#include "gameplay/dialogs/GameOverDialog.h"
+#include "gameplay/dialogs/GameOverDialogA.h"
+#include "gameplay/dialogs/SecondChanceDialog.h"
+#include "data/Log.h"
+#include "gameplay/GamePlayHooks.h"
 #include "presentation/dialogs/ManagerDialog.h"
 
 namespace gemglide {
@@ -19,21 +24,62 @@ constexpr const char* kSettingsDialogAsset = "Prefabs_Scene3/SettingsDialog";
 constexpr const char* kSpecialGoldDialog = "SpecialGoldDialog";
 constexpr const char* kSpecialGoldDialogAsset3 = "Prefabs_Scene3/SpecialGoldDialog";
 constexpr const char* kSpecialGoldDialogAsset = "Prefabs_Scene2/SpecialGoldDialog";
+constexpr const char* kSecondChanceAsset3 = "Prefabs_Scene3/SecondChanceDialog";
+constexpr const char* kSecondChanceAsset = "Prefabs_Scene2/SecondChanceDialog";
+constexpr const char* kGameOverAsset3 = "Prefabs_Scene3/GameOverDialog";
+constexpr const char* kGameOverAsset = "Prefabs_Scene2/GameOverDialogA";
+
+// The dialogs this game builds in code, under the asset keys the openers load.
+void RegisterDialogTemplates() {
+  const auto add = [](const char* key, std::shared_ptr<Node> (*make)()) {
+    if (!Assets::IsRegistered(key)) Assets::Register<Node>(key, Assets::Maker<Node>(make));
+  };
+  add(kSecondChanceAsset3, &SecondChanceDialog::MakeTemplate);
+  add(kSecondChanceAsset, &SecondChanceDialog::MakeTemplate);
+  add(kGameOverAsset3, &GameOverDialog::MakeTemplate);
+  add(kGameOverAsset, &GameOverDialogA::MakeTemplate);
+}
+
+const char* ForLook(const char* three, const char* other) { return Constant::SceneVersion == "3" ? three : other; }
 
 }  // namespace
 
-void GamePlayDialog::OpenDialog(const std::string& name, const std::string& assetKey, std::function<void()> missing) {
+void GamePlayDialog::OpenDialog(const std::string& name, const std::string& assetKey, std::function<void()> missing,
+                                std::function<void()> opened) {
+  RegisterDialogTemplates();
   if (ManagerDialog::IsExistDialogRes(name)) {
     ManagerDialog::CreateDialog(name);
+    if (opened) opened();
     return;
   }
-  Assets::LoadAsync<Node>(assetKey, [name, missing = std::move(missing)](std::shared_ptr<Node> prefab, const std::string&) {
+  std::weak_ptr<Node> self = GetNode().shared_from_this();
+  Assets::LoadAsync<Node>(assetKey, [name, self, missing = std::move(missing), opened = std::move(opened)](
+                                        std::shared_ptr<Node> prefab, const std::string&) {
+    if (self.expired()) return;  // the screen went while the template loaded
     if (!prefab) {
       if (missing) missing();
       return;
     }
     if (!ManagerDialog::IsExistDialogRes(name)) ManagerDialog::AddDialog(name, std::move(prefab));
     ManagerDialog::CreateDialog(name);
+    if (opened) opened();
+  });
+}
+
+void GamePlayDialog::ShowSecondChanceDialog() {
+  SecondChanceDialog::SetScreen(this);
+  Log::Info(kGamePlayTag, "ShowSecondChanceDialog");
+  // Without the offer to show, the game ends as if it was declined.
+  OpenDialog(SecondChanceDialog::kName, ForLook(kSecondChanceAsset3, kSecondChanceAsset), [this] { ShowGameOverEff(); });
+}
+
+void GamePlayDialog::ReallyShowGameOverDialog() {
+  // Scene version "3" has its own board; the other looks share the one
+  // with stars and the achievement board.
+  GameOverDialog::SetScreen(this);
+  GameOverDialogA::SetScreen(this);
+  OpenDialog(GameOverDialog::kName, ForLook(kGameOverAsset3, kGameOverAsset), nullptr, [this] {
+    if (onGameOverShown) onGameOverShown();
   });
 }
 

@@ -127,6 +127,7 @@ class PlayScreenTest : public ::testing::Test {
       screenNode->RunUpdate(Time::DeltaTime());
       Tweens::Advance(Time::DeltaTime(), Time::UnscaledDeltaTime());
       Delay::Advance(Time::DeltaTime());
+      Assets::Pump();  // loads complete in the frame's task phase
     }
   }
   // Runs frames until input opens again (bounded).

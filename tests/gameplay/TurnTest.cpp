@@ -254,6 +254,7 @@ TEST_F(TurnTest, WithALoadedAdvertTheSecondChanceIsOfferedAndClearsTheBand) {
   GamePlayDialog::SetRewardAdPlayer([](std::function<void(std::optional<bool>)> done) { done(true); });
   screen->MoveEnd(std::nullopt, "", false, true);
   EXPECT_TRUE(Constant::GameStatusData->videoReady);
+  Frames(1);  // the offer's template arrives
   Node* offer = ManagerDialog::IsExistDialog("SecondChanceDialog");
   ASSERT_NE(offer, nullptr);
   offer->RunUpdate(0.0f);
@@ -285,6 +286,7 @@ TEST_F(TurnTest, LettingTheOfferRunOutEndsTheGame) {
     Constant::SecondChanceEnabled = true;
     GamePlayDialog::SetRewardAdQuery([] { return true; });
     screen->MoveEnd(std::nullopt, "", false, true);
+    Frames(1);  // the offer's template arrives
     Node* offer = ManagerDialog::IsExistDialog("SecondChanceDialog");
     ASSERT_NE(offer, nullptr);
     offer->RunUpdate(0.0f);

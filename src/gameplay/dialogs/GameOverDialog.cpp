@@ -62,6 +62,7 @@ void GameOverDialog::Start() {
   newBestScore = DialogLabel(root, "newBestScore");
   bestScore = DialogLabel(root, "bestScore");
   btnAgain = DialogNode(root, "btnAgain");
+  _started = true;
   ManagerAudio::PauseBgm();
   if (btnAgain) btnAgain->SetActive(false);
   const int score = Player::GetCurScore();
@@ -125,7 +126,7 @@ void GameOverDialog::ShowAgain() {
   if (btnAgain) btnAgain->SetActive(true);
 }
 
-bool GameOverDialog::AgainShown() const { return btnAgain && btnAgain->ActiveSelf(); }
+bool GameOverDialog::AgainShown() const { return _started && btnAgain && btnAgain->ActiveSelf(); }
 
 bool GameOverDialog::Press(const std::string& name) {
   if (name != "again" || !AgainShown()) return false;

@@ -42,6 +42,9 @@ class GameOverDialog : public ComponentOf<GameOverDialog>, public PressableDialo
 
  private:
   void ShowAgain();
+  // Its parts are its own only once it has started (until then they are
+  // the template's).
+  bool _started = false;
 };
 
 }  // namespace gemglide

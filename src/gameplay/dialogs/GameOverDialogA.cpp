@@ -91,6 +91,7 @@ void GameOverDialogA::Start() {
   bestScore = DialogLabel(root, "bestScore");
   achievementGroup = DialogNode(root, "achievementGroup");
   btnAgain = DialogNode(root, "btnAgain");
+  _started = true;
   if (btnAgain) btnAgain->SetActive(false);
   ManagerAudio::PauseBgm();
   const int score = Player::GetCurScore();
@@ -212,7 +213,7 @@ void GameOverDialogA::ShowPlayAgainBtn() {
   Tweens::Fade(*btnAgain, 1.0f, kFadeIn);
 }
 
-bool GameOverDialogA::AgainShown() const { return btnAgain && btnAgain->ActiveSelf(); }
+bool GameOverDialogA::AgainShown() const { return _started && btnAgain && btnAgain->ActiveSelf(); }
 
 std::string GameOverDialogA::RowValue(int row) const {
   Node* n = achievementGroup ? achievementGroup->Find("row" + std::to_string(row) + "/num") : nullptr;

@@ -50,6 +50,9 @@ class GameOverDialogA : public ComponentOf<GameOverDialogA>, public PressableDia
   bool _starEffEnd = false;
   bool _aEnd = false;
   int _stars = 0;
+  // Its parts are its own only once it has started (until then they are
+  // the template's).
+  bool _started = false;
 };
 
 }  // namespace gemglide
