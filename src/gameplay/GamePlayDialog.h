@@ -64,7 +64,8 @@ class GamePlayDialog : public ComponentOf<GamePlayDialog> {
   void Start() override;
   // The shared reference to the screen goes with it.
   void OnDestroy() override;
-  // The start sequence itself.
+  // The start sequence itself; it goes on once the block item template has
+  // loaded (at once when the pool is ready).
   void StartScreen();
   // After the guide: banners may show, 5 s from now.
   void ShowBanner();
@@ -143,6 +144,11 @@ class GamePlayDialog : public ComponentOf<GamePlayDialog> {
   void SplitBronze(ClearContext& ctx, const CellRecord& bronze, int key);
   int ScoreItem(BlockItem& item, int& ice, bool removeAfter, int slot);
   void After(float seconds, std::function<void()> action);
+  void ContinueStart();
+  bool HasItemPool() const { return _blockItemsPool.HaveObjectBase(); }
+  // Makes the pool of block items (20 idle ones) from the template, or from
+  // the built-in one when none came.
+  void PrepareItemPool(std::shared_ptr<Node> prefab);
   // Loads and registers the dialog's template the first time, then opens it.
   // missing runs when no such template exists.
   // opened runs once it shows.

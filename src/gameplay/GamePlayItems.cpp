@@ -42,9 +42,14 @@ void GamePlayDialog::CreateBlocks(const BoardData& blocksData, bool specialGoldS
   }
 }
 
+void GamePlayDialog::PrepareItemPool(std::shared_ptr<Node> prefab) {
+  if (_blockItemsPool.HaveObjectBase()) return;
+  _blockItemsPool.CreateObject(prefab ? std::move(prefab) : BlockItem::MakeTemplate(), kPreparedItems);
+}
+
 BlockItem* GamePlayDialog::CreateBlockItem(const Record& data, bool specialGoldSuccess) {
   if (!data) return nullptr;
-  if (!_blockItemsPool.HaveObjectBase()) _blockItemsPool.CreateObject(BlockItem::MakeTemplate(), kPreparedItems);
+  PrepareItemPool(nullptr);  // an item asked for before the start made the pool
   std::shared_ptr<Node> node = _blockItemsPool.Get();
   Tweens::KillTarget(*node);
   if (blockGroup) blockGroup->AddChild(node);

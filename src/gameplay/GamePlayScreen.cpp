@@ -4,6 +4,7 @@
 #include "board/ReadyQueue.h"
 #include "data/Constant.h"
 #include "data/Log.h"
+#include "engine/Assets.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "gameplay/GamePlayDialog.h"
@@ -102,6 +103,22 @@ void GamePlayDialog::StartScreen() {
   if ((Constant::SceneVersion == "1" || Constant::SceneVersion == "2") && Constant::IsDeviceSoHeight) {
     if (Node* top = GetNode().Find("topUI")) top->position = {0.0f, top->position.y + kTallScreenTopLift};
   }
+  if (HasItemPool()) {
+    ContinueStart();
+    return;
+  }
+  // The block item template is an asset: the rest of the start waits for it
+  // without holding up the frame.
+  if (!Assets::IsRegistered(BlockItem::kTemplateKey)) BlockItem::RegisterTemplate();
+  std::weak_ptr<Node> self = GetNode().shared_from_this();
+  Assets::LoadAsync<Node>(BlockItem::kTemplateKey, [this, self](std::shared_ptr<Node> prefab, const std::string&) {
+    if (self.expired()) return;
+    PrepareItemPool(std::move(prefab));
+    ContinueStart();
+  });
+}
+
+void GamePlayDialog::ContinueStart() {
   GameStatus& counters = Counters();
   Blocks::UpdateLengthRate(counters.SlideNumber);
   // The resume pass takes one step off again.

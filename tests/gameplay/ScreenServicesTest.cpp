@@ -50,6 +50,7 @@ class ScreenServicesTest : public test::PlayScreenTest {
 TEST_F(ScreenServicesTest, TheStartReportsEnteringThePlayDayOnceAndThePlatformNotices) {
   Constant::AF_PLAY_DAY = 0;  // due on the first day already
   screen->StartScreen();
+  Frames(1);  // the block item template arrives
   EXPECT_TRUE(Sent("SendES EnterGame"));
   EXPECT_EQ(enterTime, 1'700'000'000'000LL);  // the 64-bit time as the platform gives it
   EXPECT_TRUE(Sent("SendAF play_day"));
@@ -79,6 +80,7 @@ TEST_F(ScreenServicesTest, AGoodPlayerNeverSeesTheIceTip) {
   ASSERT_TRUE(Player::ShouldShowIceTip());
   Player::SetBestScore(4000);
   screen->StartScreen();
+  Frames(1);
   EXPECT_FALSE(Player::ShouldShowIceTip());
 }
 

@@ -79,6 +79,24 @@ TEST_F(ScreenTest, ThePopUpsOfAnInstalledScreenShowItsUnitScore) {
   EXPECT_EQ(root->GetComponent<EffectController>()->UnitBlockScore(), 10);
 }
 
+TEST_F(ScreenTest, TheStartMakesItsBlockItemsFromTheTemplateAsset) {
+  int loads = 0;
+  Assets::Register<Node>(BlockItem::kTemplateKey, std::function<std::shared_ptr<Node>()>([&loads] {
+                           ++loads;
+                           std::shared_ptr<Node> item = BlockItem::MakeTemplate();
+                           item->SetName("fromAsset");
+                           return item;
+                         }));
+  screen->StartScreen();
+  EXPECT_EQ(ItemCount(), 0);  // the rest of the start waits for the template
+  ASSERT_GE(FramesUntilInput(), 0);
+  EXPECT_EQ(loads, 1);
+  ASSERT_GT(ItemCount(), 0);
+  for (const auto& node : screen->GetBlockItems()) {
+    if (node) EXPECT_EQ(node->Name(), "fromAsset");
+  }
+}
+
 TEST_F(ScreenTest, ItemsArePlacedAtTheirHeadCell) {
   SetBoard({"........", ".....aaa", "........"});
   BlockItem* item = screen->CreateBlockItem(Blocks::GetBlockDataByIndex(13), false);
