@@ -6,6 +6,7 @@
 #include "audio/AudioClip.h"
 #include "audio/AudioDevice.h"
 #include "audio/SoundRecipes.h"
+#include "audio/SoundSynth.h"
 #include "engine/Assets.h"
 #include "engine/FrameLoop.h"
 #include "engine/Node.h"
@@ -141,6 +142,8 @@ void ConnectGame(FrameLoop& loop, const Options& options, GameWiring& wiring) {
                          [] { return Time::UnscaledDeltaTime(); });
 
   wiring.audio = OpenAudioDevice(options.headless ? AudioBackend::Silent : AudioBackend::Device);
+  // Nothing is heard without a device: the clips keep their lengths only.
+  synth::ClipBuilder::SetSilent(options.headless);
   hooks.audio = [device = wiring.audio](double seconds) { device->Update(static_cast<float>(seconds)); };
   RegisterClips();
 

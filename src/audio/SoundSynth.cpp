@@ -86,7 +86,14 @@ void ClipBuilder::Put(std::size_t index, float value) {
   _buffer[index] += value;
 }
 
+namespace {
+bool gSilent = false;
+}  // namespace
+
+void ClipBuilder::SetSilent(bool silent) { gSilent = silent; }
+
 void ClipBuilder::Add(const Tone& tone) {
+  if (gSilent) return;
   const auto& table = SineTable();
   const float rate = _rate;
   const auto first = static_cast<std::size_t>(std::max(0.0f, tone.start) * rate);
@@ -137,6 +144,7 @@ void ClipBuilder::Add(const Tone& tone) {
 }
 
 void ClipBuilder::Add(const Noise& noise) {
+  if (gSilent) return;
   const float rate = _rate;
   const auto first = static_cast<std::size_t>(std::max(0.0f, noise.start) * rate);
   const auto count = static_cast<std::size_t>(std::max(0.0f, noise.length) * rate);

@@ -77,6 +77,10 @@ class ClipBuilder {
   // Finish().
   ClipBuilder(float seconds, bool loop, std::uint32_t noiseSeed = 1, int rateDivider = 1);
 
+  // While silent (runs without a sound device), clips keep their length but
+  // are not synthesised: every sample is 0.
+  static void SetSilent(bool silent);
+
   void Add(const Tone& tone);
   void Add(const Noise& noise);
   // Scales the loudest sample to peak (0..1 of full scale) and, for one-shots,

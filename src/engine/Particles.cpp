@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Node.h"
 #include "engine/Renderer.h"
 
 namespace gemglide {
@@ -36,6 +37,7 @@ void ParticleBurst::Animate(float deltaTime, float unscaledDeltaTime) {
   _particles.erase(std::remove_if(_particles.begin(), _particles.end(),
                                   [](const Particle& p) { return p.age >= p.lifetime; }),
                    _particles.end());
+  if (parkWhenDone && _particles.empty()) GetNode().SetActive(false);
 }
 
 void ParticleBurst::Draw(Renderer& renderer, const Affine& world, float alpha) {

@@ -38,6 +38,9 @@ class ParticleBurst : public ComponentOf<ParticleBurst> {
 
   std::shared_ptr<Sprite> sprite;
   ParticleSettings settings;
+  // Parks the node (inactive) once its last particle has died, so that the
+  // frame's passes skip it until it is played again.
+  bool parkWhenDone = false;
 
   void Play() { Emit(settings.count); }
   void Emit(int count);

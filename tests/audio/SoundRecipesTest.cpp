@@ -7,6 +7,7 @@
 
 #include "audio/SoundBank.h"
 #include "audio/SoundRecipes.h"
+#include "audio/SoundSynth.h"
 
 namespace gemglide {
 namespace {
@@ -63,6 +64,18 @@ TEST(SoundRecipesTest, ClipsAreAudibleUnclippedAndEndCleanly) {
     if (SoundRecipes::Loops(name)) continue;
     EXPECT_LT(clip->Length(), 2.0);
     EXPECT_EQ(clip->samples.back(), 0);  // no click at the end
+  }
+}
+
+TEST(SoundRecipesTest, SilentClipsKeepTheirLengthsOnly) {
+  for (const std::string& name : {std::string("bg"), std::string("clear_3"), std::string("countDown")}) {
+    const auto heard = SoundRecipes::Make(name);
+    synth::ClipBuilder::SetSilent(true);
+    const auto silent = SoundRecipes::Make(name);
+    synth::ClipBuilder::SetSilent(false);
+    ASSERT_TRUE(heard && silent) << name;
+    EXPECT_EQ(silent->samples.size(), heard->samples.size()) << name;
+    EXPECT_EQ(Peak(*silent), 0.0) << name;
   }
 }
 

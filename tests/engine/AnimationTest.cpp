@@ -83,6 +83,12 @@ TEST_F(AnimationTest, ParticlesBurstAndFadeAway) {
   EXPECT_EQ(burst.AliveCount(), 10);
   Frames(2);
   EXPECT_EQ(burst.AliveCount(), 0);
+  EXPECT_TRUE(node->ActiveSelf());  // stays where it is unless asked to park
+
+  burst.parkWhenDone = true;
+  burst.Play();
+  Frames(31);
+  EXPECT_FALSE(node->ActiveSelf());  // the passes skip it until it plays again
 }
 
 TEST_F(AnimationTest, FrameAnimatorShowsFramesAndReturnsToIdle) {

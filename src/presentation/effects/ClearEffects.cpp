@@ -48,6 +48,7 @@ void PlayLayer(Node& burst, const char* layer, std::shared_ptr<Sprite> sprite, C
   auto* particles = node ? node->GetComponent<ParticleBurst>() : nullptr;
   if (!particles) return;
   node->SetActive(true);
+  particles->parkWhenDone = true;
   particles->sprite = std::move(sprite);
   particles->SetColor(tint);
   particles->Seed(seed);
