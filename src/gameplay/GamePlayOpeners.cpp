@@ -1,16 +1,17 @@
-// The play screen's openers of the dialogs that come from assets: the
-// template is loaded and registered under the dialog's name the first time,
-// then the dialog opens. A key that names no asset is logged by the loader
-// and opens nothing.
+// The play screen's dialog openers: the dialog's template is loaded by its
+// asset key and registered under the dialog's name the first time, then the
+// dialog opens. The offer and the game-over boards are built in code and
+// registered under their keys here; a key that names no asset is logged by
+// the loader, and the opener's fallback (if any) runs instead.
 #include "data/Constant.h"
+#include "data/Log.h"
 #include "engine/Assets.h"
 #include "engine/Node.h"
 #include "gameplay/GamePlayDialog.h"
+#include "gameplay/GamePlayHooks.h"
 #include "gameplay/dialogs/GameOverDialog.h"
 #include "gameplay/dialogs/GameOverDialogA.h"
 #include "gameplay/dialogs/SecondChanceDialog.h"
-#include "data/Log.h"
-#include "gameplay/GamePlayHooks.h"
 #include "presentation/dialogs/ManagerDialog.h"
 
 namespace gemglide {
@@ -89,7 +90,7 @@ void GamePlayDialog::ShowSettingsDialog() { OpenDialog(kSettingsDialog, kSetting
 
 void GamePlayDialog::ShowSpecialGoldDialog(Vec2 pos) {
   (void)pos;  // where the offer grows from, once the dialog shows it
-  const std::string asset = Constant::SceneVersion == "3" ? kSpecialGoldDialogAsset3 : kSpecialGoldDialogAsset;
+  const std::string asset = ForLook(kSpecialGoldDialogAsset3, kSpecialGoldDialogAsset);
   // The paused clear waits for the dialog's answer; without a dialog to ask,
   // it is replayed as declined rather than leaving the board locked.
   std::weak_ptr<Node> self = GetNode().shared_from_this();
