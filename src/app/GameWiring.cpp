@@ -181,6 +181,7 @@ void ConnectGame(FrameLoop& loop, const Options& options, GameWiring& wiring) {
 void DisconnectGame(GameWiring& wiring) {
   if (wiring.trace) wiring.trace->Detach();
   HostServices::Set({});
+  synth::ClipBuilder::SetSilent(false);
   SceneInit::SetSteps({});
   ManagerAudio::ResetState();
   ManagerDialog::ResetState();
