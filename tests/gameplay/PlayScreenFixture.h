@@ -86,6 +86,8 @@ class PlayScreenTest : public ::testing::Test {
     GamePlayDialog::SetSoundPlayer(nullptr);
     GamePlayDialog::SetRewardAdQuery(nullptr);
     GamePlayDialog::SetRewardAdPlayer(nullptr);
+    GamePlayDialog::SetInterstitialAdQuery(nullptr);
+    GamePlayDialog::SetInterstitialAdPlayer(nullptr);
   }
   static void SetGuide(int step, bool ended) { SetGuideState(step, ended); }
   // Puts the screen in the scene with its input model, fed by the
