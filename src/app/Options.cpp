@@ -60,7 +60,7 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
   app.add_option("--tunable", options.tunables,
                  "set a tunable of the game for this run, by its name: NAME=VALUE (repeatable; e.g. "
                  "B421Switch=true)")
-      ->take_all()
+      ->allow_extra_args(false)
       ->check([](const std::string& text) -> std::string {
         std::pair<std::string, std::string> assignment;
         if (!Tunables::SplitAssignment(text, assignment)) return "expected NAME=VALUE, not \"" + text + "\"";
