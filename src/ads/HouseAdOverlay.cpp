@@ -6,11 +6,13 @@
 
 #include "data/Constant.h"
 #include "engine/Assets.h"
+#include "engine/Fonts.h"
 #include "engine/Image.h"
 #include "engine/Label.h"
 #include "engine/Node.h"
 #include "engine/Painter.h"
 #include "engine/ProceduralArt.h"
+#include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/Viewport.h"
 #include "gameplay/dialogs/DialogButton.h"
@@ -67,6 +69,9 @@ const Color kBannerBack = Color::FromBytes(40, 34, 96, 230);
 
 constexpr const char* kCardArt = "Art/Ad/Card";
 constexpr const char* kEarlyCloseHint = "Closing before the end gives no reward";
+constexpr const char* kCloseMark = "\u00d7";
+
+std::string RewardText(int seconds) { return "Reward in " + std::to_string(seconds) + " s"; }
 constexpr const char* kCloseArt = "Art/Ad/Close";
 
 // What a card says: its title, two lines, and the blocks drawn above them
@@ -107,6 +112,9 @@ void RegisterArt() {
       const int w = static_cast<int>(kCardSize.x) / kCardArtScale, h = static_cast<int>(kCardSize.y) / kCardArtScale;
       return Sprite::Create(kCardArt, w, h, [w, h](Sprite& s) {
         Painter p(s);
+        // The corners outside the rounded card are the backdrop's, which is
+        // not drawn under the card.
+        p.RoundedRect(0, 0, static_cast<float>(w), static_cast<float>(h), 0, kBackdrop, kBackdrop);
         p.RoundedRect(0, 0, static_cast<float>(w), static_cast<float>(h), kCardCorner, kCardTop, kCardBottom);
       });
     }));
@@ -147,7 +155,10 @@ float BannerY() {
 
 }  // namespace
 
-void HouseAdOverlay::Start() { Build(); }
+void HouseAdOverlay::Start() {
+  Build();
+  if (_prepareNow) Prepare();
+}
 
 void HouseAdOverlay::Build() {
   RegisterArt();
@@ -158,21 +169,35 @@ void HouseAdOverlay::Build() {
   Node& banner = root.AddChild("banner");
   _banner = &banner;
   banner.size = {kBannerWidth, static_cast<float>(PlatformBridge::GetBannerHeight())};
-  banner.AddComponent<Image>(Assets::Get<Sprite>(kCardArt), kBannerBack).raycastTarget = false;
+  banner.AddComponent<Image>(nullptr, kBannerBack).raycastTarget = false;
   _bannerText = &AddText(banner, "text", {0, 0}, kBannerFont, kSoft);
   _bannerText->SetText("AD  Gem Glide: slide a block, fill a row, clear it");
   banner.SetActive(false);
 
-  // The card: a backdrop that takes every touch, and the card on it.
+  // The card over a backdrop that hides the game; both take every touch.
+  // The backdrop is drawn only around the card, as four strips, so that no
+  // pixel of a card's frame is drawn twice.
   Node& card = root.AddChild("card");
   _card = &card;
   card.size = {Viewport::CanvasWidth, Viewport::CanvasHeight};
-  card.AddComponent<Image>(nullptr, kBackdrop);
   card.AddComponent<TouchTarget>();
+  const float halfW = Viewport::CanvasWidth / 2.0f, halfH = Viewport::CanvasHeight / 2.0f;
+  const float left = -kCardSize.x / 2.0f, right = kCardSize.x / 2.0f;
+  const float bottom = kCardY - kCardSize.y / 2.0f, top = kCardY + kCardSize.y / 2.0f;
+  const auto strip = [&card](const std::string& name, float x0, float y0, float x1, float y1) {
+    Node& node = card.AddChild(name);
+    node.position = {(x0 + x1) / 2.0f, (y0 + y1) / 2.0f};
+    node.size = {x1 - x0, y1 - y0};
+    node.AddComponent<Image>(nullptr, kBackdrop);
+  };
+  strip("backdropTop", -halfW, top, halfW, halfH);
+  strip("backdropBottom", -halfW, -halfH, halfW, bottom);
+  strip("backdropLeft", -halfW, bottom, left, top);
+  strip("backdropRight", right, bottom, halfW, top);
   Node& panel = card.AddChild("panel");
   panel.position = {0, kCardY};
   panel.size = kCardSize;
-  panel.AddComponent<Image>(Assets::Get<Sprite>(kCardArt)).raycastTarget = false;
+  panel.AddComponent<Image>(Assets::Get<Sprite>(kCardArt));
   Label& tag = AddText(panel, "tag", kTagPos, kTagFont, kSoft);
   tag.SetText("AD  from Gem Glide");
   _illustration = &panel.AddChild("illustration");
@@ -215,7 +240,8 @@ void HouseAdOverlay::Update(float /*deltaTime*/) {
 }
 
 void HouseAdOverlay::RefreshBanner() {
-  const bool visible = _network->BannerVisible();
+  // Under a card the banner cannot be seen: it is not drawn.
+  const bool visible = _network->BannerVisible() && !_network->OpenCard();
   if (visible == _banner->ActiveSelf()) return;
   _banner->position = {0, BannerY()};
   _banner->SetActive(visible);
@@ -224,8 +250,34 @@ void HouseAdOverlay::RefreshBanner() {
 void HouseAdOverlay::ShowCard(const HouseAdNetwork::Card& card) {
   _cardNumber = card.number;
   _statusSeconds = -1;
+  if (_contentNumber != card.number) ShowContent(card.number);
+  const bool rewarded = card.kind == HouseAdNetwork::CardKind::Rewarded;
+  _progress->SetActive(rewarded);
+  _hint->SetText(rewarded ? kEarlyCloseHint : "");
+  // Drawn over everything: the last of the persistent objects.
+  GetNode().SetAsLastSibling();
+  _card->SetActive(true);
+}
+
+void HouseAdOverlay::Prepare() {
+  ShowContent(1);
+  _hint->SetText(kEarlyCloseHint);
+  _status->SetText(RewardText(static_cast<int>(std::ceil(_network->GetSettings().cardSeconds))));
+  _closeText->SetText(kCloseMark);
+  const float pixelsPerUnit = Scene::CurrentViewport().PixelsPerUnit();
+  GetNode().Visit([pixelsPerUnit](Node& node) {
+    if (auto* label = node.GetComponent<Label>()) {
+      label->SetPixelScale(pixelsPerUnit);
+      label->TextSize();  // renders it
+    }
+    return true;
+  });
+}
+
+void HouseAdOverlay::ShowContent(int number) {
+  _contentNumber = number;
   const std::vector<Content> contents = Contents();
-  const Content& content = contents[static_cast<std::size_t>(card.number - 1) % contents.size()];
+  const Content& content = contents[static_cast<std::size_t>(number - 1) % contents.size()];
   _title->SetText(content.title);
   for (std::size_t i = 0; i < kBodyLines; ++i) _body[i]->SetText(content.body[i]);
 
@@ -249,13 +301,6 @@ void HouseAdOverlay::ShowCard(const HouseAdNetwork::Card& card) {
     }
     x += size.x;
   }
-
-  const bool rewarded = card.kind == HouseAdNetwork::CardKind::Rewarded;
-  _progress->SetActive(rewarded);
-  _hint->SetText(rewarded ? kEarlyCloseHint : "");
-  // Drawn over everything: the last of the persistent objects.
-  GetNode().SetAsLastSibling();
-  _card->SetActive(true);
 }
 
 void HouseAdOverlay::Refresh(const HouseAdNetwork::Card& card) {
@@ -263,19 +308,20 @@ void HouseAdOverlay::Refresh(const HouseAdNetwork::Card& card) {
   const int seconds = static_cast<int>(std::ceil(left));
   if (card.kind == HouseAdNetwork::CardKind::Rewarded) {
     _progressFill->fillAmount = card.length > 0.0 ? static_cast<float>(std::min(1.0, card.elapsed / card.length)) : 1.0f;
-    _closeText->SetText("\u00d7");
+    _closeText->SetText(kCloseMark);
     _closeText->color = kCloseOn;
     if (card.rewardGiven) {
       _status->SetText("Reward earned! Close to continue");
       _status->color = kGold;
       _hint->SetText("");
     } else if (seconds != _statusSeconds) {
-      _status->SetText("Reward in " + std::to_string(seconds) + " s");
+      _status->SetText(RewardText(seconds));
       _status->color = Color{};
     }
   } else {
+    _status->color = Color{};
     if (card.closeActive) {
-      _closeText->SetText("\u00d7");
+      _closeText->SetText(kCloseMark);
       _status->SetText("Close to continue");
     } else if (seconds != _statusSeconds) {
       _closeText->SetText(std::to_string(seconds));

@@ -34,7 +34,11 @@ class HouseAdOverlay : public ComponentOf<HouseAdOverlay>, public PressableDialo
   static constexpr const char* kNodeName = "HouseAdOverlay";
   static constexpr const char* kCloseButton = "close";
 
-  explicit HouseAdOverlay(std::shared_ptr<HouseAdNetwork> network = nullptr) : _network(std::move(network)) {}
+  // prepareNow: make the first card's pictures and text when the overlay
+  // starts (with the game scene), so that it shows without a pause; runs
+  // that draw only now and then leave them until they are drawn.
+  explicit HouseAdOverlay(std::shared_ptr<HouseAdNetwork> network = nullptr, bool prepareNow = false)
+      : _network(std::move(network)), _prepareNow(prepareNow) {}
 
   void Start() override;
   void Update(float deltaTime) override;
@@ -54,11 +58,15 @@ class HouseAdOverlay : public ComponentOf<HouseAdOverlay>, public PressableDialo
 
  private:
   void Build();
+  void Prepare();
   void ShowCard(const HouseAdNetwork::Card& card);
+  // The title, text and pictures of the card with this number.
+  void ShowContent(int number);
   void Refresh(const HouseAdNetwork::Card& card);
   void RefreshBanner();
 
   std::shared_ptr<HouseAdNetwork> _network;
+  bool _prepareNow = false;
   Node* _card = nullptr;
   Node* _banner = nullptr;
   Node* _progress = nullptr;
@@ -72,6 +80,7 @@ class HouseAdOverlay : public ComponentOf<HouseAdOverlay>, public PressableDialo
   Image* _closeImage = nullptr;
   Label* _bannerText = nullptr;
   int _cardNumber = 0;     // the card the view was built for
+  int _contentNumber = 0;  // the card whose content the view holds
   int _statusSeconds = -1;  // the seconds the status text shows
 };
 

@@ -247,7 +247,7 @@ void ConnectGame(FrameLoop& loop, const Options& options, GameWiring& wiring) {
     HouseAdOverlay* overlay = nullptr;
     if (wiring.adNetwork) {
       auto overlayNode = Node::Create(HouseAdOverlay::kNodeName);
-      overlay = &overlayNode->AddComponent<HouseAdOverlay>(wiring.adNetwork);
+      overlay = &overlayNode->AddComponent<HouseAdOverlay>(wiring.adNetwork, !options.headless);
       Scene::Persistent().AddChild(overlayNode);
     }
     if (wiring.script) {

@@ -28,6 +28,12 @@ class HouseAdOverlayTest : public AdsFixture {
     Scene::Persistent().AddChild("LaterPersistentObject");
     Frame();
   }
+  bool IsUnderCard(Node* node) const {
+    for (; node; node = node->Parent()) {
+      if (node == overlay->Card()) return true;
+    }
+    return false;
+  }
   // Taps the close button as the input model does.
   bool TapClose() { return overlay->Card()->FindDeep("btnClose")->GetComponent<DialogButton>()->Press(); }
 
@@ -47,9 +53,11 @@ TEST_F(HouseAdOverlayTest, ARewardedCardCountsDownOverEverythingAndItsCloseWorks
     titles.push_back(overlay->Title());
     // Drawn last of all, and it takes every touch: nothing under it is hit.
     EXPECT_EQ(&overlay->GetNode(), Scene::Persistent().Children().back().get());
-    const auto hits = Scene::HitTestCanvas({0.0f, -300.0f});
-    ASSERT_FALSE(hits.empty());
-    EXPECT_EQ(hits.front(), overlay->Card());
+    for (const Vec2 at : {Vec2{0.0f, -300.0f}, Vec2{0.0f, -900.0f}, Vec2{-530.0f, 0.0f}}) {
+      const auto hits = Scene::HitTestCanvas(at);
+      ASSERT_FALSE(hits.empty()) << at.x << "," << at.y;
+      EXPECT_TRUE(IsUnderCard(hits.front())) << at.x << "," << at.y;
+    }
     EXPECT_EQ(overlay->Status(), "Reward in 5 s");
     EXPECT_TRUE(overlay->Card()->FindDeep("btnClose")->ActiveInHierarchy());
     RunSeconds(2.5);
