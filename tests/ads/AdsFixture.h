@@ -1,6 +1,7 @@
 // The ad layer on the headless engine: clean process-wide state, frames run
 // in the game's order (the network's events of the last frame first, then
-// the main-thread tasks, the updates and the delayed calls), every "ad" line
+// the main-thread tasks, the updates with the network's tick and the delayed
+// calls), every "ad" line
 // recorded with its game time, and a stand-in plug-in whose events come
 // from another thread.
 #pragma once
@@ -101,6 +102,7 @@ class AdsFixture : public EngineFixture {
     if (network) network->WaitForEvents();
     MainThreadTask::RunFrameTasks();
     Scene::Update(Time::DeltaTime());
+    if (network && tickNetwork) network->Tick();  // as the overlay does in the game
     Tweens::Advance(Time::DeltaTime(), Time::UnscaledDeltaTime());
     Delay::Advance(Time::DeltaTime());
     Scene::LateUpdate(Time::DeltaTime());
@@ -128,6 +130,7 @@ class AdsFixture : public EngineFixture {
   static std::string AdSettingsKey() { return "0123abcde"; }
 
   std::shared_ptr<HouseAdNetwork> network;
+  bool tickNetwork = true;  // off when an overlay in the scene ticks it
   std::vector<nlohmann::json> adLines;
 };
 

@@ -17,6 +17,7 @@ class HouseAdOverlayTest : public AdsFixture {
  protected:
   void SetUp() override {
     AdsFixture::SetUp();
+    tickNetwork = false;  // the overlay ticks it
     ProceduralArt::RegisterAll();
     Scene::Root().AddChild("GamePlayDialog");  // something under the cards
     network = std::make_shared<HouseAdNetwork>(HouseAdNetwork::Settings{}, FaultPlan{}, [] { return Time::GameTime(); });

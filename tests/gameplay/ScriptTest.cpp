@@ -243,6 +243,7 @@ TEST_F(ScriptAdvertTest, CommandsThatTheAdvertCannotTakeStopTheRun) {
   };
   const Case cases[] = {
       {"press playOn\npress again\n", true, false, "line 2 (\"press again\"): an advert covers the screen"},
+      {"press playOn\n3 1\n", true, false, "line 2 (\"3 1\"): an advert covers the board"},
       {"press playOn\npress close\n", false, false, "line 2 (\"press close\"): the advert's close button is not active"},
       {"press playOn\nwait-ad\n", true, true, "line 2 (\"wait-ad\"): the advert closed before it gave its reward"},
   };

@@ -166,6 +166,10 @@ void ScriptPlayer::Perform(const MoveCommand& command) {
       break;
     }
     case MoveCommand::Kind::Drag: {
+      if (AdvertShowing()) {
+        Finish(false, where + ": an advert covers the board");
+        break;
+      }
       std::string why;
       if (!StartDrag(command.pos, command.delta, why)) Finish(false, where + ": " + why);
       break;
