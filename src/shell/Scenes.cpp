@@ -11,6 +11,7 @@
 #include "shell/Adaptation.h"
 #include "shell/BoardFrameView.h"
 #include "shell/CanvasScaler.h"
+#include "shell/GameNotificationManager.h"
 #include "shell/InitGA.h"
 #include "shell/LoaderScript.h"
 #include "shell/NativeCall.h"
@@ -99,6 +100,7 @@ std::shared_ptr<Node> Scenes::BuildGame(const GameSceneSettings& settings) {
 
   root->AddChild("CanvasDialogGroup");
   root->AddChild("InitGA").AddComponent<InitGA>();
+  root->AddChild("GameNotificationManager").AddComponent<GameNotificationManager>();
   root->AddChild("NativeCall").AddComponent<NativeCall>();
   return root;
 }
