@@ -118,6 +118,8 @@ int RunGame(const Options& options) {
   GameSceneSettings scene;
   scene.sceneVersion = options.sceneVersion;
   scene.loadTime = shell.loadTime;
+  scene.consentTestMode = shell.consentTestMode;
+  scene.showUpgrade = options.showUpgrade;
   scene.tablesDone = [&](const TaskResult& result) {
     if (result.ok) {
       Log::Info(kTag, CoreSummary());

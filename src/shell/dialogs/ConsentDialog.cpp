@@ -36,7 +36,7 @@ std::shared_ptr<Node> ConsentDialog::MakeTemplate() {
     AddDialogText(content, "line" + std::to_string(line++), kLineSize, {0, y}, text);
     y -= kLineStep;
   }
-  AddDialogButton(content, "btnAllow", {0, -180}, Color::FromBytes(60, 190, 90), "YES, SHOW THEM");
+  AddDialogButton(content, "btnAllow", {0, -180}, Color::FromBytes(60, 190, 90), "ALLOW");
   AddDialogButton(content, "btnDeny", {0, -370}, Color::FromBytes(90, 90, 110), "NO ADVERTS");
   Node& privacy = AddDialogButton(content, "btnPrivacy", {0, -560}, Color::FromBytes(40, 44, 80), "PRIVACY POLICY");
   privacy.scale = {0.8f, 0.8f};
