@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -29,9 +30,12 @@ struct ProgramRun {
   std::string output;
 };
 
-ProgramRun Program(const TempFolder& dir, const std::vector<std::string>& argv, const std::string& name) {
+ProgramRun Program(const TempFolder& dir, const std::vector<std::string>& argv, const std::string& name,
+                   std::map<std::string, std::string> env = {}) {
   const std::string out = (dir / (name + ".out")).string();
-  testing::Child child = testing::Spawn(argv, {{"GEMGLIDE_DATA_DIR", ""}, {"GEMGLIDE_LOAD_TIME", "0"}}, out);
+  env.emplace("GEMGLIDE_DATA_DIR", "");
+  env.emplace("GEMGLIDE_LOAD_TIME", "0");
+  testing::Child child = testing::Spawn(argv, env, out);
   ProgramRun run;
   run.status = testing::WaitExit(child, kTimeout).value_or(-1);
   run.output = testing::ReadFile(out);
@@ -131,6 +135,34 @@ TEST_F(DesktopNotificationTest, AGameLaunchLeavesTheReminderSetToList) {
                                                              line.find("Good M") != std::string::npos ||
                                                              line.find("Good E") != std::string::npos;
   EXPECT_EQ(count, 5);
+}
+
+TEST_F(DesktopNotificationTest, TheTimerRunsThisProgramOnTheDataFolder) {
+  const std::map<std::string, std::string> env = {{"XDG_CONFIG_HOME", (dir / "config").string()},
+                                                  {"GEMGLIDE_SYSTEMCTL", "true"}};
+  const ProgramRun install =
+      Program(dir, {GEMGLIDE_PROGRAM, "notifications", "install-timer", "--data-dir", data.string()}, "install", env);
+  ASSERT_EQ(install.status, 0) << install.output;
+  const fs::path units = dir / "config" / "systemd" / "user";
+  const std::string service = testing::ReadFile((units / "gemglide-notifications.service").string());
+  const std::string program = fs::canonical(GEMGLIDE_PROGRAM).string();
+  EXPECT_NE(service.find("ExecStart=\"" + program + "\" notifications fire-due --data-dir \"" + data.string() + "\""),
+            std::string::npos)
+      << service;
+  EXPECT_TRUE(fs::exists(units / "gemglide-notifications.timer"));
+
+  const ProgramRun uninstall = Program(dir, {GEMGLIDE_PROGRAM, "notifications", "uninstall-timer"}, "uninstall", env);
+  ASSERT_EQ(uninstall.status, 0) << uninstall.output;
+  EXPECT_FALSE(fs::exists(units / "gemglide-notifications.timer"));
+  EXPECT_FALSE(fs::exists(units / "gemglide-notifications.service"));
+
+  // A user manager that is not there is reported, not hidden.
+  const ProgramRun failed = Program(dir, {GEMGLIDE_PROGRAM, "notifications", "install-timer"}, "failed",
+                                    {{"XDG_CONFIG_HOME", (dir / "config").string()}, {"GEMGLIDE_SYSTEMCTL", "false"}});
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_NE(failed.output.find("false --user daemon-reload failed with exit status 1"), std::string::npos)
+      << failed.output;
+  EXPECT_EQ(Program(dir, {GEMGLIDE_PROGRAM, "notifications", "fire-sometime"}, "usage").status, 2);
 }
 
 }  // namespace
