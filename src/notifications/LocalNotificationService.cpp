@@ -86,7 +86,11 @@ LocalNotificationService::FireReport LocalNotificationService::FireDue(std::int6
     std::map<std::string, std::vector<std::size_t>> dueByKind;
     for (std::size_t i = 0; i < s.notifications.size(); ++i) {
       const auto& n = s.notifications[i];
-      if (n.fireTimeMs <= nowUtcMs) dueByKind[n.kind.empty() ? "#" + std::to_string(n.id) : n.kind].push_back(i);
+      if (n.fireTimeMs > nowUtcMs) continue;
+      // Appended rather than "#" + id: GCC 12 warns falsely (-Wrestrict) on that.
+      std::string kind = n.kind;
+      if (kind.empty()) kind.append("#").append(std::to_string(n.id));
+      dueByKind[kind].push_back(i);
     }
     if (dueByKind.empty()) return changed;
     if (!_display) {

@@ -139,6 +139,8 @@ bool ScheduleFile::SaveLocked(const NotificationSchedule& schedule, std::string&
 }
 
 ScheduleFile::Loaded ScheduleFile::Read() const {
+  std::error_code ec;
+  if (!fs::exists(_dir, ec) && !ec) return Loaded{};  // no data folder yet: nothing scheduled
   std::string error;
   FileLock lock(_dir / LockName, error);
   if (!lock.Held()) {

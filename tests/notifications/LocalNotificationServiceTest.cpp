@@ -146,6 +146,9 @@ TEST_F(ServiceTest, CancelWithdrawsWhatIsOnScreenAndEmptiesTheSchedule) {
 }
 
 TEST_F(ServiceTest, DamagedOrForeignFilesAreMovedAsideAndTheScheduleRebuilt) {
+  // No data folder yet is simply nothing scheduled.
+  const auto none = LocalNotificationService(dir / "not-yet", display).Read();
+  EXPECT_TRUE(none.ok && none.schedule.notifications.empty()) << none.error;
   const std::string bad[] = {
       "{\"format\": \"gemglide-notifications\", \"version\": 1, \"channel\": nul",  // cut short
       "[1, 2, 3]",                                                                      // not ours
