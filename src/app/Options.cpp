@@ -66,6 +66,10 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
         if (!Tunables::SplitAssignment(text, assignment)) return "expected NAME=VALUE, not \"" + text + "\"";
         return Tunables::Check(assignment.first, assignment.second);
       });
+  app.add_option("--show-upgrade", options.showUpgrade,
+                 "maintainers: show an upgrade window once the game is on screen: popup (the one the game would "
+                 "choose), must or recommend")
+      ->check(CLI::IsMember({"popup", "must", "recommend"}));
   app.add_option("--font", options.font, "TrueType font file for text (also GEMGLIDE_FONT; default DejaVu Sans)")
       ->check(CLI::ExistingFile);
 

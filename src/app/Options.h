@@ -25,6 +25,9 @@ struct Options {
   std::string trace;                  // JSON-lines trace of everything the game does
   // "NAME=VALUE" for tunables of the game, in the order given (each checked).
   std::vector<std::string> tunables;
+  // Maintainer: the upgrade window to show once the game is on screen
+  // ("popup" as the game would choose, "must" or "recommend"; "" none).
+  std::string showUpgrade;
 };
 
 // Outcome of parsing: either options to run with, or an exit status and the

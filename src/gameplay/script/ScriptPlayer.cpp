@@ -1,5 +1,8 @@
 #include "gameplay/script/ScriptPlayer.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "board/GameCounters.h"
 #include "data/Constant.h"
 #include "data/Tools.h"
@@ -30,13 +33,31 @@ constexpr const char* kAdClose = "close";
 
 const char* const kDialogs[] = {GameOverDialog::kName, SecondChanceDialog::kName};
 
+std::vector<std::string>& WaitingDialogs() {
+  static std::vector<std::string> names;
+  return names;
+}
+
+// The name of an open dialog that waits for the player, or null.
+const std::string* WaitingDialogOpen() {
+  for (const std::string& name : WaitingDialogs()) {
+    if (ManagerDialog::IsExistDialog(name)) return &name;
+  }
+  return nullptr;
+}
+
+PressableDialog* Pressable(Node* dialog) {
+  if (!dialog) return nullptr;
+  for (const auto& component : dialog->Components()) {
+    if (auto* pressable = dynamic_cast<PressableDialog*>(component.get())) return pressable;
+  }
+  return nullptr;
+}
+
 PressableDialog* OpenDialog() {
+  if (const std::string* waiting = WaitingDialogOpen()) return Pressable(ManagerDialog::IsExistDialog(*waiting));
   for (const char* name : kDialogs) {
-    if (Node* dialog = ManagerDialog::IsExistDialog(name)) {
-      for (const auto& component : dialog->Components()) {
-        if (auto* pressable = dynamic_cast<PressableDialog*>(component.get())) return pressable;
-      }
-    }
+    if (PressableDialog* pressable = Pressable(ManagerDialog::IsExistDialog(name))) return pressable;
   }
   return nullptr;
 }
@@ -48,6 +69,13 @@ Vector2 ToScreen(Vec2 canvas) {
 
 }  // namespace
 
+void ScriptPlayer::AddWaitingDialog(const std::string& dialogName) {
+  auto& names = WaitingDialogs();
+  if (std::find(names.begin(), names.end(), dialogName) == names.end()) names.push_back(dialogName);
+}
+
+void ScriptPlayer::ResetWaitingDialogs() { WaitingDialogs().clear(); }
+
 bool ScriptPlayer::GameOverShowing() const {
   Node* dialog = ManagerDialog::IsExistDialog(GameOverDialog::kName);
   if (!dialog) return false;
@@ -58,6 +86,7 @@ bool ScriptPlayer::GameOverShowing() const {
 
 bool ScriptPlayer::WaitingForInput() const {
   if (AdvertShowing()) return true;  // its close button waits for a press
+  if (WaitingDialogOpen()) return true;
   if (ManagerDialog::IsExistDialog(SecondChanceDialog::kName)) return true;
   if (GameOverShowing()) return true;
   return Player::UserCanMove() && !Player::IsBlockMoving() && !ManagerDialog::IsExistDialog(GameOverDialog::kName);
@@ -105,6 +134,26 @@ void ScriptPlayer::StepAdWait(float deltaTime) {
 }
 
 void ScriptPlayer::Next() {
+  // An advert covers even the dialogs that wait for a press.
+  const std::string* waiting = AdvertShowing() ? nullptr : WaitingDialogOpen();
+  if (waiting) {
+    if (_next < _script.commands.size()) {
+      const MoveCommand& command = _script.commands[_next++];
+      if (command.kind == MoveCommand::Kind::Drag) {
+        Finish(false, "line " + std::to_string(command.line) + " (\"" + command.text + "\"): the " + *waiting +
+                          " is open; press one of its buttons first");
+        return;
+      }
+      Perform(command);
+      return;
+    }
+    if (_options.autoplay && !_options.untilIdle) {
+      Finish(false, "the " + *waiting + " waits for a scripted \"press\"; autoplay does not answer it");
+      return;
+    }
+    Finish(true, "");
+    return;
+  }
   if (_next < _script.commands.size()) {
     Perform(_script.commands[_next++]);
     return;
