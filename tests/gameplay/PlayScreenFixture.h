@@ -82,6 +82,8 @@ class PlayScreenTest : public ::testing::Test {
     ManagerLocalData::ResetState();
     Player::ResetState();
     ReadyQueue::ResetState();
+    // The dialog templates of one look must not be opened in the next test.
+    ManagerDialog::ResetState();
     EffectController::SetOperationSink(nullptr);
     GamePlayDialog::SetSoundPlayer(nullptr);
     GamePlayDialog::SetRewardAdQuery(nullptr);
