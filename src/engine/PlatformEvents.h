@@ -33,8 +33,8 @@ struct MouseEvent {
 
 enum class PlatformEventKind {
   Quit,        // window closed, Escape, or the system asks the app to end
-  Background,  // focus lost, or the app goes to the background
-  Foreground,  // focus back, or the app returns to the foreground
+  Background,  // window minimised, or the app goes to the background
+  Foreground,  // window restored, or the app returns to the foreground
   Touch,
   Mouse,
   Resized,
