@@ -24,9 +24,9 @@ MoveScript Parse(const std::string& text) {
 }
 
 TEST(MoveScriptTest, ParsesCommandsAndSkipsCommentsAndBlankLines) {
-  const MoveScript script = Parse("# opening\n\n11 2\n  press again \nwait 1.5\n3 -1\nwait-ad\n");
+  const MoveScript script = Parse("# opening\n\n11 2\n  press again \nwait 1.5\n3 -1\nwait-ad\nbackground\nforeground\n");
   ASSERT_TRUE(script.error.empty()) << script.error;
-  ASSERT_EQ(script.commands.size(), 5u);
+  ASSERT_EQ(script.commands.size(), 7u);
   EXPECT_EQ(script.commands[0].kind, MoveCommand::Kind::Drag);
   EXPECT_EQ(script.commands[0].pos, 11);
   EXPECT_EQ(script.commands[0].delta, 2);
@@ -35,6 +35,8 @@ TEST(MoveScriptTest, ParsesCommandsAndSkipsCommentsAndBlankLines) {
   EXPECT_FLOAT_EQ(script.commands[2].seconds, 1.5f);
   EXPECT_EQ(script.commands[3].delta, -1);
   EXPECT_EQ(script.commands[4].kind, MoveCommand::Kind::WaitAd);
+  EXPECT_EQ(script.commands[5].kind, MoveCommand::Kind::Background);
+  EXPECT_EQ(script.commands[6].kind, MoveCommand::Kind::Foreground);
 }
 
 TEST(MoveScriptTest, BadLinesAreNamed) {
@@ -45,7 +47,8 @@ TEST(MoveScriptTest, BadLinesAreNamed) {
   for (const Case& c : {Case{"11 2\nslide 3\n", "moves.txt:2:"}, Case{"80 1", "cell from 0 to 79"},
                         Case{"3 0", "not 0"}, Case{"3 9", "from -7 to 7"}, Case{"3x 1", "expected \"POS DELTA\""},
                         Case{"press", "press NAME"}, Case{"wait -1", "wait SECONDS"}, Case{"wait soon", "wait SECONDS"},
-                        Case{"1 2 3", "expected"}, Case{"wait-ad 5", "\"wait-ad\" alone"}}) {
+                        Case{"1 2 3", "expected"}, Case{"wait-ad 5", "\"wait-ad\" alone"},
+                        Case{"foreground now", "\"foreground\" alone"}}) {
     SCOPED_TRACE(c.text);
     const MoveScript script = Parse(c.text);
     EXPECT_NE(script.error.find(c.part), std::string::npos) << script.error;
