@@ -10,6 +10,7 @@
 #include "ads/AppLovinMediationAdapter.h"
 #include "ads/HouseAdNetwork.h"
 #include "ads/HouseAdOverlay.h"
+#include "ads/HouseAppOpenSource.h"
 #include "ads/ManagerAd.h"
 #include "ads/RestartAd.h"
 #include "audio/AudioClip.h"
@@ -36,6 +37,7 @@
 #include "data/Log.h"
 #include "data/Tunables.h"
 #include "profile/Player.h"
+#include "shell/GoogleCMP.h"
 #include "shell/InitGA.h"
 #include "shell/PlatformBridge.h"
 #include "shell/SceneInit.h"
@@ -159,10 +161,12 @@ HostServices::Hooks HostHooks() {
 }
 
 // The ad layer: the controller with the house network (or with none), the
-// adapter behind the platform bridge, the play screen's questions and
-// requests, analytics, and the trace's "ad" lines.
+// house network's app-open advert for the consent flow, the adapter behind
+// the platform bridge, the play screen's questions and requests, analytics,
+// and the trace's "ad" lines.
 void ConnectAdverts(GameWiring& wiring) {
   AdController::Configure(wiring.adNetwork, wiring.settings.ads.appKey);
+  GoogleCMP::SetAdSource(wiring.adNetwork ? std::make_shared<HouseAppOpenSource>(wiring.adNetwork) : nullptr);
   PlatformBridge::SetAdapterSource([] { return AppLovinMediationAdapter::Shared(); });
   PlatformBridge::InitAppLovinAdapter();
   GamePlayDialog::SetRewardAdQuery([] { return ManagerAd::HaveRewardAd(); });
@@ -241,6 +245,13 @@ void ConnectGame(FrameLoop& loop, const Options& options, GameWiring& wiring) {
     PlatformTouches::SetScreenSize(static_cast<float>(viewport.ScreenWidth()), static_cast<float>(viewport.ScreenHeight()));
     TouchManager::SetScreenDpi(Screen::Dpi());
     GamePlayDialog& screen = InstallPlayScreen(*node);
+    // The game starts once the consent question is settled: on a first
+    // launch the guided game waits for the player's answer rather than
+    // running unseen behind the consent dialog.
+    screen.autoStart = false;
+    GoogleCMP::WhenConsentSettled([&screen, alive = node->weak_from_this()] {
+      if (!alive.expired()) screen.StartScreen();
+    });
     if (wiring.trace) wiring.trace->Attach(screen);
     node->AddComponent<RestartAd>();
     AdController::Instance();
@@ -286,6 +297,7 @@ void DisconnectGame(GameWiring& wiring) {
   ManagerAd::ResetState();
   AdController::ResetState();
   AppLovinMediationAdapter::ResetState();
+  GoogleCMP::SetAdSource(nullptr);
   AdEventBridges::ResetState();
   PlatformBridge::ResetState();
   wiring.adNetwork.reset();  // its event thread ends here
