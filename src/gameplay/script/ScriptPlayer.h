@@ -59,7 +59,7 @@ class ScriptPlayer : public ComponentOf<ScriptPlayer> {
   Finished _finished;
   std::size_t _next = 0;
   std::optional<Drag> _drag;
-  float _waitLeft = 0.0f;
+  double _waitLeft = 0.0;  // double: a float stops counting down near 10^6 s
   int _gamesFinished = 0;
   int _lastSlides = -1;
   int _refusedMoves = 0;
