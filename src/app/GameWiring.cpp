@@ -1,5 +1,6 @@
 #include "app/GameWiring.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -73,6 +74,10 @@ std::string PrepareWiring(const Options& options, GameWiring& wiring) {
     if (options.moves == "-") {
       wiring.script = MoveScript::Parse(std::cin, "standard input");
     } else {
+      std::error_code ec;
+      if (std::filesystem::is_directory(options.moves, ec)) {
+        return "the moves file \"" + options.moves + "\" is a folder, not a file";
+      }
       std::ifstream in(options.moves);
       if (!in) return "cannot read the moves file \"" + options.moves + "\"";
       wiring.script = MoveScript::Parse(in, options.moves);

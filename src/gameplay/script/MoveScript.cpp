@@ -51,6 +51,17 @@ LineRead ReadLine(std::streambuf& in, std::string& line, std::size_t maxLength, 
 }  // namespace
 
 MoveScript MoveScript::Parse(std::istream& in, const std::string& source) {
+  try {
+    return ParseLines(in, source);
+  } catch (const std::exception& e) {
+    // The stream's buffer throws on a read error (a folder, a device).
+    MoveScript script;
+    script.error = source + ": cannot read it: " + e.what();
+    return script;
+  }
+}
+
+MoveScript MoveScript::ParseLines(std::istream& in, const std::string& source) {
   MoveScript script;
   std::string raw;
   int number = 0;

@@ -39,6 +39,9 @@ struct MoveScript {
   std::string error;  // empty when the whole script parsed
 
   static MoveScript Parse(std::istream& in, const std::string& source);
+
+ private:
+  static MoveScript ParseLines(std::istream& in, const std::string& source);
 };
 
 }  // namespace gemglide
