@@ -12,6 +12,7 @@
 #include "profile/ManagerLocalData.h"
 #include "profile/Player.h"
 #include "profile/StoreKeys.h"
+#include "profile/StoredRanges.h"
 #include "store/DataFolder.h"
 #include "store/SqlitePreferencesStore.h"
 
@@ -22,8 +23,9 @@ TaskResult OpenProfile(const std::string& dataDir) {
   OpenedStore opened = SqlitePreferencesStore::Open(std::filesystem::path(dataDir) / SqlitePreferencesStore::kFileName);
   if (!opened.store) return TaskResult::Failure(opened.error);
   ManagerLocalData::SetStore(opened.store);
-  Constant::GameStatusData = std::make_shared<GameStatus>(
-      ManagerLocalData::GetTableData<GameStatus>(StoreKey::GameStatus).value_or(GameStatus{}));
+  GameStatus status = ManagerLocalData::GetTableData<GameStatus>(StoreKey::GameStatus).value_or(GameStatus{});
+  StoredRanges::Clamp(status);
+  Constant::GameStatusData = std::make_shared<GameStatus>(status);
   LoadAFData();
   Player::InitData();
   return TaskResult::Success();
