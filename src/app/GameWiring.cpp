@@ -4,10 +4,12 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/SaveNotice.h"
 #include "audio/AudioClip.h"
 #include "audio/AudioDevice.h"
 #include "audio/SoundRecipes.h"
 #include "audio/SoundSynth.h"
+#include "data/Log.h"
 #include "engine/Assets.h"
 #include "engine/FrameLoop.h"
 #include "engine/Node.h"
@@ -33,6 +35,8 @@
 namespace gemglide {
 
 namespace {
+
+const char* const kTag = "GameWiring-------";
 
 // Sound clips come from the engine's asset loader, which makes them on first
 // request from their recipes.
@@ -160,6 +164,12 @@ void ConnectGame(FrameLoop& loop, const Options& options, GameWiring& wiring) {
     TouchManager::SetScreenDpi(Screen::Dpi());
     GamePlayDialog& screen = InstallPlayScreen(*node);
     if (wiring.trace) wiring.trace->Attach(screen);
+    // Above the dialogs, on the scene's root.
+    SaveNotice& notice = SaveNotice::AddTo(node->Parent() ? *node->Parent() : *node);
+    notice.onShown = [trace = wiring.trace.get()](const std::string& text) {
+      Log::Warning(kTag, text);
+      if (trace) trace->Write("notice", {{"text", text}});
+    };
     if (wiring.script) {
       ScriptOptions script{options.autoplay, options.games, options.untilIdle};
       node->AddComponent<ScriptPlayer>(&screen, *wiring.script, script,

@@ -107,6 +107,8 @@ void GamePlayDialog::After(float seconds, std::function<void()> action) {
 
 void GamePlayDialog::MoveEnd(std::optional<MoveData> moveData, const std::string& previousBlocks,
                              bool specialGoldSuccess, bool autoClear) {
+  // Until the turn settles, a game that ends keeps the last settled turn.
+  ManagerLocalData::BeginTurn();
   GameStatus& counters = Counters();
   const int rows = Blocks::GetHangNum();
   if (rows == 0 && Blocks::GetMaxHangNumByScore(Player::GetCurScore()) >= kAllClearMinRows) {
@@ -206,6 +208,7 @@ void GamePlayDialog::MoveEnd(std::optional<MoveData> moveData, const std::string
       ShowGameOverEff();
     }
     Player::SaveGameStatusData();
+    ManagerLocalData::SettleTurn();  // the topped-out board is a settled state
     return;
   }
   if (_specialGoldEffNoNewBlocksTime >= 1) _userMove = false;
@@ -728,6 +731,7 @@ void GamePlayDialog::EndOfTurn() {
   Player::SetUserCanMove(true);
   Player::SaveGameStatusData();
   Blocks::SaveBlocksData();
+  ManagerLocalData::SettleTurn();
   ManagerLocalData::SaveData();
   if (onTurnEnd) onTurnEnd();
   if (_downBlockItemNull) {

@@ -20,6 +20,7 @@
 
 #include "Process.h"
 #include "ProgramFixture.h"
+#include "ProgramRuns.h"
 #include "Screenshot.h"
 
 namespace gemglide {
@@ -28,38 +29,11 @@ namespace {
 using namespace gemglide::testing;
 using nlohmann::json;
 
-// Generous for a loaded two-core machine running the sanitizer build.
-constexpr double kRunSeconds = 90.0;
-constexpr double kToolSeconds = 30.0;
-
-// The complete lines of a trace that may still be being written.
-std::vector<json> ReadTrace(const std::string& path) {
-  std::vector<json> lines;
-  std::ifstream in(path);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (in.eof()) break;  // no newline yet: the line is not finished
-    lines.push_back(json::parse(line));
-  }
-  return lines;
-}
-
-bool IsKind(const json& line, const char* kind) { return line.value("kind", "") == kind; }
-
 std::optional<json> FirstTurn(const std::vector<json>& trace) {
   for (const json& line : trace) {
     if (IsKind(line, "turn")) return line;
   }
   return std::nullopt;
-}
-
-// Runs a tool to its end; its output (standard output and error) or nullopt
-// when it failed or did not end in time.
-std::optional<std::string> RunTool(const std::vector<std::string>& argv, const std::string& outPath,
-                                   const std::map<std::string, std::string>& env = {}) {
-  Child tool = Spawn(argv, env, outPath);
-  if (WaitExit(tool, kToolSeconds) != 0) return std::nullopt;
-  return ReadFile(outPath);
 }
 
 using AcceptanceTest = ProgramFixture;
