@@ -6,6 +6,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "data/Tunables.h"
+
 namespace gemglide {
 
 namespace {
@@ -71,6 +73,15 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
   app.add_flag("--until-idle", options.untilIdle,
                "stop when the commands are used up and the game waits for input or shows the game-over board");
   app.add_option("--trace", options.trace, "write a JSON line for every observable output to this file");
+  app.add_option("--tunable", options.tunables,
+                 "set a tunable of the game for this run, by its name: NAME=VALUE (repeatable; e.g. "
+                 "B421Switch=true)")
+      ->allow_extra_args(false)
+      ->check([](const std::string& text) -> std::string {
+        std::pair<std::string, std::string> assignment;
+        if (!Tunables::SplitAssignment(text, assignment)) return "expected NAME=VALUE, not \"" + text + "\"";
+        return Tunables::Check(assignment.first, assignment.second);
+      });
   app.add_option("--show-upgrade", options.showUpgrade,
                  "maintainers: show an upgrade window once the game is on screen: popup (the one the game would "
                  "choose), must or recommend")

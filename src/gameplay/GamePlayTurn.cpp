@@ -208,7 +208,10 @@ void GamePlayDialog::MoveEnd(std::optional<MoveData> moveData, const std::string
       ShowGameOverEff();
     }
     Player::SaveGameStatusData();
-    ManagerLocalData::SettleTurn();  // the topped-out board is a settled state
+    // The topped-out board is a settled state; a run that ends during the
+    // offer or its advert resumes it.
+    ManagerLocalData::SettleTurn();
+    ManagerLocalData::SaveData();
     return;
   }
   if (_specialGoldEffNoNewBlocksTime >= 1) _userMove = false;

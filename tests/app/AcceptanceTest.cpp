@@ -22,6 +22,7 @@
 #include "ProgramFixture.h"
 #include "ProgramRuns.h"
 #include "Screenshot.h"
+#include "StoredGame.h"
 
 namespace gemglide {
 namespace {
@@ -39,18 +40,6 @@ std::optional<json> FirstTurn(const std::vector<json>& trace) {
 using AcceptanceTest = ProgramFixture;
 
 // ---- A board written by another tool ----
-
-constexpr int kCells = 80, kColumns = 8;
-
-// A board in the stored form from [head cell, length, colour] triples. Each
-// record is [length, colour, head cell, special, ice, prop] at the index of
-// its head cell.
-std::string BoardText(std::initializer_list<std::array<int, 3>> blocks) {
-  json board = json::array();
-  for (int i = 0; i < kCells; ++i) board.push_back({0, 0, 0, 0, 0, 0});
-  for (const auto& [head, length, colour] : blocks) board[head] = {length, colour, head, 0, 0, 0};
-  return board.dump();
-}
 
 // Which block covers each cell (its head), -1 for none.
 std::array<int, kCells> Coverage(const json& board) {
@@ -80,22 +69,6 @@ bool IsSettled(const json& board) {
   return true;
 }
 
-// Writes a profile as another tool would: the table as documented, the
-// guided game over (so the stored board is the one resumed), a score and
-// the board.
-::testing::AssertionResult WriteProfile(const std::string& dir, const std::string& board, int score) {
-  const std::string sql =
-      "PRAGMA user_version = 1;"
-      "CREATE TABLE preferences (key TEXT PRIMARY KEY NOT NULL,"
-      " type TEXT NOT NULL CHECK (type = 'int' OR type = 'float' OR type = 'string'),"
-      " value NOT NULL) WITHOUT ROWID;"
-      "INSERT INTO preferences VALUES ('GUIDE', 'string', '{\"end\":true,\"step\":4}');"
-      "INSERT INTO preferences VALUES ('SCORE_CUR', 'int', " + std::to_string(score) + ");"
-      "INSERT INTO preferences VALUES ('BLOCKS_DATA', 'string', '" + board + "');";
-  if (RunTool({"sqlite3", dir + "/data/profile.sqlite", sql}, dir + "/sqlite-write.log")) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << ReadFile(dir + "/sqlite-write.log");
-}
-
 // The first settled turn of a run that resumes the profile and stops once
 // the game waits for input.
 std::optional<json> ResumeOnce(const std::string& dir, std::string& log) {
@@ -120,11 +93,9 @@ TEST_F(AcceptanceTest, ABoardStoredBySqliteComesBackExactlyAndItsFirstPassKeepsI
   EXPECT_EQ((*turn)["score"], 37);
   EXPECT_EQ((*turn)["slides"], 0);
   // Saved back at the end of that pass, in the very same text.
-  const auto stored = RunTool({"sqlite3", dir + "/data/profile.sqlite",
-                               "SELECT value FROM preferences WHERE key = 'BLOCKS_DATA'"},
-                              dir + "/sqlite-read.log");
+  const auto stored = StoredValue(dir, "BLOCKS_DATA");
   ASSERT_TRUE(stored) << ReadFile(dir + "/sqlite-read.log");
-  EXPECT_EQ(*stored, board + "\n");
+  EXPECT_EQ(*stored, board);
 }
 
 TEST_F(AcceptanceTest, AStoredBoardThatIsNotSettledIsResolvedByItsFirstPass) {
