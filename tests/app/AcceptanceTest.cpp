@@ -20,7 +20,6 @@
 
 #include "Process.h"
 #include "ProgramFixture.h"
-#include "ProgramRuns.h"
 #include "Screenshot.h"
 #include "StoredGame.h"
 

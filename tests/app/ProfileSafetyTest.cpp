@@ -22,7 +22,7 @@
 
 #include "Process.h"
 #include "ProgramFixture.h"
-#include "ProgramRuns.h"
+#include "StoredGame.h"
 #include "Screenshot.h"
 #include "store/SqliteHandle.h"
 
