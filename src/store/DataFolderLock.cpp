@@ -7,11 +7,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include "store/DataFolder.h"
+
 namespace gemglide {
 
 namespace {
-
-std::string Quoted(const std::filesystem::path& folder) { return "\"" + folder.string() + "\""; }
 
 // The process id the holder wrote, or "" when there is none.
 std::string HolderOf(int fd) {
@@ -30,7 +30,7 @@ std::unique_ptr<DataFolderLock> DataFolderLock::Acquire(const std::filesystem::p
   // Close-on-exec: a program the game starts (a browser) must not inherit it.
   const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) {
-    if (error) *error = "cannot lock the data folder " + Quoted(folder) + ": " + file.string() + ": " + std::strerror(errno);
+    if (error) *error = "cannot lock the data folder " + QuotedPath(folder) + ": " + file.string() + ": " + std::strerror(errno);
     return nullptr;
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -39,9 +39,9 @@ std::unique_ptr<DataFolderLock> DataFolderLock::Acquire(const std::filesystem::p
       if (why == EWOULDBLOCK) {
         const std::string holder = HolderOf(fd);
         *error = "another Gem Glide" + (holder.empty() ? std::string() : " (process " + holder + ")") +
-                 " is already using the data folder " + Quoted(folder) + "; only one may run on a data folder at a time";
+                 " is already using the data folder " + QuotedPath(folder) + "; only one may run on a data folder at a time";
       } else {
-        *error = "cannot lock the data folder " + Quoted(folder) + ": " + std::strerror(why);
+        *error = "cannot lock the data folder " + QuotedPath(folder) + ": " + std::strerror(why);
       }
     }
     ::close(fd);
