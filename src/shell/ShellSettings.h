@@ -1,6 +1,6 @@
 // ShellSettings: the deployment settings of the app shell, read from the
 // environment so that no address or tool is fixed in code.
-//   GEMGLIDE_LOAD_TIME     minimum seconds the loader's bar takes (default 1.5)
+//   GEMGLIDE_LOAD_TIME     minimum seconds the loader's bar takes (default 1.5, at most 60)
 //   GEMGLIDE_PRIVACY_URL   the site that serves the privacy page (http or https)
 //   GEMGLIDE_BROWSER       the program that opens a web page (default xdg-open)
 //   GEMGLIDE_CONSENT       the advert consent answer: "ask" (the consent dialog
@@ -21,6 +21,8 @@ enum class ConsentPreset { Ask, Allow, Deny };
 
 struct ShellSettings {
   static constexpr float DefaultLoadTime = 1.5f;
+  // A minute: a longer loader screen is a typing slip, not a setting.
+  static constexpr float MaxLoadTime = 60.0f;
 
   float loadTime = DefaultLoadTime;
   std::string privacySite;
