@@ -3,6 +3,8 @@
 #include <fstream>
 #include <iostream>
 
+#include "analytics/AdEventBridges.h"
+#include "analytics/GameAnalytics.h"
 #include "audio/AudioClip.h"
 #include "audio/AudioDevice.h"
 #include "audio/SoundRecipes.h"
@@ -24,7 +26,9 @@
 #include "presentation/audio/AudioHost.h"
 #include "presentation/audio/ManagerAudio.h"
 #include "presentation/dialogs/ManagerDialog.h"
+#include "profile/AFData.h"
 #include "profile/Player.h"
+#include "profile/Statistics.h"
 #include "shell/PlatformBridge.h"
 #include "shell/SceneInit.h"
 #include "tasks/MainThreadTask.h"
@@ -115,9 +119,28 @@ HostServices::Hooks HostHooks(Trace* trace) {
 
 }  // namespace
 
+// The analytics side of the game: the facade's events reach both services,
+// the first flip of a sound switch is reported once per installation, and the
+// native side's ad events are handed to the platform's report.
+void ConnectAnalytics() {
+  InstallStatisticsServices();
+  ManagerAudio::SetSettingsClickReporter([](const std::string& attributionEvent) {
+    if (attributionEvent == ManagerAudio::SettingSoundEvent) SendAFOnce(&AFData::setting_sound, attributionEvent);
+  });
+  AdEventHost ads;
+  ads.configBoolean = [](const std::string& key, bool defaultValue) {
+    return PlatformBridge::getConfigBoolean(key, defaultValue);
+  };
+  ads.submitAdData = [](const std::string& json, const std::string& adChance) {
+    PlatformBridge::submitAdData(json, adChance);
+  };
+  ZbMoPubDataManager::SetHost(std::move(ads));
+}
+
 void ConnectGame(FrameLoop& loop, const Options& options, GameWiring& wiring) {
   FrameHooks& hooks = loop.Hooks();
   HostServices::Set(HostHooks(wiring.trace.get()));
+  ConnectAnalytics();
   hooks.firstSceneLoaded = [] { MainThreadTask::Initialize(); };
   hooks.drainTasks = [] { MainThreadTask::RunFrameTasks(); };
   hooks.drainLateTasks = [] {
@@ -181,6 +204,8 @@ void ConnectGame(FrameLoop& loop, const Options& options, GameWiring& wiring) {
 void DisconnectGame(GameWiring& wiring) {
   if (wiring.trace) wiring.trace->Detach();
   HostServices::Set({});
+  Statistics::SetServices(nullptr);
+  ZbMoPubDataManager::ResetState();
   synth::ClipBuilder::SetSilent(false);
   SceneInit::SetSteps({});
   ManagerAudio::ResetState();

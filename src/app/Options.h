@@ -22,6 +22,7 @@ struct Options {
   int games = 1;                      // games in all with --autoplay
   bool untilIdle = false;             // stop when the commands are used up and the game waits
   std::string trace;                  // JSON-lines trace of everything the game does
+  bool verbose = false;               // the game's log on the console too, not only in its file
 };
 
 // Outcome of parsing: either options to run with, or an exit status and the

@@ -1,5 +1,6 @@
 #include "shell/Scenes.h"
 
+#include "analytics/AdEventBridges.h"
 #include "board/Blocks.h"
 #include "engine/Assets.h"
 #include "engine/Image.h"
@@ -100,6 +101,7 @@ std::shared_ptr<Node> Scenes::BuildGame(const GameSceneSettings& settings) {
   root->AddChild("CanvasDialogGroup");
   root->AddChild("InitGA").AddComponent<InitGA>();
   root->AddChild("NativeCall").AddComponent<NativeCall>();
+  root->AddChild(ZbMoPubDataManager::ObjectName).AddComponent<ZbMoPubDataManager>();
   return root;
 }
 
