@@ -1,5 +1,7 @@
 #include "app/GameWiring.h"
 
+#include <SDL_platform.h>
+
 #include <fstream>
 #include <iostream>
 
@@ -25,6 +27,8 @@
 #include "presentation/TouchTarget.h"
 #include "presentation/audio/AudioHost.h"
 #include "presentation/audio/ManagerAudio.h"
+#include "presentation/dialogs/AppServices.h"
+#include "presentation/dialogs/Toast.h"
 #include "presentation/dialogs/ManagerDialog.h"
 #include "profile/AFData.h"
 #include "profile/Player.h"
@@ -137,6 +141,22 @@ void ConnectAnalytics() {
   ZbMoPubDataManager::SetHost(std::move(ads));
 }
 
+// The pages and the switch flag come from the platform bridge; quitting from
+// the settings ends the loop (which saves first) where a desktop can quit.
+void ConnectAppServices(FrameLoop& loop) {
+  AppServices::Hooks services;
+  services.showPrivacy = [] { PlatformBridge::ShowPrivacy(); };
+  services.gotoMarket = [] {
+    PlatformBridge::gotoMarket();
+    return false;  // the bridge has no store page to open
+  };
+  services.switchFlag = [] { return PlatformBridge::getESIDandSwitchFlag(); };
+#if !defined(__ANDROID__) && !defined(__IPHONEOS__)
+  services.quit = [&loop] { loop.RequestQuit(); };
+#endif
+  AppServices::Set(std::move(services));
+}
+
 void ConnectGame(FrameLoop& loop, const Options& options, GameWiring& wiring) {
   FrameHooks& hooks = loop.Hooks();
   HostServices::Set(HostHooks(wiring.trace.get()));
@@ -153,13 +173,16 @@ void ConnectGame(FrameLoop& loop, const Options& options, GameWiring& wiring) {
   hooks.touch = [](const TouchEvent& e) {
     PlatformTouches::Push({e.fingerId, PhaseOf(e.phase), {e.position.x, e.position.y}, Time::UnscaledTime()});
   };
-  hooks.mouse = [](const MouseEvent& e) {
+  hooks.mouse = [&wiring](const MouseEvent& e) {
+    const Vec2 p = wiring.desktop.FollowMouse(e, Screen::Width(), Screen::Height());
     if (e.motion) {
-      PlatformTouches::MouseMoved({e.position.x, e.position.y});
+      PlatformTouches::MouseMoved({p.x, p.y});
     } else {
-      PlatformTouches::MouseButton(e.button, e.pressed, {e.position.x, e.position.y});
+      PlatformTouches::MouseButton(e.button, e.pressed, {p.x, p.y});
     }
   };
+  hooks.key = [](const KeyEvent& e) { DesktopControls::AnswerKey(e); };
+  ConnectAppServices(loop);
   TouchManager::SetHitTester(TouchTarget::SceneHitTester());
   TouchManager::SetClock([] { return static_cast<double>(Time::GameTime()); },
                          [] { return Time::UnscaledDeltaTime(); });
@@ -204,6 +227,7 @@ void ConnectGame(FrameLoop& loop, const Options& options, GameWiring& wiring) {
 void DisconnectGame(GameWiring& wiring) {
   if (wiring.trace) wiring.trace->Detach();
   HostServices::Set({});
+  AppServices::Set({});
   Statistics::SetServices(nullptr);
   ZbMoPubDataManager::ResetState();
   synth::ClipBuilder::SetSilent(false);

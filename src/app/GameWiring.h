@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "app/DesktopControls.h"
 #include "app/Options.h"
 #include "gameplay/script/MoveScript.h"
 
@@ -21,6 +22,7 @@ struct GameWiring {
   std::shared_ptr<AudioDevice> audio;
   std::unique_ptr<Trace> trace;
   std::optional<MoveScript> script;
+  DesktopControls desktop;
   // A scripted run that could not go on sets these.
   int exitCode = 0;
   std::string message;

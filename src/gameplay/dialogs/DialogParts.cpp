@@ -8,7 +8,7 @@
 #include "engine/Scene.h"
 #include "engine/Viewport.h"
 #include "gameplay/GamePlayDialog.h"
-#include "gameplay/dialogs/DialogButton.h"
+#include "presentation/dialogs/DialogButton.h"
 #include "presentation/audio/ManagerAudio.h"
 #include "presentation/TouchTarget.h"
 #include "presentation/dialogs/ManagerDialog.h"

@@ -8,8 +8,11 @@
 #include "gameplay/GamePlayDialog.h"
 #include "gameplay/dialogs/GameOverDialog.h"
 #include "gameplay/dialogs/GameOverDialogA.h"
-#include "gameplay/dialogs/PressableDialog.h"
+#include "gameplay/dialogs/RateDialog.h"
 #include "gameplay/dialogs/SecondChanceDialog.h"
+#include "gameplay/dialogs/SettingsDialog.h"
+#include "presentation/dialogs/PressableDialog.h"
+#include "presentation/menu/MenuGroup.h"
 #include "input/PlatformTouches.h"
 #include "presentation/BlockItem.h"
 #include "presentation/dialogs/ManagerDialog.h"
@@ -25,7 +28,9 @@ constexpr int kDragMoveFrames = 6;
 constexpr int kMouseButton = 0;
 constexpr int kMaxRefusedMoves = 50;
 
-const char* const kDialogs[] = {GameOverDialog::kName, SecondChanceDialog::kName};
+// The dialogs a script presses, the topmost first.
+const char* const kDialogs[] = {RateDialog::kName, SettingsDialog::kName, GameOverDialog::kName,
+                                SecondChanceDialog::kName};
 
 PressableDialog* OpenDialog() {
   for (const char* name : kDialogs) {
@@ -36,6 +41,13 @@ PressableDialog* OpenDialog() {
     }
   }
   return nullptr;
+}
+
+// With no dialog open, a press goes to the top bar's menu.
+PressableDialog* Pressable(GamePlayDialog* screen) {
+  if (PressableDialog* dialog = OpenDialog()) return dialog;
+  Node* menu = screen ? screen->menuGroup : nullptr;
+  return menu ? menu->GetComponent<MenuGroup>() : nullptr;
 }
 
 Vector2 ToScreen(Vec2 canvas) {
@@ -54,7 +66,9 @@ bool ScriptPlayer::GameOverShowing() const {
 }
 
 bool ScriptPlayer::WaitingForInput() const {
-  if (ManagerDialog::IsExistDialog(SecondChanceDialog::kName)) return true;
+  for (const char* name : {SecondChanceDialog::kName, RateDialog::kName, SettingsDialog::kName}) {
+    if (ManagerDialog::IsExistDialog(name)) return true;
+  }
   if (GameOverShowing()) return true;
   return Player::UserCanMove() && !Player::IsBlockMoving() && !ManagerDialog::IsExistDialog(GameOverDialog::kName);
 }
@@ -91,8 +105,13 @@ void ScriptPlayer::Next() {
     Finish(true, "");
     return;
   }
-  if (ManagerDialog::IsExistDialog(SecondChanceDialog::kName)) {
+  // Autoplay declines the offers and the rating prompt, and leaves the settings.
+  if (ManagerDialog::IsExistDialog(RateDialog::kName) || ManagerDialog::IsExistDialog(SecondChanceDialog::kName)) {
     OpenDialog()->Press("noThx");
+    return;
+  }
+  if (ManagerDialog::IsExistDialog(SettingsDialog::kName)) {
+    OpenDialog()->Press("close");
     return;
   }
   // A run whose moves are all refused would never end: give up instead.
@@ -113,7 +132,7 @@ void ScriptPlayer::Perform(const MoveCommand& command) {
       _waitLeft = command.seconds;
       break;
     case MoveCommand::Kind::Press: {
-      PressableDialog* dialog = OpenDialog();
+      PressableDialog* dialog = Pressable(_screen);
       if (!dialog || !dialog->Press(command.name)) Finish(false, where + ": no button \"" + command.name + "\" to press");
       break;
     }
