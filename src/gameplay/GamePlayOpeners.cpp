@@ -14,6 +14,7 @@
 #include "gameplay/dialogs/RateDialog.h"
 #include "gameplay/dialogs/SecondChanceDialog.h"
 #include "gameplay/dialogs/SettingsDialog.h"
+#include "gameplay/dialogs/SpecialGoldDialog.h"
 #include "presentation/dialogs/ManagerDialog.h"
 
 namespace gemglide {
@@ -43,6 +44,8 @@ void RegisterDialogTemplates() {
   add(kGameOverAsset, &GameOverDialogA::MakeTemplate);
   add(kSettingsDialogAsset, &SettingsDialog::MakeTemplate);
   add(kRateDialogAsset, &RateDialog::MakeTemplate);
+  add(kSpecialGoldDialogAsset3, &SpecialGoldDialog::MakeTemplate);
+  add(kSpecialGoldDialogAsset, &SpecialGoldDialog::MakeTemplate);
 }
 
 const char* ForLook(const char* three, const char* other) { return Constant::SceneVersion == "3" ? three : other; }
@@ -100,15 +103,21 @@ void GamePlayDialog::ShowSettingsDialog() {
 }
 
 void GamePlayDialog::ShowSpecialGoldDialog(Vec2 pos) {
-  (void)pos;  // where the offer grows from, once the dialog shows it
+  SpecialGoldDialog::SetScreen(this);
   const std::string asset = ForLook(kSpecialGoldDialogAsset3, kSpecialGoldDialogAsset);
   // The paused clear waits for the dialog's answer; without a dialog to ask,
   // it is replayed as declined rather than leaving the board locked.
   std::weak_ptr<Node> self = GetNode().shared_from_this();
-  OpenDialog(kSpecialGoldDialog, asset, [this, self] {
-    if (self.expired()) return;
-    MoveEnd(std::nullopt, Constant::PreviousBlocks, false, true);
-  });
+  OpenDialog(
+      kSpecialGoldDialog, asset,
+      [this, self] {
+        if (self.expired()) return;
+        MoveEnd(std::nullopt, Constant::PreviousBlocks, false, true);
+      },
+      [pos] {
+        Node* dialog = ManagerDialog::IsExistDialog(kSpecialGoldDialog);
+        if (auto* offer = dialog ? dialog->GetComponent<SpecialGoldDialog>() : nullptr) offer->StartShow(pos);
+      });
 }
 
 }  // namespace gemglide
