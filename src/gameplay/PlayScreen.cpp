@@ -11,6 +11,7 @@
 #include "presentation/ScoreGroup.h"
 #include "presentation/effects/EffectController.h"
 #include "presentation/effects/TopMask.h"
+#include "presentation/guide/GuideCoach.h"
 #include "presentation/menu/MenuGroup.h"
 
 namespace gemglide {
@@ -95,6 +96,9 @@ GamePlayDialog& InstallPlayScreen(Node& root) {
   menu->restartGame = [&screen] { screen.RestartGame(true); };
   menu->showSettingsDialog = [&screen] { screen.ShowSettingsDialog(); };
   screen.menuGroup = menuNode;
+
+  // The guided game's line of text, over the board.
+  root.AddChild(GuideCoach::MakeCoach());
 
   root.AddComponent<InputModel>(&screen);
   screen.autoStart = true;
