@@ -12,15 +12,19 @@ AsyncLineWriter::AsyncLineWriter(std::unique_ptr<LineStorage> storage, std::stri
 AsyncLineWriter::~AsyncLineWriter() { Close(); }
 
 void AsyncLineWriter::Append(std::string line) {
+  bool wake = false;
   {
     std::lock_guard<std::mutex> lock(_mutex);
     if (_closing || _queue.size() >= _maxQueued) {
       ++_dropped;
       return;
     }
+    // The writer needs waking only when it sleeps on an empty queue; while
+    // it writes, it takes whatever has come in the meantime next.
+    wake = _queue.empty() && !_writing;
     _queue.push_back(std::move(line));
   }
-  _wake.notify_one();
+  if (wake) _wake.notify_one();
 }
 
 void AsyncLineWriter::Flush() {
