@@ -22,6 +22,7 @@
 #include "profile/ManagerLocalData.h"
 #include "shell/InitGA.h"
 #include "shell/Scenes.h"
+#include "shell/ShellServices.h"
 #include "shell/ShellSettings.h"
 #include "store/DataFolder.h"
 
@@ -106,6 +107,7 @@ int RunGame(const Options& options) {
   analytics.folder = shell.analyticsDir.empty() ? dataDir : shell.analyticsDir;
   analytics.maxBytes = shell.analyticsMaxBytes;
   InitGA::Configure(analytics);
+  InstallShellServices({dataDir, options.headless});
 
   GameWiring wiring;
   if (const std::string error = PrepareWiring(options, wiring); !error.empty()) {
@@ -122,6 +124,8 @@ int RunGame(const Options& options) {
   GameSceneSettings scene;
   scene.sceneVersion = options.sceneVersion;
   scene.loadTime = shell.loadTime;
+  scene.consentTestMode = shell.consentTestMode;
+  scene.showUpgrade = options.showUpgrade;
   scene.tablesDone = [&](const TaskResult& result) {
     if (result.ok) {
       Log::Info(kTag, CoreSummary());
@@ -159,6 +163,7 @@ int RunGame(const Options& options) {
   // the window.
   Scene::ResetState();
   DisconnectGame(wiring);
+  RemoveShellServices();
   CloseProfile();
   InitGA::ResetState();
   Log::CloseFile();

@@ -57,6 +57,10 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
   app.add_option("--trace", options.trace, "write a JSON line for every observable output to this file");
   app.add_flag("--verbose", options.verbose,
                "show the game's log on standard error too (it always goes to gemglide.log in the data folder)");
+  app.add_option("--show-upgrade", options.showUpgrade,
+                 "maintainers: show an upgrade window once the game is on screen: popup (the one the game would "
+                 "choose), must or recommend")
+      ->check(CLI::IsMember({"popup", "must", "recommend"}));
   app.add_option("--font", options.font, "TrueType font file for text (also GEMGLIDE_FONT; default DejaVu Sans)")
       ->check(CLI::ExistingFile);
 

@@ -23,6 +23,9 @@ struct Options {
   bool untilIdle = false;             // stop when the commands are used up and the game waits
   std::string trace;                  // JSON-lines trace of everything the game does
   bool verbose = false;               // the game's log on the console too, not only in its file
+  // Maintainer: the upgrade window to show once the game is on screen
+  // ("popup" as the game would choose, "must" or "recommend"; "" none).
+  std::string showUpgrade;
 };
 
 // Outcome of parsing: either options to run with, or an exit status and the

@@ -6,12 +6,22 @@
 //   GEMGLIDE_ANALYTICS_DIR the folder of the analytics file (default: the data folder)
 //   GEMGLIDE_ANALYTICS_MAX_BYTES  the size at which the analytics file is
 //                          rotated (default 1 MiB; three older files are kept)
+//   GEMGLIDE_CONSENT       the advert consent answer: "ask" (the consent dialog
+//                          when no answer is stored), "allow" or "deny" (this
+//                          run's answer, nothing asked or stored); default
+//                          "ask" in the window and "deny" headless, so that
+//                          scripts and autoplay are never interrupted
+//   GEMGLIDE_CONSENT_TEST  "1": test mode of the consent flow, which forgets
+//                          the stored answer at every start
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace gemglide {
+
+enum class ConsentPreset { Ask, Allow, Deny };
 
 struct ShellSettings {
   static constexpr float DefaultLoadTime = 1.5f;
@@ -24,9 +34,15 @@ struct ShellSettings {
   std::string browser = "xdg-open";
   std::string analyticsDir;  // "" = the data folder
   std::uintmax_t analyticsMaxBytes = DefaultAnalyticsMaxBytes;
+  std::optional<ConsentPreset> consent;  // none: by back end (see ConsentFor)
+  bool consentTestMode = false;
 
-  // The settings from the environment; a bad value is reported in error and
-  // its default kept.
+  // The consent preset of a run: the setting, else ask in a window and deny
+  // headless.
+  ConsentPreset ConsentFor(bool headless) const;
+
+  // The settings from the environment; a bad value is reported in error
+  // (each problem on its own line) and its default kept.
   static ShellSettings FromEnvironment(std::string& error);
 
   static const ShellSettings& Current();

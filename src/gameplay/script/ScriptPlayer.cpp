@@ -1,5 +1,8 @@
 #include "gameplay/script/ScriptPlayer.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "board/GameCounters.h"
 #include "data/Constant.h"
 #include "data/Tools.h"
@@ -32,19 +35,37 @@ constexpr int kMaxRefusedMoves = 50;
 const char* const kDialogs[] = {RateDialog::kName, SettingsDialog::kName, GameOverDialog::kName,
                                 SecondChanceDialog::kName};
 
+std::vector<std::string>& WaitingDialogs() {
+  static std::vector<std::string> names;
+  return names;
+}
+
+// The name of an open dialog that waits for the player, or null.
+const std::string* WaitingDialogOpen() {
+  for (const std::string& name : WaitingDialogs()) {
+    if (ManagerDialog::IsExistDialog(name)) return &name;
+  }
+  return nullptr;
+}
+
+PressableDialog* Pressable(Node* dialog) {
+  if (!dialog) return nullptr;
+  for (const auto& component : dialog->Components()) {
+    if (auto* pressable = dynamic_cast<PressableDialog*>(component.get())) return pressable;
+  }
+  return nullptr;
+}
+
 PressableDialog* OpenDialog() {
+  if (const std::string* waiting = WaitingDialogOpen()) return Pressable(ManagerDialog::IsExistDialog(*waiting));
   for (const char* name : kDialogs) {
-    if (Node* dialog = ManagerDialog::IsExistDialog(name)) {
-      for (const auto& component : dialog->Components()) {
-        if (auto* pressable = dynamic_cast<PressableDialog*>(component.get())) return pressable;
-      }
-    }
+    if (PressableDialog* pressable = Pressable(ManagerDialog::IsExistDialog(name))) return pressable;
   }
   return nullptr;
 }
 
 // With no dialog open, a press goes to the top bar's menu.
-PressableDialog* Pressable(GamePlayDialog* screen) {
+PressableDialog* PressTarget(GamePlayDialog* screen) {
   if (PressableDialog* dialog = OpenDialog()) return dialog;
   Node* menu = screen ? screen->menuGroup : nullptr;
   return menu ? menu->GetComponent<MenuGroup>() : nullptr;
@@ -57,6 +78,13 @@ Vector2 ToScreen(Vec2 canvas) {
 
 }  // namespace
 
+void ScriptPlayer::AddWaitingDialog(const std::string& dialogName) {
+  auto& names = WaitingDialogs();
+  if (std::find(names.begin(), names.end(), dialogName) == names.end()) names.push_back(dialogName);
+}
+
+void ScriptPlayer::ResetWaitingDialogs() { WaitingDialogs().clear(); }
+
 bool ScriptPlayer::GameOverShowing() const {
   Node* dialog = ManagerDialog::IsExistDialog(GameOverDialog::kName);
   if (!dialog) return false;
@@ -66,6 +94,7 @@ bool ScriptPlayer::GameOverShowing() const {
 }
 
 bool ScriptPlayer::WaitingForInput() const {
+  if (WaitingDialogOpen()) return true;
   for (const char* name : {SecondChanceDialog::kName, RateDialog::kName, SettingsDialog::kName}) {
     if (ManagerDialog::IsExistDialog(name)) return true;
   }
@@ -88,6 +117,24 @@ void ScriptPlayer::Update(float deltaTime) {
 }
 
 void ScriptPlayer::Next() {
+  if (const std::string* waiting = WaitingDialogOpen()) {
+    if (_next < _script.commands.size()) {
+      const MoveCommand& command = _script.commands[_next++];
+      if (command.kind == MoveCommand::Kind::Drag) {
+        Finish(false, "line " + std::to_string(command.line) + " (\"" + command.text + "\"): the " + *waiting +
+                          " is open; press one of its buttons first");
+        return;
+      }
+      Perform(command);
+      return;
+    }
+    if (_options.autoplay && !_options.untilIdle) {
+      Finish(false, "the " + *waiting + " waits for a scripted \"press\"; autoplay does not answer it");
+      return;
+    }
+    Finish(true, "");
+    return;
+  }
   if (_next < _script.commands.size()) {
     Perform(_script.commands[_next++]);
     return;
@@ -132,7 +179,7 @@ void ScriptPlayer::Perform(const MoveCommand& command) {
       _waitLeft = command.seconds;
       break;
     case MoveCommand::Kind::Press: {
-      PressableDialog* dialog = Pressable(_screen);
+      PressableDialog* dialog = PressTarget(_screen);
       if (!dialog || !dialog->Press(command.name)) Finish(false, where + ": no button \"" + command.name + "\" to press");
       break;
     }
