@@ -76,7 +76,7 @@ void GameAnalytics::NewDesignEvent(const std::string& eventName) { SendGame(even
 
 void GameAnalytics::NewAdEvent(const std::string& action, const std::string& adType, const std::string& network,
                                const std::string& placement) {
-  SendGame(action, {{"type", "ad"}, {"adType", adType}, {"network", network}, {"placement", placement}});
+  SendGame(action, {{"type", "ad"}, {"ad_type", adType}, {"ad_network", network}, {"placement", placement}});
 }
 
 void GameAnalytics::ResetState() {

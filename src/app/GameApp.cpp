@@ -110,12 +110,12 @@ int RunGame(const Options& options) {
   InstallShellServices({dataDir, options.headless});
 
   GameWiring wiring;
-  if (const std::string error = PrepareWiring(options, wiring); !error.empty()) {
+  if (const std::string error = PrepareWiring(options, dataDir, wiring); !error.empty()) {
     std::cerr << "gemglide: " << error << "\n";
     CloseProfile();
     platform.reset();
     SDL_Quit();
-    return 1;
+    return wiring.exitCode != 0 ? wiring.exitCode : 1;
   }
 
   FrameLoop loop(*platform);

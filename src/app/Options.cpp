@@ -4,6 +4,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "data/Tunables.h"
+
 namespace gemglide {
 
 namespace {
@@ -57,6 +59,15 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
   app.add_option("--trace", options.trace, "write a JSON line for every observable output to this file");
   app.add_flag("--verbose", options.verbose,
                "show the game's log on standard error too (it always goes to gemglide.log in the data folder)");
+  app.add_option("--tunable", options.tunables,
+                 "set a tunable of the game for this run, by its name: NAME=VALUE (repeatable; e.g. "
+                 "B421Switch=true)")
+      ->allow_extra_args(false)
+      ->check([](const std::string& text) -> std::string {
+        std::pair<std::string, std::string> assignment;
+        if (!Tunables::SplitAssignment(text, assignment)) return "expected NAME=VALUE, not \"" + text + "\"";
+        return Tunables::Check(assignment.first, assignment.second);
+      });
   app.add_option("--show-upgrade", options.showUpgrade,
                  "maintainers: show an upgrade window once the game is on screen: popup (the one the game would "
                  "choose), must or recommend")

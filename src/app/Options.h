@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace gemglide {
 
@@ -23,6 +24,8 @@ struct Options {
   bool untilIdle = false;             // stop when the commands are used up and the game waits
   std::string trace;                  // JSON-lines trace of everything the game does
   bool verbose = false;               // the game's log on the console too, not only in its file
+  // "NAME=VALUE" for tunables of the game, in the order given (each checked).
+  std::vector<std::string> tunables;
   // Maintainer: the upgrade window to show once the game is on screen
   // ("popup" as the game would choose, "must" or "recommend"; "" none).
   std::string showUpgrade;

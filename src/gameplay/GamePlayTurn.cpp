@@ -206,6 +206,8 @@ void GamePlayDialog::MoveEnd(std::optional<MoveData> moveData, const std::string
       ShowGameOverEff();
     }
     Player::SaveGameStatusData();
+    // A run that ends during the offer or its advert resumes this board.
+    ManagerLocalData::SaveData();
     return;
   }
   if (_specialGoldEffNoNewBlocksTime >= 1) _userMove = false;

@@ -1,6 +1,6 @@
 #include "shell/Scenes.h"
 
-#include "analytics/AdEventBridges.h"
+#include "analytics/ZbDataManagers.h"
 #include "board/Blocks.h"
 #include "engine/Assets.h"
 #include "engine/Image.h"

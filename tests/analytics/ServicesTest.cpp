@@ -89,8 +89,8 @@ TEST_F(ServicesTest, AdEventsCarryTheirTypeNetworkAndPlacement) {
   AnalyticsService::LogEvent("ad_impression", {{"currency", "USD"}, {"value", 0.5}});
   Written();
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0]["adType"], "RewardedVideo");
-  EXPECT_EQ(lines[0]["network"], "house");
+  EXPECT_EQ(lines[0]["ad_type"], "RewardedVideo");
+  EXPECT_EQ(lines[0]["ad_network"], "house");
   EXPECT_EQ(lines[0]["placement"], "default");
   EXPECT_EQ(lines[1]["parameters"]["value"], 0.5);
 }

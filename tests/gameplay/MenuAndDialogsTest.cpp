@@ -304,7 +304,11 @@ TEST_F(MenuAndDialogsTest, TheGoldOfferReplaysThePausedClearWithItsAnswer) {
     Constant::SpecialGoldAdClear = true;
     Constant::ShowSpecialGoldDialogAnim = true;
     GamePlayDialog::SetRewardAdQuery([&c] { return c.advert.has_value(); });
-    GamePlayDialog::SetRewardAdPlayer([&c](std::function<void(std::optional<bool>)> done) { done(*c.advert); });
+    // The advert layer replays the clear with the advert's outcome.
+    GamePlayDialog::SetRewardAdPlayer([&c, this](RewardVideoPlayType type) {
+      EXPECT_EQ(type, RewardVideoPlayType::SpecialGold);
+      screen->MoveEnd(std::nullopt, Constant::PreviousBlocks, *c.advert, true);
+    });
     Tables(1, 0);
     QueueQuietRows(2);
     Board({"d.d.d.aa", "bbccddee"});

@@ -191,18 +191,21 @@ void SpecialGoldDialog::OnBtnClk(const std::string& btnType) {
     GameStatus& counters = CurrentGameStatus();
     counters.SpecialGoldVideo += 1;
     Constant::RewardVideoType = "gold";
-    const auto& rewardReady = RewardAdQuery();
-    const bool haveReward = rewardReady && rewardReady();
-    // Interstitials for this offer come from the advert layer; until it
-    // offers one here, none is loaded.
-    const bool haveInterstitial = false;
+    const auto ready = [](const std::function<bool()>& query) { return query && query(); };
+    const bool haveReward = ready(RewardAdQuery());
+    const bool haveInterstitial = ready(InterstitialAdQuery());
     const bool interstitial = Constant::SpecialGoldAdInterstitialSwitch ||
                               (Constant::SpecialGoldAdRvAndInterSwitch && !haveReward && haveInterstitial);
-    const bool reward = !interstitial && haveReward && RewardAdPlayer();
-    if (reward) counters.SpecialGoldVideoShow += 1;
+    // The advert's end comes back from the advert layer as the replay.
+    const bool showReward = !interstitial && haveReward && RewardAdPlayer();
+    const bool showInterstitial = interstitial && haveInterstitial && InterstitialAdPlayer();
+    if (showReward) counters.SpecialGoldVideoShow += 1;
+    if (showInterstitial) counters.SpecialGoldInsShow += 1;
     ManagerDialog::DestroyDialog(kName);  // this dialog is gone from here on
-    if (reward) {
-      RewardAdPlayer()([](std::optional<bool> success) { Replay(success.value_or(false)); });
+    if (showReward) {
+      RewardAdPlayer()(RewardVideoPlayType::SpecialGold);
+    } else if (showInterstitial) {
+      InterstitialAdPlayer()(InterstitialPlayType::SpecialGold);
     } else {
       Replay(false);  // no advert to show: the clear is replayed without the gold effect
     }

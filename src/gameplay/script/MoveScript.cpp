@@ -56,6 +56,12 @@ MoveScript MoveScript::Parse(std::istream& in, const std::string& source) {
       }
       command.kind = MoveCommand::Kind::Press;
       command.name = tokens[1];
+    } else if (tokens[0] == "wait-ad") {
+      if (tokens.size() != 1) {
+        fail("expected \"wait-ad\" alone");
+        return script;
+      }
+      command.kind = MoveCommand::Kind::WaitAd;
     } else if (tokens[0] == "wait") {
       float seconds = -1.0f;
       try {
@@ -75,7 +81,7 @@ MoveScript MoveScript::Parse(std::istream& in, const std::string& source) {
       const auto pos = tokens.size() == 2 ? ParseInt(tokens[0]) : std::nullopt;
       const auto delta = tokens.size() == 2 ? ParseInt(tokens[1]) : std::nullopt;
       if (!pos || !delta) {
-        fail("expected \"POS DELTA\", \"press NAME\" or \"wait SECONDS\"");
+        fail("expected \"POS DELTA\", \"press NAME\", \"wait SECONDS\" or \"wait-ad\"");
         return script;
       }
       if (*pos < 0 || *pos >= kBoardCells) {

@@ -2,6 +2,7 @@
 //   POS DELTA     drag the block whose head cell is POS by DELTA columns
 //   press NAME    press the button NAME of the open dialog
 //   wait SECONDS  let game time pass
+//   wait-ad       wait until the advert on screen can be closed with its reward
 // Blank lines and lines starting with '#' are ignored. A line that is none
 // of these is an error naming the line.
 #pragma once
@@ -14,7 +15,7 @@
 namespace gemglide {
 
 struct MoveCommand {
-  enum class Kind { Drag, Press, Wait };
+  enum class Kind { Drag, Press, Wait, WaitAd };
   Kind kind = Kind::Drag;
   int line = 0;  // 1-based line number in the script
   int pos = 0;

@@ -9,12 +9,12 @@
 // event only while the switch "Application.Banner.GEB" is on).
 // ZbAppLovinDataManager is a static class with the same operations that
 // reports nothing. On a banner click both keep the JSON text as the banner's
-// click data (Constant::BannerClickedData), which the mediation adapter reads.
+// click data, which the mediation adapter reads.
 //
-// The advert layer calls the Emit operations; what they need from the layers
-// around them (the adapter's types, the switch, the report) comes through
-// AdEventHost, which the program fills in, so the bridges can be driven
-// directly.
+// The advert layer's events reach the Emit operations on the main thread;
+// what the bridges need from the layers around them (the adapter's types and
+// its click data, the switch, the report) comes through AdEventHost, which
+// the program fills in, so the bridges can be driven directly.
 #pragma once
 
 #include <functional>
@@ -29,6 +29,7 @@ struct AdEventHost {
   std::function<std::string()> interstitialType;  // and interstitial type
   std::function<bool(const std::string& keyPath, bool defaultValue)> configBoolean;
   std::function<void(const std::string& json, const std::string& adChance)> submitAdData;
+  std::function<void(const std::string& json)> keepBannerClicked;  // the adapter's click data
 };
 
 class ZbMoPubDataManager : public ComponentOf<ZbMoPubDataManager> {

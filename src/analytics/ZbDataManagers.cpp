@@ -1,6 +1,5 @@
-#include "analytics/AdEventBridges.h"
+#include "analytics/ZbDataManagers.h"
 
-#include "data/Constant.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 
@@ -17,6 +16,10 @@ std::string Ask(const std::function<std::string()>& question) { return question 
 
 void Submit(const std::string& json, const std::string& adChance) {
   if (Host().submitAdData) Host().submitAdData(json, adChance);
+}
+
+void KeepBannerClicked(const std::string& json) {
+  if (Host().keepBannerClicked) Host().keepBannerClicked(json);
 }
 
 void SubmitRewarded(const std::string& json) { Submit(json, Ask(Host().rewardType)); }
@@ -50,7 +53,7 @@ void ZbMoPubDataManager::EmitZbBannerShownEvent(const std::string& json) {
 }
 
 void ZbMoPubDataManager::EmitZbBannerClickedEvent(const std::string& json) {
-  Constant::BannerClickedData = json;
+  KeepBannerClicked(json);
   Submit(json, BannerChance);
 }
 
@@ -59,6 +62,6 @@ void ZbMoPubDataManager::ResetState() {
   Host() = AdEventHost{};
 }
 
-void ZbAppLovinDataManager::EmitZbBannerClickedEvent(const std::string& json) { Constant::BannerClickedData = json; }
+void ZbAppLovinDataManager::EmitZbBannerClickedEvent(const std::string& json) { KeepBannerClicked(json); }
 
 }  // namespace gemglide

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../engine/EngineFixture.h"
-#include "analytics/AdEventBridges.h"
+#include "analytics/ZbDataManagers.h"
 #include "analytics/H5TrackManager.h"
 #include "data/Constant.h"
 #include "engine/Node.h"
@@ -24,6 +24,7 @@ class AdEventBridgesTest : public EngineFixture {
     host.submitAdData = [this](const std::string& json, const std::string& chance) {
       submitted.push_back(json + " " + chance);
     };
+    host.keepBannerClicked = [this](const std::string& json) { bannerClicked = json; };
     ZbMoPubDataManager::SetHost(host);
   }
   void TearDown() override {
@@ -32,6 +33,7 @@ class AdEventBridgesTest : public EngineFixture {
     EngineFixture::TearDown();
   }
   bool bannerSwitch = false;
+  std::string bannerClicked;
   std::vector<std::string> submitted;
 };
 
@@ -58,7 +60,7 @@ TEST_F(AdEventBridgesTest, EachEventIsReportedWithItsAdsChance) {
     (bridge.*emit)("{\"ad\":1}");
     EXPECT_EQ(submitted, std::vector<std::string>{"{\"ad\":1} " + chance}) << chance;
   }
-  EXPECT_EQ(Constant::BannerClickedData, "{\"ad\":1}");
+  EXPECT_EQ(bannerClicked, "{\"ad\":1}");
 
   // The banner-shown event only while its switch is on.
   submitted.clear();
@@ -74,7 +76,7 @@ TEST_F(AdEventBridgesTest, TheStaticBridgeOnlyKeepsTheBannerClick) {
   ZbAppLovinDataManager::EmitZbInterstitialShownEvent("{}");
   ZbAppLovinDataManager::EmitZbBannerClickedEvent("{\"click\":2}");
   EXPECT_TRUE(submitted.empty());
-  EXPECT_EQ(Constant::BannerClickedData, "{\"click\":2}");
+  EXPECT_EQ(bannerClicked, "{\"click\":2}");
   EXPECT_EQ(&H5TrackManager::Instance(), &H5TrackManager::Instance());
   EXPECT_FALSE(H5TrackManager::Instance().IsGranted());
 }
