@@ -41,6 +41,10 @@ class ZbMoPubDataManager : public ComponentOf<ZbMoPubDataManager> {
   static void SetHost(AdEventHost host);
   static ZbMoPubDataManager* Instance() { return _instance; }
 
+  ZbMoPubDataManager() = default;
+  ZbMoPubDataManager(const ZbMoPubDataManager& other) : ComponentOf<ZbMoPubDataManager>(other) {}
+  ~ZbMoPubDataManager() override { OnDestroy(); }
+
   // Takes its name and survives scene loads.
   void Awake() override;
   void OnDestroy() override;

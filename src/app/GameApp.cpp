@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -25,12 +26,35 @@
 #include "shell/ShellServices.h"
 #include "shell/ShellSettings.h"
 #include "store/DataFolder.h"
+#include "store/DataFolderLock.h"
 
 namespace gemglide {
 
 namespace {
 
 const std::string kTag = "GameApp-------";
+
+// Set by SIGTERM or SIGINT in a headless run; the frame loop then ends as a
+// closed window would, saving on the way out.
+volatile std::sig_atomic_t gStopRequested = 0;
+
+void RequestStop(int) { gStopRequested = 1; }
+
+// A second signal while the game saves ends it at once.
+void CatchStopSignals() {
+  gStopRequested = 0;
+  struct sigaction action {};
+  action.sa_handler = RequestStop;
+  action.sa_flags = SA_RESETHAND;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+}
+
+void RestoreStopSignals() {
+  std::signal(SIGTERM, SIG_DFL);
+  std::signal(SIGINT, SIG_DFL);
+}
 
 // Peak resident memory of this process in kB (0 when unknown).
 long PeakRssKb() {
@@ -78,6 +102,19 @@ int RunGame(const Options& options) {
   if (!settingsError.empty()) Log::Warning(kTag, settingsError);
   ShellSettings::SetCurrent(shell);
 
+  // One game per data folder, checked before a window opens.
+  const std::string dataDir = ResolveDataDir(options.dataDir);
+  if (const TaskResult folder = PrepareDataFolder(dataDir); !folder.ok) {
+    std::cerr << "gemglide: cannot start: " << folder.error << "\n";
+    return 1;
+  }
+  std::string lockError;
+  const std::unique_ptr<DataFolderLock> folderLock = DataFolderLock::Acquire(dataDir, &lockError);
+  if (!folderLock) {
+    std::cerr << "gemglide: cannot start: " << lockError << "\n";
+    return 1;
+  }
+
   std::unique_ptr<Platform> platform;
   // Without a window the art is painted only when a frame drawn for a
   // screenshot shows it; a window paints it all while the loader shows.
@@ -94,7 +131,6 @@ int RunGame(const Options& options) {
   }
 
   StartCore(options);
-  const std::string dataDir = ResolveDataDir(options.dataDir);
   if (const TaskResult profile = OpenProfile(dataDir); !profile.ok) {
     std::cerr << "gemglide: cannot start: " << profile.error << "\n";
     platform.reset();
@@ -146,17 +182,28 @@ int RunGame(const Options& options) {
   hooks.drawn = [&](Renderer& renderer) {
     if (lastFrame() && !options.screenshot.empty() && !renderer.SaveScreenshot(options.screenshot)) exitCode = 1;
   };
-  hooks.presented = [](std::int64_t frame) {
+  // The window turns these signals into a quit of its own.
+  if (options.headless) CatchStopSignals();
+  hooks.presented = [&loop](std::int64_t frame) {
     if (frame == 1) ReportFirstFrame();
+    if (gStopRequested) loop.RequestQuit();
   };
-  hooks.quitting = [] {
-    if (!ManagerLocalData::SaveData()) Log::Error(kTag, "the store could not be saved");
+  bool lastSaveOk = true;
+  hooks.quitting = [&lastSaveOk] {
+    lastSaveOk = ManagerLocalData::SaveDataBeforeExit();
+    if (!lastSaveOk) Log::Error(kTag, "the store could not be saved");
   };
   loop.Run(options.frames);
+  if (options.headless) RestoreStopSignals();
 
   if (wiring.exitCode != 0) {
     std::cerr << "gemglide: " << wiring.message << "\n";
     exitCode = wiring.exitCode;
+  } else if (!lastSaveOk && options.headless && exitCode == 0) {
+    // A run that tests or scripts rely on must not pass for a saved game.
+    std::cerr << "gemglide: the last save failed (" << SaveProblemText(ManagerLocalData::LastSaveProblem())
+              << "): progress since the last successful save is not stored\n";
+    exitCode = 1;
   }
 
   // Tear down in order: the scene (and its threads), the store, fonts, then

@@ -2,9 +2,11 @@
 
 #include <SDL_platform.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
+#include "app/SaveNotice.h"
 #include "ads/AdAnalytics.h"
 #include "ads/AdController.h"
 #include "ads/AdEventBridges.h"
@@ -53,6 +55,8 @@ namespace gemglide {
 
 namespace {
 
+constexpr const char* kTag = "GameWiring-------";
+
 // Sound clips come from the engine's asset loader, which makes them on first
 // request from their recipes.
 class EngineClipLoader : public AudioClipLoader {
@@ -91,7 +95,6 @@ GameWiring::~GameWiring() = default;
 namespace {
 
 constexpr int kSettingsError = 2;
-constexpr const char* kTag = "GameWiring-------";
 
 std::string StopWithSettingsError(GameWiring& wiring, std::string error) {
   wiring.exitCode = kSettingsError;
@@ -128,6 +131,10 @@ std::string PrepareWiring(const Options& options, const std::string& dataDir, Ga
     if (options.moves == "-") {
       wiring.script = MoveScript::Parse(std::cin, "standard input");
     } else {
+      std::error_code ec;
+      if (std::filesystem::is_directory(options.moves, ec)) {
+        return "the moves file \"" + options.moves + "\" is a folder, not a file";
+      }
       std::ifstream in(options.moves);
       if (!in) return "cannot read the moves file \"" + options.moves + "\"";
       wiring.script = MoveScript::Parse(in, options.moves);
@@ -341,6 +348,12 @@ void ConnectGame(FrameLoop& loop, const Options& options, GameWiring& wiring) {
     TouchManager::SetScreenDpi(Screen::Dpi());
     GamePlayDialog& screen = InstallPlayScreen(*node);
     if (wiring.trace) wiring.trace->Attach(screen);
+    // Above the dialogs, on the scene's root.
+    SaveNotice& notice = SaveNotice::AddTo(node->Parent() ? *node->Parent() : *node);
+    notice.onShown = [trace = wiring.trace.get()](const std::string& text) {
+      Log::Warning(kTag, text);
+      if (trace) trace->Write("notice", {{"text", text}});
+    };
     node->AddComponent<RestartAd>();
     AdController::Instance();
     HouseAdOverlay* overlay = nullptr;

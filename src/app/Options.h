@@ -41,4 +41,8 @@ struct ParsedOptions {
 
 ParsedOptions ParseOptions(int argc, const char* const* argv);
 
+// A seed in decimal, 0 to the largest 64-bit value; nullopt for anything
+// else (a sign, a fraction, a value out of range).
+std::optional<std::uint64_t> ParseSeed(const std::string& text);
+
 }  // namespace gemglide

@@ -34,7 +34,11 @@ ShellSettings ShellSettings::FromEnvironment(std::string& error) {
       std::size_t used = 0;
       const float t = std::stof(v, &used);
       if (used != std::string(v).size() || !std::isfinite(t) || t < 0.0f) throw std::invalid_argument(v);
-      s.loadTime = t;
+      if (t > MaxLoadTime) {
+        error = std::string("GEMGLIDE_LOAD_TIME: at most 60 seconds, not \"") + v + "\"";
+      } else {
+        s.loadTime = t;
+      }
     } catch (const std::exception&) {
       AddError(error, std::string("GEMGLIDE_LOAD_TIME: not a number of seconds: \"") + v + "\"");
     }

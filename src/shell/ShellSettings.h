@@ -1,6 +1,6 @@
 // ShellSettings: the deployment settings of the app shell, read from the
 // environment so that no address or tool is fixed in code.
-//   GEMGLIDE_LOAD_TIME     minimum seconds the loader's bar takes (default 1.5)
+//   GEMGLIDE_LOAD_TIME     minimum seconds the loader's bar takes (default 1.5, at most 60)
 //   GEMGLIDE_PRIVACY_URL   the site that serves the privacy page (http or https)
 //   GEMGLIDE_BROWSER       the program that opens a web page (default xdg-open)
 //   GEMGLIDE_ANALYTICS_DIR the folder of the analytics file (default: the data folder)
@@ -28,6 +28,8 @@ struct ShellSettings {
   static constexpr std::uintmax_t DefaultAnalyticsMaxBytes = 1024 * 1024;
   // Smaller files would rotate every few events.
   static constexpr std::uintmax_t MinAnalyticsMaxBytes = 4096;
+  // A minute: a longer loader screen is a typing slip, not a setting.
+  static constexpr float MaxLoadTime = 60.0f;
 
   float loadTime = DefaultLoadTime;
   std::string privacySite;

@@ -24,32 +24,70 @@ MoveScript Parse(const std::string& text) {
 }
 
 TEST(MoveScriptTest, ParsesCommandsAndSkipsCommentsAndBlankLines) {
-  const MoveScript script = Parse("# opening\n\n11 2\n  press again \nwait 1.5\n3 -1\nwait-ad\n");
+  // Lines of only spaces, tabs, vertical tabs or form feeds are blank.
+  const MoveScript script =
+      Parse("# opening\n\n\v\n\f\n \t\v\f\r\n11 2\n  press again \nwait 1.5\n3 -1\f\nwait-ad\n");
   ASSERT_TRUE(script.error.empty()) << script.error;
   ASSERT_EQ(script.commands.size(), 5u);
   EXPECT_EQ(script.commands[0].kind, MoveCommand::Kind::Drag);
   EXPECT_EQ(script.commands[0].pos, 11);
   EXPECT_EQ(script.commands[0].delta, 2);
-  EXPECT_EQ(script.commands[0].line, 3);
+  EXPECT_EQ(script.commands[0].line, 6);
   EXPECT_EQ(script.commands[1].name, "again");
-  EXPECT_FLOAT_EQ(script.commands[2].seconds, 1.5f);
+  EXPECT_DOUBLE_EQ(script.commands[2].seconds, 1.5);
   EXPECT_EQ(script.commands[3].delta, -1);
   EXPECT_EQ(script.commands[4].kind, MoveCommand::Kind::WaitAd);
 }
 
 TEST(MoveScriptTest, BadLinesAreNamed) {
   struct Case {
-    const char* text;
+    std::string text;
     const char* part;
   };
-  for (const Case& c : {Case{"11 2\nslide 3\n", "moves.txt:2:"}, Case{"80 1", "cell from 0 to 79"},
-                        Case{"3 0", "not 0"}, Case{"3 9", "from -7 to 7"}, Case{"3x 1", "expected \"POS DELTA\""},
-                        Case{"press", "press NAME"}, Case{"wait -1", "wait SECONDS"}, Case{"wait soon", "wait SECONDS"},
-                        Case{"1 2 3", "expected"}, Case{"wait-ad 5", "\"wait-ad\" alone"}}) {
-    SCOPED_TRACE(c.text);
+  const std::string longLine(MoveScript::MaxLineLength + 1, '1');
+  const Case cases[] = {
+      {"11 2\nslide 3\n", "moves.txt:2:"},
+      {"80 1", "cell from 0 to 79"},
+      {"3 0", "not 0"},
+      {"3 9", "from -7 to 7"},
+      {"3x 1", "expected \"POS DELTA\""},
+      {"press", "press NAME"},
+      {"wait -1", "wait SECONDS"},
+      {"wait soon", "wait SECONDS"},
+      {"wait inf", "wait SECONDS"},
+      {"1 2 3", "expected"},
+      {"wait-ad 5", "\"wait-ad\" alone"},
+      {std::string("\0\0", 2), "moves.txt:1: expected"},
+      // Waits a headless run would never see the end of.
+      {"wait 1000000", "moves.txt:1: a wait can last at most 3600 seconds"},
+      {"wait 3600.5", "at most 3600 seconds"},
+      // A line with no end (what /dev/zero gives) is cut off at the limit.
+      {"11 2\n" + std::string(10 * MoveScript::MaxLineLength, '\0'), "moves.txt:2: the line is longer than 1024"},
+      {"# ok\n" + longLine + "\n", "moves.txt:2: the line is longer than 1024"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 40));
     const MoveScript script = Parse(c.text);
     EXPECT_NE(script.error.find(c.part), std::string::npos) << script.error;
   }
+}
+
+TEST(MoveScriptTest, LimitsOfAScript) {
+  // The longest line and the longest wait are still fine.
+  const std::string longest = std::string(MoveScript::MaxLineLength - 4, ' ') + "11 2";
+  const MoveScript fine = Parse(longest + "\nwait 3600\n");
+  EXPECT_TRUE(fine.error.empty()) << fine.error;
+  EXPECT_EQ(fine.commands.size(), 2u);
+
+  // A script of comments past the size limit stops at the line that crosses it.
+  const std::string comment = "# " + std::string(1021, '-') + "\n";  // 1024 bytes a line
+  std::string huge;
+  const std::size_t lines = MoveScript::MaxScriptBytes / comment.size() + 1;
+  huge.reserve(lines * comment.size());
+  for (std::size_t i = 0; i < lines; ++i) huge += comment;
+  const MoveScript tooBig = Parse(huge);
+  EXPECT_NE(tooBig.error.find("moves.txt:" + std::to_string(lines) + ": the script is longer than"), std::string::npos)
+      << tooBig.error;
 }
 
 class ScriptTest : public test::PlayScreenTest {

@@ -113,7 +113,7 @@ void ScriptPlayer::Update(float deltaTime) {
     StepDrag();
     return;
   }
-  if (_waitLeft > 0.0f) {
+  if (_waitLeft > 0.0) {
     _waitLeft -= deltaTime;
     return;
   }

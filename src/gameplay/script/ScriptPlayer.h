@@ -80,7 +80,7 @@ class ScriptPlayer : public ComponentOf<ScriptPlayer> {
   std::size_t _next = 0;
   std::optional<Drag> _drag;
   std::optional<AdWait> _adWait;
-  float _waitLeft = 0.0f;
+  double _waitLeft = 0.0;  // double: a float stops counting down near 10^6 s
   int _gamesFinished = 0;
   int _lastSlides = -1;
   int _refusedMoves = 0;

@@ -41,6 +41,12 @@ class GuideCoach : public ComponentOf<GuideCoach> {
 
   Label* text = nullptr;
 
+  GuideCoach() = default;
+  GuideCoach(const GuideCoach& other) : ComponentOf<GuideCoach>(other), text(other.text) {}
+  // The instance goes with its component, also when its node is dropped
+  // without being destroyed.
+  ~GuideCoach() override { OnDestroy(); }
+
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
