@@ -38,7 +38,7 @@ SDL_Event Window(Uint8 what) {
   return e;
 }
 
-SDL_Event Key(SDL_Keycode key) {
+SDL_Event KeyDown(SDL_Keycode key) {
   SDL_Event e{};
   e.type = SDL_KEYDOWN;
   e.key.keysym.sym = key;
@@ -107,6 +107,8 @@ SDL_Event Plain(Uint32 type) {
 TEST(SdlEventTranslatorTest, QuitAndOneNoticePerBackgroundChange) {
   using K = PlatformEventKind;
   const auto background = K::Background, foreground = K::Foreground;
+  SDL_Event held = KeyDown(SDLK_ESCAPE);
+  held.key.repeat = 1;
   struct Case {
     const char* name;
     std::vector<SDL_Event> events;
@@ -128,9 +130,23 @@ TEST(SdlEventTranslatorTest, QuitAndOneNoticePerBackgroundChange) {
        {Window(SDL_WINDOWEVENT_MINIMIZED), Plain(SDL_APP_DIDENTERBACKGROUND), Plain(SDL_APP_DIDENTERFOREGROUND),
         Window(SDL_WINDOWEVENT_RESTORED)},
        {background, foreground}},
-      {"Escape and quit, other keys nothing", {Key(SDLK_a), Key(SDLK_ESCAPE), Plain(SDL_QUIT)}, {K::Quit, K::Quit}},
+      // Escape is a key the game answers, never a quit; held, it does not repeat.
+      {"keys and quit", {KeyDown(SDLK_a), KeyDown(SDLK_ESCAPE), held, Plain(SDL_QUIT)}, {K::Key, K::Quit}},
   };
   for (const Case& c : cases) EXPECT_EQ(Kinds(c.events), c.kinds) << c.name;
+}
+
+TEST(SdlEventTranslatorTest, TheKeysTheGameAnswers) {
+  SdlEventTranslator t;
+  PlatformEvents out;
+  SDL_Event back = KeyDown(SDLK_UNKNOWN);
+  back.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
+  for (const SDL_Event& e : {KeyDown(SDLK_ESCAPE), back, KeyDown(SDLK_p), KeyDown(SDLK_PAUSE), KeyDown(SDLK_SPACE)}) {
+    t.Translate(e, kHighDpi, out);
+  }
+  std::vector<Key> keys;
+  for (const auto& e : out) keys.push_back(e.key.key);
+  EXPECT_EQ(keys, (std::vector<Key>{Key::Escape, Key::Back, Key::Pause, Key::Pause}));
 }
 
 }  // namespace
