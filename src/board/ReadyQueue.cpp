@@ -2,8 +2,8 @@
 
 namespace gemglide {
 
-std::vector<RowList>& ReadyQueue::ReadyBlocksData() {
-  static std::vector<RowList> rows;
+ReadyRows& ReadyQueue::ReadyBlocksData() {
+  static ReadyRows rows;
   return rows;
 }
 
@@ -12,8 +12,8 @@ bool ReadyQueue::ReadyGroupHaveBlockSpecialType(int blockSpecialType, int count)
   if (rows.empty()) return false;
   int found = 0;
   for (const RowList& row : rows) {
-    for (const Record& r : row) {
-      if (r && (*r)[BlockKey::Special] == blockSpecialType) ++found;
+    for (const CellRecord& r : row) {
+      if (r[BlockKey::Special] == blockSpecialType) ++found;
     }
   }
   return found >= count;

@@ -10,8 +10,11 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "board/CellRecord.h"
 
 namespace gemglide {
 
@@ -117,7 +120,7 @@ using EmptyBlockRateTable = std::array<std::vector<int>, 3>;
   X(int, RateMaxCount, 3)                                             \
   X(int, AF_PLAY_DAY, 2)                                              \
   /* Runtime fields */                                                \
-  X(std::string, PreviousBlocks, "")                                  \
+  X(std::optional<BoardData>, PreviousBlocks, std::nullopt)          \
   X(std::string, RewardVideoType, "")                                 \
   X(std::string, BannerClickedData, "")                               \
   X(std::shared_ptr<GameStatus>, GameStatusData, nullptr)             \

@@ -2,8 +2,8 @@
 // items kept in step with the board model, the queue of ready rows, the idle
 // hint and the start of a new or resumed game.
 //
-// The board model is the truth; block items are views of it that share its
-// cell records. A turn is a chain of passes (MoveEnd), each scheduled as a
+// The board model is the truth; block items are views of it, each bound to
+// one block of the board and moved with it. A turn is a chain of passes (MoveEnd), each scheduled as a
 // delayed call on game time after the waits that let the effects play; the
 // waits are the only coupling between the rules and what is shown, so they
 // are kept exactly. Input is locked (Player::UserCanMove) from the first
@@ -78,7 +78,11 @@ class GamePlayDialog : public ComponentOf<GamePlayDialog> {
   void OnApplicationPause(bool paused) override;
 
   // ---- Turn resolution ----
-  void MoveEnd(std::optional<MoveData> moveData, const std::string& previousBlocks, bool specialGoldSuccess,
+  // previousBlocks: the board to replay the pass from (the gold replay), or
+  // null.
+  // The board kept before the last clear for the gold replay, or null.
+  static const BoardData* PreviousBlocks();
+  void MoveEnd(std::optional<MoveData> moveData, const BoardData* previousBlocks, bool specialGoldSuccess,
                bool autoClear);
   void CheckDeadWarning();
   void AddClearType(const std::string& clearType, int combo);
@@ -88,7 +92,8 @@ class GamePlayDialog : public ComponentOf<GamePlayDialog> {
 
   // ---- Block items ----
   void CreateBlocks(const BoardData& blocksData, bool specialGoldSuccess);
-  BlockItem* CreateBlockItem(const Record& data, bool specialGoldSuccess);
+  // An item for the board's block at data's head cell.
+  BlockItem* CreateBlockItem(const CellRecord& data, bool specialGoldSuccess);
   void RemoveBlockItemByIndex(int index, bool showAnim);
   void RemoveBlockItemOtherEff(BlockItem* item);
   void RemoveAllBlockItems();
@@ -141,7 +146,10 @@ class GamePlayDialog : public ComponentOf<GamePlayDialog> {
   void Settle();
   void EndOfTurn();
   void UpdateSpecialGoldNoNewBlocksTime();
-  void SplitBronze(ClearContext& ctx, const CellRecord& bronze, int key);
+  // The item in slot `from` follows its block to slot `to`.
+  void MoveItem(int from, int to);
+  // Writes the board's JSON form under "BLOCKS_DATA"; the caller flushes.
+  void SaveBlocksData();
   int ScoreItem(BlockItem& item, int& ice, bool removeAfter, int slot);
   void After(float seconds, std::function<void()> action);
   void ContinueStart();

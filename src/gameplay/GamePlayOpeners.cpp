@@ -96,7 +96,7 @@ void GamePlayDialog::ShowSpecialGoldDialog(Vec2 pos) {
   std::weak_ptr<Node> self = GetNode().shared_from_this();
   OpenDialog(kSpecialGoldDialog, asset, [this, self] {
     if (self.expired()) return;
-    MoveEnd(std::nullopt, Constant::PreviousBlocks, false, true);
+    MoveEnd(std::nullopt, PreviousBlocks(), false, true);
   });
 }
 

@@ -205,7 +205,7 @@ void GamePlayDialog::ResetData() {
     queue.push_back(first);
     queue.push_back(Blocks::GetNextBlocksData());
     AddReadyBlockItems();
-    MoveEnd(std::nullopt, "", false, true);
+    MoveEnd(std::nullopt, nullptr, false, true);
   } else {
     _stepScore = 0;
     Player::SetCurScore(0);
@@ -240,7 +240,7 @@ void GamePlayDialog::ResetData() {
       }
       After(Constant::UpAnimTime + kStartRiseLead, [this] {
         AddBlockItems();
-        After(Constant::UpAnimTime + kStartRiseLead, [this] { MoveEnd(std::nullopt, "", false, true); });
+        After(Constant::UpAnimTime + kStartRiseLead, [this] { MoveEnd(std::nullopt, nullptr, false, true); });
       });
     };
     if (eff) {

@@ -61,7 +61,7 @@ void BlockItem::OnBeginDrag(Vector2 pos) {
   Player::SetBlockMoving(true);
   _startPos = {pos.x, pos.y};
   _originalPos = node.position;
-  const auto edges = Blocks::GetEdgeIndex(*_data);
+  const auto edges = Blocks::GetEdgeIndex(GetData());
   _tmpEdgePos = std::array<float, 2>{ColumnX(edges[0]), ColumnX(edges[1])};
   _deltaX = 0;
   ShowBlockBgLightEff();

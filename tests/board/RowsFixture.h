@@ -34,7 +34,7 @@ class RowsTest : public CoreStateTest {
   // Cumulative percentages of lengths 1 to 4.
   static void SetLengthRates(std::array<int, 4> c) {
     LengthRateItem row{1, 0, c[0], c[1], c[2], c[3]};
-    Blocks::State().curLengthRate = row;
+    Blocks::Current().SetCurLengthRate(row);
   }
   static GameStatus& Counters() { return CurrentGameStatus(); }
 };

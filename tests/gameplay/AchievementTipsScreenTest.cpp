@@ -38,7 +38,7 @@ TEST_F(AchievementTipsScreenTest, ATwoRowComboShowsItsBanner) {
   Tables(1, 0);
   QueueQuietRows(2);
   Board({"aabbccdd", "abcdabcd", "aaaabbbb"});
-  screen->MoveEnd(std::nullopt, "", false, true);
+  screen->MoveEnd(std::nullopt, nullptr, false, true);
   Frames(26);  // up to the scoring stage
   ASSERT_EQ(screen->ClearCombo(), 2);
   Node* banner = tips.ShowingBanner();

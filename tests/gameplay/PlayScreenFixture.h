@@ -110,10 +110,10 @@ class PlayScreenTest : public ::testing::Test {
   static void Tables(int unitScore, int rowTarget) {
     UnitScore units;
     units.data = {{1, 0, unitScore}};
-    Blocks::State().unitScore = units;
+    Blocks::UpdateTables([&](BoardTables& t) { t.unitScore = units; });
     HangNumByScore rows;
     rows.data = {{1, 0, rowTarget}};
-    Blocks::State().hangNumByScore = rows;
+    Blocks::UpdateTables([&](BoardTables& t) { t.hangNumByScore = rows; });
   }
   // Queues ready rows that cover lies 0 to 6: they hold up what stands on
   // them and never complete a row by themselves.
@@ -151,7 +151,8 @@ class PlayScreenTest : public ::testing::Test {
       BlockItem* item = screen->GetBlockItemByPosIndex(pos);
       EXPECT_EQ(item != nullptr, Blocks::HaveBlock(pos)) << "slot " << pos;
       if (item) {
-        EXPECT_EQ(item->GetData(), Blocks::GetBlockDataByIndex(pos)) << "slot " << pos;
+        EXPECT_EQ(item->GetBlockId(), Blocks::GetBlockId(pos)) << "slot " << pos;
+        EXPECT_EQ(item->GetData(), *Blocks::GetBlockDataByIndex(pos)) << "slot " << pos;
       }
     }
   }

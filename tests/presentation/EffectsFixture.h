@@ -88,7 +88,7 @@ class EffectsTest : public ::testing::Test {
 
   // A block on the board model and its item at the head cell's corner.
   BlockItem& AddBlock(int length, int color, int pos, int special = 0) {
-    Record record = MakeRecord(length, color, pos, special);
+    const CellRecord record = MakeRecord(length, color, pos, special);
     Blocks::SetBlockDataByIndex(pos, record);
     Blocks::UpdateMap();
     std::shared_ptr<Node> node = BlockItem::MakeTemplate();
