@@ -1,5 +1,8 @@
-// Constant: every tunable of the game and the few shared references that
-// many parts of the game reach by name.
+// Constant: every tunable of the game and the few runtime records that many
+// parts of the game reach by name (the per-game counters, the attribution
+// flags, the gold-replay snapshot). The play screen, its effect sequencer and
+// its achievement banners are not among them: they are wired to each other
+// when the screen is built.
 //
 // All values live in static fields, set at class initialisation and adjusted
 // once by start-up; after that only the runtime fields change. The fields are
@@ -18,9 +21,6 @@
 
 namespace gemglide {
 
-class GamePlayDialog;
-class EffectController;
-class AchievementTips;
 struct GameStatus;
 struct AFData;
 
@@ -124,10 +124,7 @@ using EmptyBlockRateTable = std::array<std::vector<int>, 3>;
   X(std::string, RewardVideoType, "")                                 \
   X(std::string, BannerClickedData, "")                               \
   X(std::shared_ptr<GameStatus>, GameStatusData, nullptr)             \
-  X(std::shared_ptr<::gemglide::AFData>, AFData, nullptr)                         \
-  X(GamePlayDialog*, GamePlayScript, nullptr)                         \
-  X(EffectController*, EffCtrlScript, nullptr)                                 \
-  X(AchievementTips*, AchievementScript, nullptr)
+  X(std::shared_ptr<::gemglide::AFData>, AFData, nullptr)
 
 class Constant {
  public:

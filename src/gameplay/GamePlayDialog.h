@@ -24,6 +24,7 @@
 
 namespace gemglide {
 
+class AchievementTips;
 class BlockItem;
 class EffectController;
 class Node;
@@ -47,6 +48,11 @@ class GamePlayDialog : public ComponentOf<GamePlayDialog> {
   Node* blockBgTip = nullptr;
   Node* blockLightTip = nullptr;
   Node* menuGroup = nullptr;  // carries the MenuGroup, when the screen has one
+  // The screen's effect sequencer (on the screen's own node) and its
+  // achievement banners, wired when the screen is built; without them the
+  // turn shows no effects and drops the tips.
+  EffectController* effects = nullptr;
+  void SetAchievementTips(AchievementTips* tips);
 
   // At the end of every settled turn, and when the game-over board opens.
   std::function<void()> onTurnEnd;
@@ -62,8 +68,6 @@ class GamePlayDialog : public ComponentOf<GamePlayDialog> {
   // music) when the component starts; off for screens that tests drive.
   bool autoStart = false;
   void Start() override;
-  // The shared reference to the screen goes with it.
-  void OnDestroy() override;
   // The start sequence itself; it goes on once the block item template has
   // loaded (at once when the pool is ready).
   void StartScreen();
@@ -128,8 +132,7 @@ class GamePlayDialog : public ComponentOf<GamePlayDialog> {
   void CheckClearTip();
   void Update(float deltaTime) override;
 
-  // The screen's effect sequencer (Constant::EffCtrlScript when not set).
-  EffectController* Effects() const;
+  EffectController* Effects() const { return effects; }
 
   // Pending turn bookkeeping, for tests and the trace.
   int ClearCombo() const { return _clearCombo; }
@@ -185,6 +188,7 @@ class GamePlayDialog : public ComponentOf<GamePlayDialog> {
   BlockItem* _movedBlockItem = nullptr;
   int _specialGoldEffNoNewBlocksTime = 0;
   BlockItem* _b421BlockItem = nullptr;
+  std::weak_ptr<Node> _achievementTips;  // the node of the banners
 };
 
 }  // namespace gemglide

@@ -71,6 +71,7 @@ BlockItem* GamePlayDialog::CreateBlockItem(const CellRecord& data, bool specialG
   item->UpdateUi(data, blockBgLightEff, blockBgTip, blockLightTip);
   item->onResetClearTip = [this] { ResetClearTipTime(); };
   item->onMove = [this](const MoveData& move) { MoveEnd(move, nullptr, false, true); };
+  item->effects = Effects();
   item->IsMovedBlockItem = false;
   item->WillBeHangRemove = false;
   item->OriHang = 0;

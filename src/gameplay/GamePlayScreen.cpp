@@ -65,7 +65,6 @@ void GamePlayDialog::SetRewardAdPlayer(std::function<void(RewardResult)> play) {
 
 void GamePlayDialog::SetSoundPlayer(std::function<void(const std::string&)> play) { SoundPlayer() = std::move(play); }
 
-EffectController* GamePlayDialog::Effects() const { return Constant::EffCtrlScript; }
 
 void GamePlayDialog::UpdateScoreUi(bool showEff) {
   if (onScoreUi) onScoreUi(showEff);
@@ -75,11 +74,13 @@ void GamePlayDialog::UpdateScoreUi(bool showEff) {
 void GamePlayDialog::AddAchievementTip(const std::string& title, int num) {
   // The tips component decides whether achievements are on and queues the
   // banner; a screen without the component drops the tip.
-  if (AchievementTips* tips = Constant::AchievementScript) tips->AddAchievementTip(title, num);
+  const std::shared_ptr<Node> node = _achievementTips.lock();
+  if (!node || node->IsDestroyed()) return;
+  if (AchievementTips* tips = node->GetComponent<AchievementTips>()) tips->AddAchievementTip(title, num);
 }
 
-void GamePlayDialog::OnDestroy() {
-  if (Constant::GamePlayScript == this) Constant::GamePlayScript = nullptr;
+void GamePlayDialog::SetAchievementTips(AchievementTips* tips) {
+  _achievementTips = tips ? tips->GetNode().weak_from_this() : std::weak_ptr<Node>{};
 }
 
 void GamePlayDialog::Start() {

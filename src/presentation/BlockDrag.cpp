@@ -19,7 +19,7 @@ constexpr int kBoardRows = Constant::Hang;
 bool InputLocked() { return !Player::UserCanMove(); }
 
 void Shake(BlockItem& item) {
-  if (EffectController* eff = Constant::EffCtrlScript) eff->ShowBlockShakeEff(&item);
+  if (item.effects) item.effects->ShowBlockShakeEff(&item);
 }
 
 float ColumnX(int lie) { return static_cast<float>(Constant::BlockGroupEdgeLeft + lie * Constant::BlockWidth); }
@@ -95,7 +95,7 @@ void BlockItem::OnEndDrag() {
       const int to = (*step)[1];
       if (GetPosIndex() == from && Blocks::GetLieByPos(to) - Blocks::GetLieByPos(from) == _deltaX) {
         Player::CompleteGuide();
-        if (EffectController* eff = Constant::EffCtrlScript) eff->RemoveGuideStepEff(false);
+        if (effects) effects->RemoveGuideStepEff(false);
       } else {
         _deltaX = 0;  // only the prescribed slide counts in the guided game
       }

@@ -26,6 +26,7 @@
 
 namespace gemglide {
 
+class EffectController;
 class Node;
 class Sprite;
 
@@ -73,6 +74,9 @@ class BlockItem : public ComponentOf<BlockItem> {
   // release on another column is a move for the turn loop.
   std::function<void()> onResetClearTip;
   std::function<void(const MoveData&)> onMove;
+  // The play screen's effect sequencer: a stone shakes, the guide's step
+  // effect goes.
+  EffectController* effects = nullptr;
 
   void OnPointerDown();
   // pos: the finger in the item's local units at touch-down.

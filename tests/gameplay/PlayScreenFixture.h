@@ -56,7 +56,7 @@ class PlayScreenTest : public ::testing::Test {
     screen->blockGroup = &screenNode->AddChild("blockGroup");
     ManagerDialog::InitData(&screenNode->AddChild("CanvasDialogGroup"));
     effects = &screenNode->AddComponent<EffectController>();
-    Constant::EffCtrlScript = effects;
+    screen->effects = effects;
     EffectController::SetOperationSink([this](const std::string& op, const std::string& args) {
       ops.push_back(args.empty() ? op : op + " " + args);
     });

@@ -66,7 +66,7 @@ class ScoreGroupTest : public ::testing::Test {
   // sounds the panel plays.
   void ListenToEffects() {
     effects = Node::Create("GamePlayDialog");
-    Constant::EffCtrlScript = &effects->AddComponent<EffectController>();
+    group->effects = &effects->AddComponent<EffectController>();
     EffectController::SetOperationSink([this](const std::string& op, const std::string& args) {
       operations.push_back(args.empty() ? op : op + " " + args);
     });

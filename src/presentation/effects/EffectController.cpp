@@ -83,10 +83,6 @@ void EffectController::Note(const std::string& op, const std::string& args) {
   if (Sink()) Sink()(op, args);
 }
 
-void EffectController::OnDestroy() {
-  if (Constant::EffCtrlScript == this) Constant::EffCtrlScript = nullptr;
-}
-
 void EffectController::Awake() {
   if (!Assets::IsRegistered("Art/White")) ProceduralArt::RegisterAll();
   EffectPrefabs::EnsureRegistered();
