@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/BlocksTip.h"
@@ -65,7 +66,7 @@ class Blocks {
   // The record of the block whose head is at index, in the board; null when
   // no block has its head there.
   static CellRecord* GetBlockDataByIndex(int index) { return Current().GetBlockDataByIndex(index); }
-  static BoardData& GetBlocksData() { return Current().GetBlocksData(); }
+  static const BoardData& GetBlocksData() { return std::as_const(Current()).GetBlocksData(); }
   static const BoardMap& GetBlocksMap() { return Current().GetBlocksMap(); }
   static BlockId GetBlockId(int posIndex) { return Current().GetBlockId(posIndex); }
   // [leftmost lie, rightmost lie] where the block's head can stand after a slide.

@@ -16,10 +16,17 @@ Board TrialBase(const Board& board) {
   return base;
 }
 
+// What a trial fills, kept across the trials of one search.
+struct TrialLists {
+  std::vector<FallEntry> falls;
+  std::vector<int> clearHang;
+  std::vector<CellRecord> specials;
+};
+
 // Slides, lets fall and clears; true when something fell and a row cleared.
-bool TryMove(Board& trial, const MoveData& move, std::vector<int>& clearHang, std::vector<CellRecord>& specials) {
+bool TryMove(Board& trial, const MoveData& move, TrialLists& lists) {
   trial.MoveBlock(move);
-  return !trial.DownBlocks().empty() && trial.ClearBlocks(clearHang, specials);
+  return trial.DownBlocks(lists.falls) && trial.ClearBlocks(lists.clearHang, lists.specials);
 }
 
 }  // namespace
@@ -27,8 +34,7 @@ bool TryMove(Board& trial, const MoveData& move, std::vector<int>& clearHang, st
 std::optional<MoveData> BlocksTip::GetClearTips(const Board& board) const {
   const Board base = TrialBase(board);
   std::optional<MoveData> same, below;
-  std::vector<int> clearHang;
-  std::vector<CellRecord> specials;
+  TrialLists lists;
   for (int pos = 0; pos < kBoardCells; ++pos) {
     const CellRecord* block = base.GetBlockDataByIndex(pos);
     if (!block || IsSpecial(*block, BlockSpecial::Stone)) continue;
@@ -38,8 +44,8 @@ std::optional<MoveData> BlocksTip::GetClearTips(const Board& board) const {
     const auto trial = [&](int d) -> std::optional<MoveData> {
       const MoveData move{d, 0, pos};
       Board copy = base;
-      if (!TryMove(copy, move, clearHang, specials)) return std::nullopt;
-      for (int h : clearHang) {
+      if (!TryMove(copy, move, lists)) return std::nullopt;
+      for (int h : lists.clearHang) {
         // The first far clear in scan order is the answer: nothing later
         // can take precedence over it.
         if (h != hang && h != hang - 1) return move;
@@ -64,10 +70,9 @@ int BlocksTip::CheckGoldWillClear(const Board& board, const MoveData& moveData) 
   for (const CellRecord& r : copy.GetBlocksData()) {
     if (IsSpecial(r, BlockSpecial::Gold)) gold = r[BlockKey::Pos];
   }
-  std::vector<int> clearHang;
-  std::vector<CellRecord> specials;
-  if (!TryMove(copy, moveData, clearHang, specials) || gold == -1) return -1;
-  for (const CellRecord& r : specials) {
+  TrialLists lists;
+  if (!TryMove(copy, moveData, lists) || gold == -1) return -1;
+  for (const CellRecord& r : lists.specials) {
     if (IsSpecial(r, BlockSpecial::Gold)) return gold;
   }
   return -1;

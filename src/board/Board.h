@@ -18,10 +18,18 @@
 // moves and changes, so the play screen can tell its block items apart from
 // blocks that took their place. Queries accept any integer and answer false
 // or none outside the board; they never fail.
+//
+// The map is rebuilt by UpdateMap, and every operation that is said to
+// rebuild it leaves it as UpdateMap would. While the board knows the map to
+// be in step with the cells, a move updates only the cells the block leaves
+// and enters, which gives the same map for a fraction of the work; after
+// any change it cannot follow (the elementary updates, or a record handed
+// out for writing) the next such operation rebuilds it whole.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <ostream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -34,8 +42,23 @@
 
 namespace gemglide {
 
-// 1 where a block covers the cell, 0 elsewhere.
-using BoardMap = std::array<std::uint8_t, kBoardCells>;
+// The coverage map: one bit per cell, set where a block covers the cell.
+// Two words, so that rebuilding it after every move costs little.
+class BoardMap {
+ public:
+  bool operator[](std::size_t index) const { return (_words[index >> 6] >> (index & 63)) & 1u; }
+  // Covers or uncovers cells [from, from + count), those on the board.
+  void Cover(int from, int count) { Mark(from, count, true); }
+  void Uncover(int from, int count) { Mark(from, count, false); }
+  // All eight cells of the row are covered.
+  bool RowFull(int hang) const;
+  bool operator==(const BoardMap&) const = default;
+  friend std::ostream& operator<<(std::ostream& out, const BoardMap& map);
+
+ private:
+  void Mark(int from, int count, bool covered);
+  std::array<std::uint64_t, 2> _words{};
+};
 // [column offset, row offset, head posIndex before the move]
 using MoveData = std::array<int, 3>;
 // [-rows fallen, head posIndex before the fall]
@@ -94,23 +117,32 @@ class Board {
   explicit Board(std::shared_ptr<const BoardTables> tables) : _tables(std::move(tables)) {}
 
   // ---- Coordinates ----
-  static int GetHangByPos(int posIndex);
+  static int GetHangByPos(int posIndex) {
+    // For a board cell the same as the single-precision floor of
+    // posIndex * 0.125 that other indices get.
+    return OnBoard(posIndex) ? posIndex / kRowLength : FloorHang(posIndex);
+  }
   static int GetLieByPos(int posIndex);
   // Lower-left corner of the cell in the board layer.
   static Vec3 GetLocalPosByPosIndex(int posIndex);
   static bool OnBoard(int index) { return index >= 0 && index < kBoardCells; }
+  static constexpr int kRowLength = 8;
 
   // ---- Queries (any index; outside the board answers false or none) ----
-  bool IsEmpty(int index) const { return OnBoard(index) && _blocksMap[static_cast<std::size_t>(index)] == 0; }
+  bool IsEmpty(int index) const { return OnBoard(index) && !_blocksMap[static_cast<std::size_t>(index)]; }
   bool HaveBlock(int posIndex) const { return OnBoard(posIndex) && At(posIndex).IsBlock(); }
   bool HaveSpecial(int posIndex) const;
   bool HaveIce(int posIndex) const;
   bool IsIce(int posIndex) const;
   // The block whose head is at index, or null.
   const CellRecord* GetBlockDataByIndex(int index) const;
+  // For writing: the map may no longer be in step afterwards.
   CellRecord* GetBlockDataByIndex(int index);
   const BoardData& GetBlocksData() const { return _blocksData; }
-  BoardData& GetBlocksData() { return _blocksData; }
+  BoardData& GetBlocksData() {
+    _mapInStep = false;
+    return _blocksData;
+  }
   const BoardMap& GetBlocksMap() const { return _blocksMap; }
   BlockId GetBlockId(int posIndex) const { return OnBoard(posIndex) ? _ids[static_cast<std::size_t>(posIndex)] : 0; }
   // [leftmost lie, rightmost lie] where the block's head can stand after a slide.
@@ -139,6 +171,8 @@ class Board {
   // ---- Sliding, falling, clearing and rising ----
   void MoveBlock(const MoveData& moveData);
   std::vector<FallEntry> DownBlocks();
+  // The same into a list the caller keeps; true when anything fell.
+  bool DownBlocks(std::vector<FallEntry>& falls);
   // clearSpecialBlocks gets the special blocks but stones of the full rows,
   // with the values they had on the board.
   bool ClearBlocks(std::vector<int>& clearHang, std::vector<CellRecord>& clearSpecialBlocks);
@@ -233,9 +267,11 @@ class Board {
                  std::vector<std::vector<int>>& edgeToNew);
 
  private:
+  static int FloorHang(int posIndex);
   const CellRecord& At(int pos) const { return _blocksData[static_cast<std::size_t>(pos)]; }
   CellRecord& At(int pos) { return _blocksData[static_cast<std::size_t>(pos)]; }
-  // Moves the block in slot `from` by `delta` cells, identity and all.
+  // Moves the block in slot `from` by `delta` cells, identity and all, and
+  // rebuilds the map (in step: only the cells it leaves and enters).
   void Shift(int from, int delta);
   void ClearOrThaw(int pos);
   // ClearSpecialEdgeBlocks that also hands out what each cleared block was.
@@ -247,6 +283,7 @@ class Board {
 
   BoardData _blocksData{};
   BoardMap _blocksMap{};
+  bool _mapInStep = true;  // the map is what UpdateMap would make of the cells
   std::array<BlockId, kBoardCells> _ids{};
   BlockId _lastId = 0;
 

@@ -7,9 +7,9 @@
 
 namespace gemglide {
 
-int Board::GetHangByPos(int posIndex) {
-  return static_cast<int>(std::floor(static_cast<float>(posIndex) * 0.125f));
-}
+int Board::FloorHang(int posIndex) { return static_cast<int>(std::floor(static_cast<float>(posIndex) * 0.125f)); }
+
+static_assert(Board::kRowLength == Constant::Lie);
 
 int Board::GetLieByPos(int posIndex) { return posIndex % Constant::Lie; }
 
@@ -28,7 +28,11 @@ bool Board::IsIce(int posIndex) const { return OnBoard(posIndex) && At(posIndex)
 
 const CellRecord* Board::GetBlockDataByIndex(int index) const { return HaveBlock(index) ? &At(index) : nullptr; }
 
-CellRecord* Board::GetBlockDataByIndex(int index) { return HaveBlock(index) ? &At(index) : nullptr; }
+CellRecord* Board::GetBlockDataByIndex(int index) {
+  if (!HaveBlock(index)) return nullptr;
+  _mapInStep = false;
+  return &At(index);
+}
 
 std::array<int, 2> Board::GetEdgeIndex(const CellRecord& blockData) const {
   const int pos = blockData[Key::Pos];
@@ -50,26 +54,56 @@ std::array<int, 2> Board::GetEdgeIndex(const CellRecord& blockData) const {
 
 void Board::SetBlockDataByIndex(int index, const CellRecord& data) {
   if (!OnBoard(index)) return;
+  _mapInStep = false;
   At(index) = data;
   _ids[static_cast<std::size_t>(index)] = data.IsBlock() ? ++_lastId : 0;
 }
 
 void Board::ClearBlockDataByIndex(int index) {
   if (!OnBoard(index)) return;
+  _mapInStep = false;
   At(index) = CellRecord{};
   _ids[static_cast<std::size_t>(index)] = 0;
 }
 
-void Board::UpdateMap() {
-  BoardMap map{};
-  for (const CellRecord& r : _blocksData) {
-    const int length = r[Key::Length];
-    const int pos = r[Key::Pos];
-    for (int i = 0; i < length; ++i) {
-      if (OnBoard(pos + i)) map[static_cast<std::size_t>(pos + i)] = 1;
+void BoardMap::Mark(int from, int count, bool covered) {
+  constexpr int kWordBits = 64;
+  const int last = from + count - 1;
+  const auto set = [&](std::size_t word, std::uint64_t bits) {
+    if (covered) {
+      _words[word] |= bits;
+    } else {
+      _words[word] &= ~bits;
     }
+  };
+  if (count > 0 && from >= 0 && last < kBoardCells && from / kWordBits == last / kWordBits) {
+    // A block lies inside one row, and rows never straddle a word.
+    set(static_cast<std::size_t>(from / kWordBits), ((std::uint64_t{1} << count) - 1) << (from % kWordBits));
+    return;
+  }
+  for (int cell = from; cell <= last; ++cell) {
+    if (Board::OnBoard(cell)) set(static_cast<std::size_t>(cell / kWordBits), std::uint64_t{1} << (cell % kWordBits));
+  }
+}
+
+bool BoardMap::RowFull(int hang) const {
+  constexpr std::uint64_t kRowBits = 0xFF;
+  const int first = hang * Constant::Lie;
+  return ((_words[static_cast<std::size_t>(first / 64)] >> (first % 64)) & kRowBits) == kRowBits;
+}
+
+std::ostream& operator<<(std::ostream& out, const BoardMap& map) {
+  for (int cell = 0; cell < kBoardCells; ++cell) out << (map[static_cast<std::size_t>(cell)] ? '#' : '.');
+  return out;
+}
+
+void Board::UpdateMap() {
+  BoardMap map;
+  for (const CellRecord& r : _blocksData) {
+    if (r[Key::Length] > 0) map.Cover(r[Key::Pos], r[Key::Length]);
   }
   _blocksMap = map;
+  _mapInStep = true;
 }
 
 void Board::SetBlocksData(const BoardData& data) {

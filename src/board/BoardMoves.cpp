@@ -17,15 +17,31 @@ constexpr int kSafeRowCount = 8;
 // The slot the block leaves becomes empty. A target outside the board loses
 // the block, which the callers never let happen.
 void Board::Shift(int from, int delta) {
-  if (delta == 0 || !OnBoard(from) || !At(from).IsBlock()) return;
+  if (delta == 0 || !OnBoard(from) || !At(from).IsBlock()) {
+    if (!_mapInStep) UpdateMap();
+    return;
+  }
   CellRecord moved = At(from);
   const BlockId id = _ids[static_cast<std::size_t>(from)];
+  const int length = moved[Key::Length];
+  const int left = moved[Key::Pos];
   moved[Key::Pos] += delta;
-  ClearBlockDataByIndex(from);
   const int to = moved[Key::Pos];
-  if (!OnBoard(to)) return;
-  At(to) = moved;
-  _ids[static_cast<std::size_t>(to)] = id;
+  // A block already in the target slot would vanish, cells and all: only a
+  // rebuild knows what it covered.
+  bool inStep = _mapInStep && !(OnBoard(to) && At(to).IsBlock());
+  At(from) = CellRecord{};
+  _ids[static_cast<std::size_t>(from)] = 0;
+  if (OnBoard(to)) {
+    At(to) = moved;
+    _ids[static_cast<std::size_t>(to)] = id;
+  }
+  if (!inStep) {
+    UpdateMap();
+    return;
+  }
+  _blocksMap.Uncover(left, length);
+  if (OnBoard(to)) _blocksMap.Cover(to, length);
 }
 
 void Board::MoveBlock(const MoveData& moveData) {
@@ -35,11 +51,16 @@ void Board::MoveBlock(const MoveData& moveData) {
   // A move carries one non-zero offset; should both be set, the block itself
   // takes both rather than an empty slot being pushed over another block.
   Shift(pos, columns + rows * kRowWidth);
-  UpdateMap();
 }
 
 std::vector<FallEntry> Board::DownBlocks() {
   std::vector<FallEntry> falls;
+  DownBlocks(falls);
+  return falls;
+}
+
+bool Board::DownBlocks(std::vector<FallEntry>& falls) {
+  falls.clear();
   for (int pos = kRowWidth; pos < kBoardCells; ++pos) {
     if (!HaveBlock(pos)) continue;
     const int hang = GetHangByPos(pos);
@@ -56,7 +77,7 @@ std::vector<FallEntry> Board::DownBlocks() {
       MoveBlock({0, -drop, pos});
     }
   }
-  return falls;
+  return !falls.empty();
 }
 
 bool Board::ClearBlocks(std::vector<int>& clearHang, std::vector<CellRecord>& clearSpecialBlocks) {
@@ -65,9 +86,7 @@ bool Board::ClearBlocks(std::vector<int>& clearHang, std::vector<CellRecord>& cl
   // Fullness is judged on the map as it stood before any row was cleared.
   const BoardMap before = _blocksMap;
   for (int hang = 0; hang < kRowCount; ++hang) {
-    bool full = true;
-    for (int lie = 0; lie < kRowWidth && full; ++lie) full = before[static_cast<std::size_t>(hang * kRowWidth + lie)] != 0;
-    if (!full) continue;
+    if (!before.RowFull(hang)) continue;
     clearHang.push_back(hang);
     for (int lie = 0; lie < kRowWidth; ++lie) {
       const int pos = hang * kRowWidth + lie;
@@ -76,12 +95,16 @@ bool Board::ClearBlocks(std::vector<int>& clearHang, std::vector<CellRecord>& cl
       if (HaveSpecial(pos) && r[Key::Special] != static_cast<int>(Special::Stone)) clearSpecialBlocks.push_back(r);
       if (HaveIce(pos)) {
         r[Key::Ice] -= 1;  // the ice breaks; the block stays
-      } else {
-        ClearBlockDataByIndex(pos);
+        continue;
       }
+      const int left = r[Key::Pos];
+      const int length = r[Key::Length];
+      r = CellRecord{};
+      _ids[static_cast<std::size_t>(pos)] = 0;
+      if (_mapInStep) _blocksMap.Uncover(left, length);
     }
   }
-  UpdateMap();
+  if (!_mapInStep) UpdateMap();
   return !clearHang.empty();
 }
 

@@ -1,3 +1,5 @@
+#include <random>
+
 #include <gtest/gtest.h>
 
 #include "support/BoardPicture.h"
@@ -183,6 +185,53 @@ TEST_F(BlocksMovesTest, RowCountAndDanger) {
     Blocks::UpdateMap();
     EXPECT_EQ(Blocks::GetHangNum(), c.hangNum);
     EXPECT_EQ(Blocks::IsDangerous(), c.dangerous);
+  }
+}
+
+// The map that moves, falls, clears and rises keep up as they go is the map
+// a rebuild makes of the cells, whatever the order of operations.
+TEST_F(BlocksMovesTest, TheMapKeptUpByTheMechanicsIsTheRebuiltOne) {
+  std::mt19937 gen(11);
+  const Board& live = Blocks::Current();  // read only: the map stays in step
+  const auto rebuilt = [&] {
+    Board copy;
+    copy.SetBlocksData(live.GetBlocksData());
+    return copy.GetBlocksMap();
+  };
+  for (int round = 0; round < 200; ++round) {
+    Blocks::ResetData();
+    for (int hang = 0; hang < 8; ++hang) {
+      for (int lie = 0; lie < 8;) {
+        const int length = std::min<int>(1 + static_cast<int>(gen() % 4), 8 - lie);
+        if (gen() % 2 == 0) {
+          Blocks::SetBlockDataByIndex(hang * 8 + lie, MakeRecord(length, 1, hang * 8 + lie, 0, gen() % 3 == 0 ? 2 : 0));
+        }
+        lie += length;
+      }
+    }
+    Blocks::UpdateMap();
+    for (int step = 0; step < 6; ++step) {
+      std::vector<int> hangs;
+      std::vector<CellRecord> specials;
+      switch (gen() % 4) {
+        case 0: {
+          for (int pos = 0; pos < kBoardCells; ++pos) {
+            if (const CellRecord* block = live.GetBlockDataByIndex(pos)) {
+              const auto [left, right] = Blocks::GetEdgeIndex(*block);
+              Blocks::MoveBlock({left - Blocks::GetLieByPos(pos), 0, pos});
+              break;
+            }
+          }
+          break;
+        }
+        case 1: Blocks::DownBlocks(); break;
+        case 2: Blocks::ClearBlocks(hangs, specials); break;
+        default:
+          if (Blocks::GetHangNum() < 10) Blocks::UpBlocks();
+          break;
+      }
+      ASSERT_EQ(Blocks::GetBlocksMap(), rebuilt()) << "round " << round << " step " << step;
+    }
   }
 }
 
