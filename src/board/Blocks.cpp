@@ -6,6 +6,7 @@
 #include "board/GameCounters.h"
 #include "board/ReadyQueue.h"
 #include "profile/Player.h"
+#include "data/ProcessState.h"
 
 namespace gemglide {
 
@@ -86,5 +87,10 @@ int Blocks::CheckGoldWillClear(const MoveData& moveData) {
   if (!BlocksHaveSpecialGold()) return -1;
   return Solver().CheckGoldWillClear(Current(), moveData);
 }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("Blocks", [] {
+  Blocks::ResetState();
+});
 
 }  // namespace gemglide

@@ -1,4 +1,5 @@
 #include "board/ReadyQueue.h"
+#include "data/ProcessState.h"
 
 namespace gemglide {
 
@@ -20,5 +21,10 @@ bool ReadyQueue::ReadyGroupHaveBlockSpecialType(int blockSpecialType, int count)
 }
 
 void ReadyQueue::ResetState() { ReadyBlocksData().clear(); }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("ReadyQueue", [] {
+  ReadyQueue::ResetState();
+});
 
 }  // namespace gemglide

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "board/CellRecord.h"
+#include "data/ProcessState.h"
 
 namespace gemglide {
 
@@ -145,5 +146,9 @@ class Constant {
   // Puts every field back to its class-initialisation value.
   static void ResetToDefaults();
 };
+
+// The fields live in this header, so the reset registers here: in every
+// program that includes it.
+inline const bool kConstantStateRegistered = ProcessState::Register("Constant", &Constant::ResetToDefaults);
 
 }  // namespace gemglide

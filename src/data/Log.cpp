@@ -1,4 +1,5 @@
 #include "data/Log.h"
+#include "data/ProcessState.h"
 
 #include <iostream>
 #include <mutex>
@@ -42,5 +43,10 @@ void Log::Write(LogLevel level, const std::string& tag, const std::string& text)
   }
   std::cerr << LevelName(level) << ' ' << tag << ' ' << text << '\n';
 }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("Log", [] {
+  Log::SetSink(nullptr);
+});
 
 }  // namespace gemglide

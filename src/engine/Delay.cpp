@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Node.h"
+#include "data/ProcessState.h"
 
 namespace gemglide {
 
@@ -58,5 +59,10 @@ int Delay::PendingCount() {
 }
 
 void Delay::ResetState() { Pending().clear(); }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("Delay", [] {
+  Delay::ResetState();
+});
 
 }  // namespace gemglide

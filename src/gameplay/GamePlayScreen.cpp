@@ -20,6 +20,7 @@
 #include "profile/Player.h"
 #include "profile/Statistics.h"
 #include "profile/StoreKeys.h"
+#include "data/ProcessState.h"
 
 namespace gemglide {
 
@@ -302,5 +303,12 @@ void GamePlayDialog::Update(float /*deltaTime*/) {
   _clearTipTime += kFixedFrame;
   CheckClearTip();
 }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("GamePlayDialog hooks", [] {
+  GamePlayDialog::SetSoundPlayer(nullptr);
+  GamePlayDialog::SetRewardAdQuery(nullptr);
+  GamePlayDialog::SetRewardAdPlayer(nullptr);
+});
 
 }  // namespace gemglide

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "data/Log.h"
+#include "data/ProcessState.h"
 
 namespace gemglide {
 
@@ -122,5 +123,11 @@ void InitGA::ResetState() {
   _hasFirebase = false;
   ResetSingleton();
 }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("InitGA", [] {
+  GameAnalytics::ResetState();
+  InitGA::ResetState();
+});
 
 }  // namespace gemglide

@@ -129,7 +129,9 @@ TEST_F(BlocksTipTest, HintsAgreeWithTheRulesOnRandomBoards) {
       const auto [left, right] = Blocks::GetEdgeIndex(*block);
       for (int lie = left; lie <= right; ++lie) {
         const int d = lie - Blocks::GetLieByPos(pos);
-        if (d != 0) EXPECT_FALSE(clears({d, 0, pos})) << "round " << round << " pos " << pos << " by " << d;
+        if (d != 0) {
+          EXPECT_FALSE(clears({d, 0, pos})) << "round " << round << " pos " << pos << " by " << d;
+        }
       }
     }
   }

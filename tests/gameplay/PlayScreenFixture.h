@@ -10,6 +10,7 @@
 
 #include "board/ReadyQueue.h"
 #include "data/Constant.h"
+#include "data/ProcessState.h"
 #include "data/Tools.h"
 #include "engine/Assets.h"
 #include "engine/Delay.h"
@@ -67,26 +68,8 @@ class PlayScreenTest : public ::testing::Test {
     screenNode.reset();
     ResetAll();
   }
-  static void ResetAll() {
-    Time::ResetState();
-    Tweens::ResetState();
-    Delay::ResetState();
-    Scene::ResetState();
-    Assets::ResetState();
-    // The effects draw digits with the font: close it like the other caches.
-    Fonts::ResetState();
-    Blocks::ResetState();
-    Constant::ResetToDefaults();
-    Tools::ResetRandom();
-    Tools::SetAssetLoader(nullptr);
-    ManagerLocalData::ResetState();
-    Player::ResetState();
-    ReadyQueue::ResetState();
-    EffectController::SetOperationSink(nullptr);
-    GamePlayDialog::SetSoundPlayer(nullptr);
-    GamePlayDialog::SetRewardAdQuery(nullptr);
-    GamePlayDialog::SetRewardAdPlayer(nullptr);
-  }
+  // Every model, manager, sink and hook of the process, as at start-up.
+  static void ResetAll() { ProcessState::ResetAll(); }
   static void SetGuide(int step, bool ended) { SetGuideState(step, ended); }
   // Puts the screen in the scene with its input model, fed by the
   // platform's touches through the touch library as in the game.

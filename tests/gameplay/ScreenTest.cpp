@@ -93,7 +93,9 @@ TEST_F(ScreenTest, TheStartMakesItsBlockItemsFromTheTemplateAsset) {
   EXPECT_EQ(loads, 1);
   ASSERT_GT(ItemCount(), 0);
   for (const auto& node : screen->GetBlockItems()) {
-    if (node) EXPECT_EQ(node->Name(), "fromAsset");
+    if (node) {
+      EXPECT_EQ(node->Name(), "fromAsset");
+    }
   }
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "data/ProcessState.h"
 #include "board/Blocks.h"
 #include "data/Constant.h"
 #include "data/Log.h"
@@ -53,21 +54,7 @@ class EffectsTest : public ::testing::Test {
     ResetProcess();
     Log::SetSink(nullptr);
   }
-  static void ResetProcess() {
-    Time::ResetState();
-    Tweens::ResetState();
-    Delay::ResetState();
-    Scene::ResetState();
-    Assets::ResetState();
-    Constant::ResetToDefaults();
-    Blocks::ResetState();
-    Player::ResetState();
-    ManagerLocalData::ResetState();
-    Fonts::ResetState();
-    TouchManager::ResetState();
-    PlatformTouches::ResetState();
-    Touchable::ResetState();
-  }
+  static void ResetProcess() { ProcessState::ResetAll(); }
 
   // The screen: the controller, and the board layer the items live on.
   EffectController& MakeController() {

@@ -13,6 +13,7 @@
 
 #include "board/Blocks.h"
 #include "data/Constant.h"
+#include "data/ProcessState.h"
 #include "data/Tools.h"
 
 namespace gemglide::test {
@@ -79,18 +80,12 @@ inline std::vector<std::string> MapPicture(const Board& board, int rows = Consta
 }
 inline std::vector<std::string> MapPicture(int rows = Constant::Hang) { return MapPicture(Blocks::Current(), rows); }
 
-// Resets every static class the rules core owns before and after each test.
+// A test of the rules that starts from the process as it is at start-up.
 class CoreStateTest : public ::testing::Test {
  protected:
   void SetUp() override { ResetAll(); }
   void TearDown() override { ResetAll(); }
-  static void ResetAll() {
-    Blocks::ResetState();
-    Constant::ResetToDefaults();
-    Tools::ResetRandom();
-    Tools::SetClock(nullptr);
-    Tools::SetAssetLoader(nullptr);
-  }
+  static void ResetAll() { ProcessState::ResetAll(); }
 };
 
 }  // namespace gemglide::test

@@ -1,6 +1,7 @@
 #include "presentation/dialogs/ManagerDialog.h"
 
 #include "engine/Node.h"
+#include "data/ProcessState.h"
 
 namespace gemglide {
 
@@ -74,5 +75,10 @@ Node* ManagerDialog::IsExistDialog(const std::string& dialogName) {
 }
 
 void ManagerDialog::ResetState() { State() = DialogState{}; }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("ManagerDialog", [] {
+  ManagerDialog::ResetState();
+});
 
 }  // namespace gemglide
