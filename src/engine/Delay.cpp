@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Node.h"
+#include "engine/Time.h"
 #include "data/ProcessState.h"
 
 namespace gemglide {
@@ -25,6 +26,7 @@ std::shared_ptr<DelayedCall> Delay::Run(std::function<void()> action, float dela
   auto call = std::make_shared<DelayedCall>();
   call->_action = std::move(action);
   call->_remaining = delaySeconds;
+  call->_madeInFrame = Time::FrameCount();
   if (owner) {
     call->_owner = owner->weak_from_this();
     call->_hasOwner = true;
@@ -44,6 +46,13 @@ void Delay::Advance(float deltaTime) {
         continue;
       }
     }
+    // A call made in this frame, after its time was counted (in the update
+    // phase, say), did not wait through this frame's delta.
+    if (call->_madeInFrame == Time::FrameCount()) {
+      call->_madeInFrame = -1;
+      continue;
+    }
+    call->_madeInFrame = -1;
     call->_remaining -= deltaTime;
     if (call->_remaining > kDueEpsilon) continue;
     call->_done = true;
