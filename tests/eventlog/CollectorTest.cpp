@@ -191,10 +191,11 @@ class WorkerTest : public ::testing::Test {
 
 TEST_F(WorkerTest, GameUploadStartsAtTheThirdRecord) {
   StartWorker();
+  OpenQueue(dir.Path(), "game");  // past its opening pause
   worker->WriteRecord(dir.Path(), json{{"n", 0}}, "game");
   worker->WriteRecord(dir.Path(), json{{"n", 1}}, "game");
-  // Stored once the queue has opened; two records start no upload (the
-  // third one's upload below takes all three).
+  // Two records start no upload (the third one's upload below takes all
+  // three).
   ASSERT_TRUE(test::Eventually([&] { return Queued("game") == Range(0, 2); }));
   EXPECT_TRUE(collector.Uploads().empty());
   worker->WriteRecord(dir.Path(), json{{"n", 2}}, "game");
@@ -211,6 +212,7 @@ TEST_F(WorkerTest, GameUploadStartsAtTheThirdRecord) {
 
 TEST_F(WorkerTest, AdUploadStartsAtTheTenthRecord) {
   StartWorker();
+  OpenQueue(dir.Path(), "ad");
   for (int n = 0; n < 9; ++n) worker->WriteRecord(dir.Path(), json{{"n", n}}, "ad");
   ASSERT_TRUE(test::Eventually([&] { return Queued("ad") == Range(0, 9); }));
   EXPECT_TRUE(collector.Uploads().empty());
@@ -346,10 +348,11 @@ TEST_F(WorkerTest, GameAndAdRecordsAreBuiltOnTheWorkerIntoTheirQueues) {
   EventLogSettings settings = CollectorSettings(collector.Port());
   settings.collectorUrl.clear();  // keep them queued
   StartWorker(settings);
+  OpenQueue(dir.Path(), "game");
+  OpenQueue(dir.Path(), "ad");
   worker->WriteGameRecord(dir.Path(), "slide_block", json{{"score", 10}});
   worker->WriteAdRecord(dir.Path(), R"({"event_meta": {}})", "second_chance", true);
   worker->WriteAdRecord(dir.Path(), "not an ad event", "x", false);  // logged, nothing stored
-  // Stored once the queues' opening pause has passed.
   ASSERT_TRUE(test::Eventually([&] { return Queued("game").size() == 1 && Queued("ad").size() == 1; }));
   std::vector<json> game, ad;
   worker->RunOnWorker([&](ESDataLoopThread& w) {
