@@ -109,6 +109,8 @@ void GamePlayDialog::SaveBlocksData() {
 
 void GamePlayDialog::MoveEnd(std::optional<MoveData> moveData, const BoardData* previousBlocks,
                              bool specialGoldSuccess, bool autoClear) {
+  // Until the turn settles, a game that ends keeps the last settled turn.
+  ManagerLocalData::BeginTurn();
   GameStatus& counters = Counters();
   const int rows = Blocks::GetHangNum();
   if (rows == 0 && Blocks::GetMaxHangNumByScore(Player::GetCurScore()) >= kAllClearMinRows) {
@@ -206,6 +208,10 @@ void GamePlayDialog::MoveEnd(std::optional<MoveData> moveData, const BoardData* 
       ShowGameOverEff();
     }
     Player::SaveGameStatusData();
+    // The topped-out board is a settled state; a run that ends during the
+    // offer or its advert resumes it.
+    ManagerLocalData::SettleTurn();
+    ManagerLocalData::SaveData();
     return;
   }
   if (_specialGoldEffNoNewBlocksTime >= 1) _userMove = false;
@@ -652,6 +658,7 @@ void GamePlayDialog::EndOfTurn() {
   Player::SetUserCanMove(true);
   Player::SaveGameStatusData();
   SaveBlocksData();
+  ManagerLocalData::SettleTurn();
   ManagerLocalData::SaveData();
   if (onTurnEnd) onTurnEnd();
   if (_downBlockItemNull) {

@@ -9,7 +9,7 @@ cmake_minimum_required(VERSION 3.25)
 # ---- The layer table: the folders of each layer, and the layers it may use.
 set(layers app services gameplay rules engine)
 set(folders_app app)
-set(folders_services ads analytics shell eventlog)
+set(folders_services ads analytics shell eventlog notifications)
 set(folders_gameplay gameplay presentation)
 set(folders_rules board data profile)
 # The platform layer: frame loop, scene, tasks, touch input, the store and
