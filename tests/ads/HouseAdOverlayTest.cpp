@@ -6,7 +6,7 @@
 #include "data/Constant.h"
 #include "engine/Image.h"
 #include "engine/ProceduralArt.h"
-#include "gameplay/dialogs/DialogButton.h"
+#include "presentation/dialogs/DialogButton.h"
 
 namespace gemglide::test {
 namespace {

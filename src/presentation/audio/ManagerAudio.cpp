@@ -285,6 +285,7 @@ void ManagerAudio::ResetState() {
 // Back to its start-up state whenever the process state is reset.
 [[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("ManagerAudio", [] {
   ManagerAudio::ResetState();
+  ManagerAudio::SetSoundListener(nullptr);
 });
 
 }  // namespace gemglide
