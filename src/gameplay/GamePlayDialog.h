@@ -89,10 +89,11 @@ class GamePlayDialog : public ComponentOf<GamePlayDialog> {
   void OnApplicationPause(bool paused) override;
 
   // ---- Turn resolution ----
+  // The board kept before the last clear, for the gold replay (a copy made
+  // by every pass while gold blocks are on); null before the first.
+  static const BoardData* PreviousBlocks();
   // previousBlocks: the board to replay the pass from (the gold replay), or
   // null.
-  // The board kept before the last clear for the gold replay, or null.
-  static const BoardData* PreviousBlocks();
   void MoveEnd(std::optional<MoveData> moveData, const BoardData* previousBlocks, bool specialGoldSuccess,
                bool autoClear);
   void CheckDeadWarning();
