@@ -1,6 +1,6 @@
 // The block items of the play screen, kept in step with the board model:
-// one item per block, in the slot of the block's head cell, sharing the
-// block's record. Rises move the model and the items together and let the
+// one item per block, in the slot of the block's head cell, bound to the
+// block and moved with it. Rises move the model and the items together and let the
 // next ready row in.
 #include "board/ReadyQueue.h"
 #include "data/Constant.h"
