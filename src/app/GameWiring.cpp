@@ -351,6 +351,8 @@ void ConnectGame(FrameLoop& loop, const Options& options, GameWiring& wiring) {
     PlatformTouches::SetScreenSize(static_cast<float>(viewport.ScreenWidth()), static_cast<float>(viewport.ScreenHeight()));
     TouchManager::SetScreenDpi(Screen::Dpi());
     GamePlayDialog& screen = InstallPlayScreen(*node);
+    ManagerAd::SetScreen(&screen);
+    DesktopControls::SetScreen(&screen);
     // The game starts once the consent question is settled: on a first
     // launch the guided game waits for the player's answer rather than
     // running unseen behind the consent dialog.
