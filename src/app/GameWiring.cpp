@@ -172,6 +172,7 @@ HostServices::Hooks HostHooks() {
   };
   hooks.enterGameTime = [] { return static_cast<std::int64_t>(PlatformBridge::GetEnterGameTime()); };
   hooks.guideComplete = [] { AppLovinMediationAdapter::Instance().OnGuideComplete(); };
+  hooks.destroyBanner = [] { AppLovinMediationAdapter::Instance().DestroyBanner(); };
   return hooks;
 }
 
@@ -352,6 +353,18 @@ void ConnectGame(FrameLoop& loop, const Options& options, GameWiring& wiring) {
     TouchManager::SetScreenDpi(Screen::Dpi());
     GamePlayDialog& screen = InstallPlayScreen(*node);
     ManagerAd::SetScreen(&screen);
+    // The split adverts' results go to the screen, while it is there.
+    ManagerAd::SplitOfferResults split;
+    split.b421 = [](bool success) {
+      if (GamePlayDialog* s = ManagerAd::Screen()) s->B421Result(success);
+    };
+    split.b43221 = [](bool success) {
+      if (GamePlayDialog* s = ManagerAd::Screen()) s->B43221Result(success);
+    };
+    split.b43221And1Hang = [] {
+      if (GamePlayDialog* s = ManagerAd::Screen()) s->B43221And1HangResult();
+    };
+    ManagerAd::SetSplitOfferResults(std::move(split));
     DesktopControls::SetScreen(&screen);
     // The game starts once the consent question is settled: on a first
     // launch the guided game waits for the player's answer rather than

@@ -10,9 +10,11 @@
 #include "gameplay/GamePlayDialog.h"
 #include "gameplay/GamePlayHooks.h"
 #include "gameplay/HostServices.h"
+#include "gameplay/dialogs/B43221Dialog.h"
 #include "presentation/AchievementTips.h"
 #include "presentation/BlockItem.h"
 #include "presentation/audio/ManagerAudio.h"
+#include "presentation/dialogs/ManagerDialog.h"
 #include "presentation/effects/EffectController.h"
 #include "presentation/effects/TopMask.h"
 #include "profile/GameStatus.h"
@@ -208,7 +210,17 @@ void GamePlayDialog::ResetData() {
 
   std::optional<BoardData> saved;
   if (ManagerLocalData::HaveData(kBoardKey)) saved = Blocks::FromJson(ManagerLocalData::GetStringData(kBoardKey));
+  // Offers and adverts of the game before this one are over.
+  _splitAwaited.reset();
+  _b421BlockItem = nullptr;
   if (saved) {
+    // A split offer accepted whose advert never paid (the game was closed
+    // while it played) counts as declined: it may be made again.
+    if (counters.b421_Clk && !counters.b421_Use) counters.b421_Clk = false;
+    if (counters.DWAD_CLICK && !counters.DWAD_USE) {
+      counters.DWAD_CLICK = false;
+      counters.DWAD_CLICK_SLIDENUMBER = 0;
+    }
     if (Player::IsInGuide()) {
       Blocks::ResetData();
     } else {
@@ -240,6 +252,11 @@ void GamePlayDialog::ResetData() {
       eff->RemoveDeadWarning();
       eff->RemoveB421Eff();
       eff->RemoveReadyBgIceEff(readyGroup, false);
+    }
+    if (Constant::B43221Switch) {
+      if (Node* split = ManagerDialog::IsExistDialog(B43221Dialog::kName)) {
+        if (auto* offer = split->GetComponent<B43221Dialog>()) offer->OnBtnClk("close");
+      }
     }
     RemoveAllBlockItems();
     queue.clear();

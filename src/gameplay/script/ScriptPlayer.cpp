@@ -9,6 +9,7 @@
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "gameplay/GamePlayDialog.h"
+#include "gameplay/dialogs/B43221Dialog.h"
 #include "gameplay/dialogs/GameOverDialog.h"
 #include "gameplay/dialogs/GameOverDialogA.h"
 #include "gameplay/dialogs/RateDialog.h"
@@ -16,6 +17,7 @@
 #include "gameplay/dialogs/SettingsDialog.h"
 #include "gameplay/dialogs/SpecialGoldDialog.h"
 #include "presentation/dialogs/PressableDialog.h"
+#include "presentation/effects/SplitOfferEffects.h"
 #include "presentation/menu/MenuGroup.h"
 #include "input/PlatformTouches.h"
 #include "presentation/BlockItem.h"
@@ -34,10 +36,15 @@ constexpr int kMaxRefusedMoves = 50;
 // "wait-ad" gives up after this much game time without a closable advert.
 constexpr float kAdWaitLimit = 600.0f;
 constexpr const char* kAdClose = "close";
+// A tap on the advert's body: its click.
+constexpr const char* kAdCard = "card";
 
-// The dialogs a script presses, the topmost first.
-const char* const kDialogs[] = {RateDialog::kName, SettingsDialog::kName, SpecialGoldDialog::kName,
-                                GameOverDialog::kName, SecondChanceDialog::kName};
+// The dialogs a script presses, the topmost first. The split offer is no
+// modal dialog: it stays open while play goes on under it.
+const char* const kDialogs[] = {RateDialog::kName,     SettingsDialog::kName,     SpecialGoldDialog::kName,
+                                GameOverDialog::kName, SecondChanceDialog::kName, B43221Dialog::kName};
+// What a script presses the split badge on the offered block by.
+constexpr const char* kB421Press = "b421";
 
 std::vector<std::string>& WaitingDialogs() {
   static std::vector<std::string> names;
@@ -68,11 +75,32 @@ PressableDialog* OpenDialog() {
   return nullptr;
 }
 
-// With no dialog open, a press goes to the top bar's menu.
-PressableDialog* PressTarget(GamePlayDialog* screen) {
-  if (PressableDialog* dialog = OpenDialog()) return dialog;
+PressableDialog* Menu(GamePlayDialog* screen) {
   Node* menu = screen ? screen->menuGroup : nullptr;
   return menu ? menu->GetComponent<MenuGroup>() : nullptr;
+}
+
+// The badge that offers the single-block split, while it shows.
+PressableDialog* B421Badge(GamePlayDialog* screen) {
+  BlockItem* item = screen ? screen->MarkedB421Item() : nullptr;
+  Node* badge = item ? item->GetNode().Find(B421Eff::kNodeName) : nullptr;
+  return badge && badge->ActiveInHierarchy() ? badge->GetComponent<B421Eff>() : nullptr;
+}
+
+// Presses the button of the open dialog; with none open (or with the split
+// offer open, which does not cover the screen, when it has no such button)
+// the top bar's menu takes the press. "b421" presses the split badge.
+bool PressButton(GamePlayDialog* screen, const std::string& name) {
+  if (name == kB421Press) {
+    PressableDialog* badge = B421Badge(screen);
+    return badge && badge->Press(B421Eff::kAdButton);
+  }
+  PressableDialog* dialog = OpenDialog();
+  if (dialog && dialog->Press(name)) return true;
+  const bool splitOfferOnly = dialog && dialog == Pressable(ManagerDialog::IsExistDialog(B43221Dialog::kName));
+  if (dialog && !splitOfferOnly) return false;
+  PressableDialog* menu = Menu(screen);
+  return menu && menu->Press(name);
 }
 
 Vector2 ToScreen(Vec2 canvas) {
@@ -204,6 +232,13 @@ void ScriptPlayer::Next() {
     OpenDialog()->Press("close");
     return;
   }
+  // The split offers of a board in danger, while the board takes moves.
+  if (Player::UserCanMove()) {
+    if (PressableDialog* badge = B421Badge(_screen); badge && badge->Press(B421Eff::kAdButton)) return;
+    if (PressableDialog* split = Pressable(ManagerDialog::IsExistDialog(B43221Dialog::kName)); split && split->Press("ad")) {
+      return;
+    }
+  }
   // A run whose moves are all refused would never end: give up instead.
   const int slides = CurrentGameStatus().SlideNumber;
   _refusedMoves = slides == _lastSlides ? _refusedMoves + 1 : 0;
@@ -232,15 +267,16 @@ void ScriptPlayer::Perform(const MoveCommand& command) {
     case MoveCommand::Kind::Press: {
       // The advert covers every dialog: its close button takes the press.
       if (AdvertShowing()) {
-        if (command.name != kAdClose) {
-          Finish(false, where + ": an advert covers the screen; only \"close\" can be pressed");
+        if (command.name == kAdCard) {
+          _options.advert->PressCard();
+        } else if (command.name != kAdClose) {
+          Finish(false, where + ": an advert covers the screen; only \"close\" (or \"card\") can be pressed");
         } else if (!_options.advert->PressClose()) {
           Finish(false, where + ": the advert's close button is not active yet");
         }
         break;
       }
-      PressableDialog* dialog = PressTarget(_screen);
-      if (!dialog || !dialog->Press(command.name)) Finish(false, where + ": no button \"" + command.name + "\" to press");
+      if (!PressButton(_screen, command.name)) Finish(false, where + ": no button \"" + command.name + "\" to press");
       break;
     }
     case MoveCommand::Kind::Drag: {

@@ -413,41 +413,6 @@ void EffectController::ShowReadyCountDownEff(int num) {
   Note("ShowReadyCountDownEff", std::to_string(num));
 }
 
-void EffectController::AddB421Eff(BlockItem* item) {
-  if (!item) return;
-  _b421Showing = true;
-  Note("AddB421Eff", Describe(item));
-}
-
-void EffectController::RemoveB421Eff() {
-  _b421Showing = false;
-  Note("RemoveB421Eff");
-}
-
-bool EffectController::IsB421EffShowing() {
-  return _b421Showing;
-}
-
-void EffectController::AddBlackMaskEff() {
-  Note("AddBlackMaskEff");
-}
-
-void EffectController::RemoveBlackMaskEff() {
-  Note("RemoveBlackMaskEff");
-}
-
-void EffectController::AddHighLightEff(BlockItem* item) {
-  Note("AddHighLightEff", Describe(item));
-}
-
-void EffectController::RemoveHighLightEff(BlockItem* item) {
-  Note("RemoveHighLightEff", Describe(item));
-}
-
-void EffectController::ShowShakeEff() {
-  Note("ShowShakeEff");
-}
-
 void EffectController::ShowLevelUpEff(int level) {
   Note("ShowLevelUpEff", std::to_string(level));
 }

@@ -64,6 +64,9 @@ class EffectController : public ComponentOf<EffectController> {
   void SetUnitBlockScoreSource(std::function<int()> source) { _unitBlockScore = std::move(source); }
   // The points per unit of block length that the pop-ups show now.
   int UnitBlockScore() const { return _unitBlockScore ? _unitBlockScore() : 1; }
+  // Runs when a gold block's count-down reaches its end (the play screen
+  // turns the gold block ordinary).
+  std::function<void()> onGoldCountDownEnd;
 
   // ---- Start and resources ----
   void ShowStartAnim(std::function<void()> act);
