@@ -7,6 +7,7 @@
 #include "audio/AudioDevice.h"
 #include "audio/SoundRecipes.h"
 #include "audio/SoundSynth.h"
+#include "data/Constant.h"
 #include "engine/Assets.h"
 #include "engine/FrameLoop.h"
 #include "engine/Node.h"
@@ -24,6 +25,8 @@
 #include "presentation/audio/AudioHost.h"
 #include "presentation/audio/ManagerAudio.h"
 #include "presentation/dialogs/ManagerDialog.h"
+#include "presentation/effects/EffectController.h"
+#include "presentation/milestones/SkeletonGraphicExt.h"
 #include "profile/Player.h"
 #include "shell/PlatformBridge.h"
 #include "shell/SceneInit.h"
@@ -93,6 +96,10 @@ namespace {
 
 static_assert(static_cast<int>(Vibration::remove) == static_cast<int>(PlatformBridge::eVibratorMode::remove));
 static_assert(static_cast<int>(Vibration::special_gold) == static_cast<int>(PlatformBridge::eVibratorMode::special_gold));
+static_assert(static_cast<int>(Vibration::special_blue_select) ==
+              static_cast<int>(PlatformBridge::eVibratorMode::special_blue_select));
+static_assert(static_cast<int>(Vibration::special_blue_split) ==
+              static_cast<int>(PlatformBridge::eVibratorMode::special_blue_split));
 static_assert(static_cast<int>(Vibration::bestscore_roundover) ==
               static_cast<int>(PlatformBridge::eVibratorMode::bestscore_roundover));
 
@@ -144,6 +151,8 @@ void ConnectGame(FrameLoop& loop, const Options& options, GameWiring& wiring) {
   wiring.audio = OpenAudioDevice(options.headless ? AudioBackend::Silent : AudioBackend::Device);
   // Nothing is heard without a device: the clips keep their lengths only.
   synth::ClipBuilder::SetSilent(options.headless);
+  // Headless runs build the mascot's skeleton in a fixed frame.
+  SkeletonGraphicExt::SetWaitForWorker(options.headless);
   hooks.audio = [device = wiring.audio](double seconds) { device->Update(static_cast<float>(seconds)); };
   RegisterClips();
 
@@ -167,6 +176,9 @@ void ConnectGame(FrameLoop& loop, const Options& options, GameWiring& wiring) {
                                        });
     }
   };
+  steps.loadMascotResources = [] {
+    if (EffectController* effects = Constant::EffCtrlScript) effects->LoadResAsync_manRes();
+  };
   steps.playerInitData = [] { Player::InitData(); };
   steps.audioInitData = [&wiring](Node* node) {
     if (!node) return;
@@ -182,6 +194,7 @@ void DisconnectGame(GameWiring& wiring) {
   if (wiring.trace) wiring.trace->Detach();
   HostServices::Set({});
   synth::ClipBuilder::SetSilent(false);
+  SkeletonGraphicExt::SetWaitForWorker(false);
   SceneInit::SetSteps({});
   ManagerAudio::ResetState();
   ManagerDialog::ResetState();

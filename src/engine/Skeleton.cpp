@@ -50,12 +50,31 @@ void SkeletonAnimation::Build() {
     node.rotation = bone.pose.rotation;
     node.scale = bone.pose.scale;
     node.size = bone.size;
+    if (bone.textured && !texture) continue;  // nothing to show yet
     if (bone.sprite || bone.size.x > 0.0f) {
-      auto& image = node.AddComponent<Image>(bone.sprite, bone.color);
+      auto& image = node.AddComponent<Image>(bone.textured ? texture : bone.sprite, bone.color);
       image.color.a *= bone.pose.alpha;
       image.raycastTarget = false;
+      if (bone.textured) {
+        image.uvMin = bone.uvMin;
+        image.uvMax = bone.uvMax;
+      }
     }
   }
+}
+
+void SkeletonAnimation::Unbuild() {
+  if (!_built || !data) return;
+  _built = false;
+  for (const BoneSetup& bone : data->bones) {
+    if (!bone.parent.empty()) continue;  // goes with its parent
+    if (Node* node = GetNode().Find(bone.name)) node->Destroy();
+  }
+}
+
+bool SkeletonAnimation::IsPlaying(int track) const {
+  const auto it = _tracks.find(track);
+  return it != _tracks.end() && it->second.current && !it->second.held;
 }
 
 bool SkeletonAnimation::HasAnimation(const std::string& name) const {
@@ -121,13 +140,17 @@ void SkeletonAnimation::ApplyPose(const TrackEntry& entry) {
     bone->position = pose.position;
     bone->rotation = pose.rotation;
     bone->scale = pose.scale;
-    if (auto* image = bone->GetComponent<Image>()) image->color.a = pose.alpha;
+    if (auto* image = bone->GetComponent<Image>()) {
+      image->color.a = pose.alpha;
+    } else if (auto* group = bone->GetComponent<CanvasGroup>()) {
+      group->alpha = pose.alpha;
+    }
   }
 }
 
 void SkeletonAnimation::Animate(float deltaTime, float unscaledDeltaTime) {
   if (!data) return;
-  const float dt = unscaledTime ? unscaledDeltaTime : deltaTime;
+  const float dt = (unscaledTime ? unscaledDeltaTime : deltaTime) * timeScale;
   for (auto& [index, track] : _tracks) {
     if (!track.current) continue;
     TrackEntry& entry = *track.current;

@@ -8,6 +8,7 @@
 #include "data/Constant.h"
 #include "engine/Assets.h"
 #include "engine/Delay.h"
+#include "engine/Fonts.h"
 #include "engine/Image.h"
 #include "engine/Label.h"
 #include "engine/Node.h"
@@ -46,6 +47,8 @@ class ScoreGroupTest : public ::testing::Test {
     Tweens::ResetState();
     Delay::ResetState();
     Assets::ResetState();
+    // The banners draw their captions with the font: close it like the other caches.
+    Fonts::ResetState();
     Blocks::ResetState();
     Constant::ResetToDefaults();
     ManagerLocalData::ResetState();
