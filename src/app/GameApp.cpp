@@ -22,6 +22,7 @@
 #include "profile/ManagerLocalData.h"
 #include "shell/InitGA.h"
 #include "shell/Scenes.h"
+#include "shell/ShellServices.h"
 #include "shell/ShellSettings.h"
 #include "store/DataFolder.h"
 
@@ -100,6 +101,7 @@ int RunGame(const Options& options) {
     return 1;
   }
   InitGA::SetDataDir(dataDir);
+  InstallShellServices({dataDir, options.headless});
 
   GameWiring wiring;
   if (const std::string error = PrepareWiring(options, wiring); !error.empty()) {
@@ -116,6 +118,8 @@ int RunGame(const Options& options) {
   GameSceneSettings scene;
   scene.sceneVersion = options.sceneVersion;
   scene.loadTime = shell.loadTime;
+  scene.consentTestMode = shell.consentTestMode;
+  scene.showUpgrade = options.showUpgrade;
   scene.tablesDone = [&](const TaskResult& result) {
     if (result.ok) {
       Log::Info(kTag, CoreSummary());
@@ -153,6 +157,7 @@ int RunGame(const Options& options) {
   // the window.
   Scene::ResetState();
   DisconnectGame(wiring);
+  RemoveShellServices();
   CloseProfile();
   InitGA::ResetState();
   Fonts::ResetState();

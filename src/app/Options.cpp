@@ -55,6 +55,10 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
   app.add_flag("--until-idle", options.untilIdle,
                "stop when the commands are used up and the game waits for input or shows the game-over board");
   app.add_option("--trace", options.trace, "write a JSON line for every observable output to this file");
+  app.add_option("--show-upgrade", options.showUpgrade,
+                 "maintainers: show an upgrade window once the game is on screen: popup (the one the game would "
+                 "choose), must or recommend")
+      ->check(CLI::IsMember({"popup", "must", "recommend"}));
   app.add_option("--font", options.font, "TrueType font file for text (also GEMGLIDE_FONT; default DejaVu Sans)")
       ->check(CLI::ExistingFile);
 

@@ -22,6 +22,9 @@ struct Options {
   int games = 1;                      // games in all with --autoplay
   bool untilIdle = false;             // stop when the commands are used up and the game waits
   std::string trace;                  // JSON-lines trace of everything the game does
+  // Maintainer: the upgrade window to show once the game is on screen
+  // ("popup" as the game would choose, "must" or "recommend"; "" none).
+  std::string showUpgrade;
 };
 
 // Outcome of parsing: either options to run with, or an exit status and the

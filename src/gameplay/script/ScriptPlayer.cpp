@@ -1,5 +1,8 @@
 #include "gameplay/script/ScriptPlayer.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "board/GameCounters.h"
 #include "data/Constant.h"
 #include "data/Tools.h"
@@ -27,13 +30,31 @@ constexpr int kMaxRefusedMoves = 50;
 
 const char* const kDialogs[] = {GameOverDialog::kName, SecondChanceDialog::kName};
 
+std::vector<std::string>& WaitingDialogs() {
+  static std::vector<std::string> names;
+  return names;
+}
+
+// The name of an open dialog that waits for the player, or null.
+const std::string* WaitingDialogOpen() {
+  for (const std::string& name : WaitingDialogs()) {
+    if (ManagerDialog::IsExistDialog(name)) return &name;
+  }
+  return nullptr;
+}
+
+PressableDialog* Pressable(Node* dialog) {
+  if (!dialog) return nullptr;
+  for (const auto& component : dialog->Components()) {
+    if (auto* pressable = dynamic_cast<PressableDialog*>(component.get())) return pressable;
+  }
+  return nullptr;
+}
+
 PressableDialog* OpenDialog() {
+  if (const std::string* waiting = WaitingDialogOpen()) return Pressable(ManagerDialog::IsExistDialog(*waiting));
   for (const char* name : kDialogs) {
-    if (Node* dialog = ManagerDialog::IsExistDialog(name)) {
-      for (const auto& component : dialog->Components()) {
-        if (auto* pressable = dynamic_cast<PressableDialog*>(component.get())) return pressable;
-      }
-    }
+    if (PressableDialog* pressable = Pressable(ManagerDialog::IsExistDialog(name))) return pressable;
   }
   return nullptr;
 }
@@ -45,6 +66,13 @@ Vector2 ToScreen(Vec2 canvas) {
 
 }  // namespace
 
+void ScriptPlayer::AddWaitingDialog(const std::string& dialogName) {
+  auto& names = WaitingDialogs();
+  if (std::find(names.begin(), names.end(), dialogName) == names.end()) names.push_back(dialogName);
+}
+
+void ScriptPlayer::ResetWaitingDialogs() { WaitingDialogs().clear(); }
+
 bool ScriptPlayer::GameOverShowing() const {
   Node* dialog = ManagerDialog::IsExistDialog(GameOverDialog::kName);
   if (!dialog) return false;
@@ -54,6 +82,7 @@ bool ScriptPlayer::GameOverShowing() const {
 }
 
 bool ScriptPlayer::WaitingForInput() const {
+  if (WaitingDialogOpen()) return true;
   if (ManagerDialog::IsExistDialog(SecondChanceDialog::kName)) return true;
   if (GameOverShowing()) return true;
   return Player::UserCanMove() && !Player::IsBlockMoving() && !ManagerDialog::IsExistDialog(GameOverDialog::kName);
@@ -74,6 +103,24 @@ void ScriptPlayer::Update(float deltaTime) {
 }
 
 void ScriptPlayer::Next() {
+  if (const std::string* waiting = WaitingDialogOpen()) {
+    if (_next < _script.commands.size()) {
+      const MoveCommand& command = _script.commands[_next++];
+      if (command.kind == MoveCommand::Kind::Drag) {
+        Finish(false, "line " + std::to_string(command.line) + " (\"" + command.text + "\"): the " + *waiting +
+                          " is open; press one of its buttons first");
+        return;
+      }
+      Perform(command);
+      return;
+    }
+    if (_options.autoplay && !_options.untilIdle) {
+      Finish(false, "the " + *waiting + " waits for a scripted \"press\"; autoplay does not answer it");
+      return;
+    }
+    Finish(true, "");
+    return;
+  }
   if (_next < _script.commands.size()) {
     Perform(_script.commands[_next++]);
     return;

@@ -34,6 +34,13 @@ class ScriptPlayer : public ComponentOf<ScriptPlayer> {
   ScriptPlayer(GamePlayDialog* screen, MoveScript script, ScriptOptions options, Finished finished)
       : _screen(screen), _script(std::move(script)), _options(options), _finished(std::move(finished)) {}
 
+  // Dialogs of the layers above the play screen that wait for the player
+  // before play goes on (consent, the upgrade windows): while one is open
+  // the script's next command must press one of its buttons, and autoplay
+  // never answers it for the player.
+  static void AddWaitingDialog(const std::string& dialogName);
+  static void ResetWaitingDialogs();
+
   void Update(float deltaTime) override;
 
   bool Done() const { return _done; }
