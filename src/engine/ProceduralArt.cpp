@@ -18,6 +18,7 @@ namespace {
 constexpr int kColors = 5;
 constexpr int kMaxLength = 4;
 constexpr int kDigitPixels = 96;
+constexpr int kLevelUpDigitPixels = 130;
 constexpr int kFramePad = 28;
 // Special kinds, as the board numbers them.
 constexpr int kRainbowSpecial = 1;
@@ -56,12 +57,14 @@ void Add(const std::string& key, Fn fn) {
 }  // namespace
 
 Color ProceduralArt::BlockColor(int color) {
+  // Spread in brightness as well as hue (grey 126, 172, 148, 99, 202), so
+  // that they differ for every kind of colour vision, glyphs aside.
   static const std::array<Color, kColors> colors{
-      Color::FromBytes(60, 140, 255),  // Blue
-      Color::FromBytes(70, 200, 90),   // Green
-      Color::FromBytes(255, 110, 190), // Pink
-      Color::FromBytes(240, 70, 60),   // Red
-      Color::FromBytes(255, 205, 50),  // Yellow
+      Color::FromBytes(60, 135, 255),   // Blue
+      Color::FromBytes(100, 220, 110),  // Green
+      Color::FromBytes(240, 95, 180),   // Pink
+      Color::FromBytes(215, 50, 45),    // Red
+      Color::FromBytes(255, 205, 50),   // Yellow
   };
   return color >= 1 && color <= kColors ? colors[color - 1] : Color{};
 }
@@ -126,7 +129,7 @@ void ProceduralArt::RegisterAll() {
     Add("Art/Digit/" + digit, [digit] { return MakeDigit(digit, kDigitPixels, Color{}); });
     Add("Images3/Eff/ComboScore[" + digit + "]", [digit] { return MakeDigit(digit, kDigitPixels, kGold); });
     Add("Images3/Eff/ComboScore[" + digit + "_1]", [digit] { return MakeDigit(digit, kDigitPixels * 2 / 3, Color{}); });
-    Add("Images3/Eff/LevelUp[" + digit + "]", [digit] { return MakeDigit(digit, kDigitPixels, Lighten(kGold, 0.3f)); });
+    Add("Images3/Eff/LevelUp[" + digit + "]", [digit] { return MakeDigit(digit, kLevelUpDigitPixels, Color{}); });
     Add("Images2/Eff/Combo[combo_" + digit + "]", [digit] { return MakeDigit(digit, kDigitPixels, kGold); });
   }
   Add("Images3/Eff/ComboScore[x_1]", [] { return MakeDigit("x", kDigitPixels * 2 / 3, Color{}); });

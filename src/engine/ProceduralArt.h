@@ -7,7 +7,7 @@
 //   "Art/White"                      1 x 1 white (plain shapes and bars)
 //   "Art/Block/<color>_<length>"     blocks, colours 1-5 (Blue, Green, Pink,
 //                                     Red, Yellow), lengths 1-4, each colour
-//                                     with its own glyph (disc, triangle,
+//                                     with its own glyph (ring, triangle,
 //                                     diamond, square, plus)
 //   "Art/Cell", "Art/BoardFrame", "Art/ReadyFrame", "Art/Button",
 //   "Art/ProgressBar", "Art/ProgressFill", "Art/Star", "Art/Spark"

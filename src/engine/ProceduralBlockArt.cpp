@@ -24,8 +24,8 @@ constexpr float kCornerRadius = 18.0f;
 constexpr float kBlockInset = 4.0f;
 constexpr float kCell = static_cast<float>(ProceduralArt::CellPixels);
 // The colour glyph: half its size, and its rim.
-constexpr float kGlyphHalf = 21.0f;
-constexpr float kGlyphRim = 3.0f;
+constexpr float kGlyphHalf = 25.0f;
+constexpr float kGlyphRim = 3.5f;
 
 const Color kBronzeTop = Color::FromBytes(224, 146, 78);
 const Color kBronzeBottom = Color::FromBytes(150, 84, 36);
@@ -36,7 +36,7 @@ const Color kGoldRim = Color::FromBytes(140, 88, 8);
 const Color kStone = Color::FromBytes(132, 128, 122);
 const Color kStoneGrout = Color::FromBytes(74, 70, 66);
 const Color kFrost = Color::FromBytes(236, 248, 255);
-const Color kIceBody = Color::FromBytes(190, 230, 255);
+const Color kIceBody = Color::FromBytes(110, 180, 245);
 const Color kIceLine = Color::FromBytes(90, 160, 220);
 
 // Distance to a block's rounded outline, from the pixel (x, y) of a sprite
@@ -58,8 +58,8 @@ float Hash(int a, int b, int salt) {
 float GlyphDistance(int color, float u, float v) {
   const float s = kGlyphHalf;
   switch (color) {
-    case 1:  // blue: a disc
-      return std::hypot(u, v) - s * 0.9f;
+    case 1:  // blue: a ring
+      return std::fabs(std::hypot(u, v) - s * 0.72f) - s * 0.24f;
     case 2:  // green: a triangle pointing up
       return Convex(u, v, {{-s, -s * 0.8f}, {s, -s * 0.8f}, {0.0f, s}});
     case 3:  // pink: a diamond
@@ -207,24 +207,34 @@ std::shared_ptr<Sprite> ProceduralArt::MakeIceOverlay(int length) {
   return Shaded("ice_" + std::to_string(length), CellPixels * length, CellPixels, [W](float x, float y) {
     const float d = BlockOutline(x, y, W, 2.0f);
     if (d > 1.0f) return Color{0, 0, 0, 0};
-    // Frost grows in from the rim with a ragged inner edge.
-    const float ragged = 11.0f + 4.0f * std::sin(x * 0.21f) * std::cos(y * 0.17f) + 3.0f * std::sin((x + y) * 0.09f);
-    Color c = WithAlpha(kIceBody, 0.3f);
-    if (-d < ragged) c = WithAlpha(kFrost, 0.88f);
+    // Frost grows in from the rim with a ragged inner edge, over a cold
+    // tint; facets of the ice cross every cell.
+    const float ragged = 13.0f + 5.0f * std::sin(x * 0.21f) * std::cos(y * 0.17f) + 3.0f * std::sin((x + y) * 0.09f);
+    Color c = WithAlpha(kIceBody, 0.26f);
+    if (-d < ragged) c = WithAlpha(kFrost, 0.9f);
     const float cell = std::floor(x / kCell);
     const float u = x - (cell + 0.5f) * kCell, v = kCell / 2 - y;
+    // Cracks of the ice across the cell, each a dark line with a light edge.
+    float facets = 1e9f, facetLight = 1e9f;
+    for (const auto& [a, b] : {std::pair{Vec2{-50, -30}, Vec2{50, 38}}, std::pair{Vec2{-22, -50}, Vec2{26, 50}},
+                               std::pair{Vec2{-50, 22}, Vec2{50, -12}}}) {
+      facets = std::min(facets, Capsule(u, v, a, b, 1.8f));
+      facetLight = std::min(facetLight, Capsule(u, v, a + Vec2{0, 3}, b + Vec2{0, 3}, 1.3f));
+    }
+    c = Over(c, WithAlpha(Color{}, 0.7f * Cover(facetLight)));
+    c = Over(c, WithAlpha(kIceLine, 0.9f * Cover(facets)));
     // Two glare streaks up left, and a six-armed crystal up right.
     const float glare = std::min(Capsule(u, v, {-40, 8}, {-14, 34}, 3.5f), Capsule(u, v, {-40, -8}, {-24, 8}, 2.5f));
-    c = Over(c, WithAlpha(Color{}, 0.75f * Cover(glare)));
-    const Vec2 flake{31.0f, 29.0f};
+    c = Over(c, WithAlpha(Color{}, 0.8f * Cover(glare)));
+    const Vec2 flake{30.0f, 28.0f};
     float arms = 1e9f;
     for (int k = 0; k < 3; ++k) {
       const float a = 3.14159265f * k / 3.0f;
-      const Vec2 dir{13.0f * std::cos(a), 13.0f * std::sin(a)};
-      arms = std::min(arms, Capsule(u, v, flake - dir, flake + dir, 2.6f));
+      const Vec2 dir{16.0f * std::cos(a), 16.0f * std::sin(a)};
+      arms = std::min(arms, Capsule(u, v, flake - dir, flake + dir, 3.0f));
     }
-    c = Over(c, Outlined(arms, 1.5f, Color{}, kIceLine));
-    return Over(c, Outlined(d, 3.0f, WithAlpha(Color{}, 0.0f), WithAlpha(kIceLine, 0.9f)));
+    c = Over(c, Outlined(arms, 1.8f, Color{}, kIceLine));
+    return Over(c, Outlined(d, 4.0f, WithAlpha(Color{}, 0.0f), WithAlpha(kIceLine, 0.95f)));
   });
 }
 

@@ -82,6 +82,9 @@ class PlayScreenTest : public ::testing::Test {
     ManagerLocalData::ResetState();
     Player::ResetState();
     ReadyQueue::ResetState();
+    // Dialog templates registered by one test (one look's board) must not
+    // open in the next.
+    ManagerDialog::ResetState();
     EffectController::SetOperationSink(nullptr);
     GamePlayDialog::SetSoundPlayer(nullptr);
     GamePlayDialog::SetRewardAdQuery(nullptr);

@@ -147,6 +147,38 @@ TEST_F(ScoreGroupTest, ScoresCountUpOverHalfASecond) {
   EXPECT_EQ(group->textNormal->Text(), "300");
 }
 
+TEST_F(ScoreGroupTest, TheShownScoreNeverDropsWhenTheNewBestLookTakesOverOrCountsOverlap) {
+  // The score on screen is the text of the group that shows.
+  const auto shown = [this] {
+    return LabelNumber(*(group->groupNewBest->ActiveSelf() ? group->textNewBest : group->textNormal));
+  };
+  Player::SetBestScore(100);
+  group->ResetScoreUi();
+  int last = 0;
+  const auto watch = [&](float seconds) {
+    for (int frame = 0; frame < std::lround(seconds * Time::TargetFrameRate); ++frame) {
+      Frames(1);
+      EXPECT_GE(shown(), last) << "the score went down";
+      last = shown();
+    }
+  };
+  Player::SetCurScore(80);
+  group->UpdateScoreUi(true);
+  watch(0.6f);
+  ASSERT_EQ(last, 80);
+  // Past the best: the new-best look counts on from 80, not from 0.
+  Player::SetCurScore(160);
+  group->UpdateScoreUi(true);
+  ASSERT_TRUE(group->groupNewBest->ActiveSelf());
+  EXPECT_EQ(shown(), 80);
+  watch(0.2f);
+  // A refresh while the count runs takes over from what is shown.
+  Player::SetCurScore(300);
+  group->UpdateScoreUi(true);
+  watch(0.6f);
+  EXPECT_EQ(last, 300);
+}
+
 TEST_F(ScoreGroupTest, LevelMilestonesAreReportedOncePerInstallation) {
   std::vector<std::string> sent;
   Statistics::SetSink([&](const std::string&, const std::string& name, const nlohmann::json&) { sent.push_back(name); });

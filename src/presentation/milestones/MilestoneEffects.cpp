@@ -15,6 +15,7 @@
 #include "engine/ProceduralArt.h"
 #include "engine/Scene.h"
 #include "engine/Skeleton.h"
+#include "engine/Sprite.h"
 #include "engine/Tweens.h"
 #include "engine/Viewport.h"
 #include "presentation/effects/EffectController.h"
@@ -275,7 +276,14 @@ void EffectController::ShowLevelUpEff(int level) {
     if (!_levelUpLoading) {
       _levelUpLoading = true;
       const auto self = Self();
-      if (version == "3") levelUpEffNumFrames = MilestonePrefabs::MakeLevelUpDigits();
+      if (version == "3") {
+        for (int d = 0; d < kTwoDigits; ++d) {
+          Assets::LoadAsync<Sprite>("Images3/Eff/LevelUp[" + std::to_string(d) + "]",
+                                    [this, self, d](std::shared_ptr<Sprite> sprite, const std::string&) {
+                                      if (!Gone(self)) levelUpEffNumFrames[static_cast<std::size_t>(d)] = std::move(sprite);
+                                    });
+        }
+      }
       Assets::LoadAsync<Node>(version == "1" ? MilestonePrefabs::LevelUpEff2 : MilestonePrefabs::LevelUpEff3,
                               [this, self, level](std::shared_ptr<Node> prefab, const std::string&) {
                                 if (Gone(self) || !prefab) return;

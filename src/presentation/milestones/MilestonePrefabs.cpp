@@ -154,12 +154,6 @@ std::shared_ptr<Node> MilestonePrefabs::MakeLevelUpEffDigits(bool alt) {
   return root;
 }
 
-std::array<std::shared_ptr<Sprite>, 10> MilestonePrefabs::MakeLevelUpDigits() {
-  std::array<std::shared_ptr<Sprite>, 10> digits;
-  for (int d = 0; d < kDigits; ++d) digits[static_cast<std::size_t>(d)] = Text(std::to_string(d), 130, kGold);
-  return digits;
-}
-
 std::shared_ptr<Node> MilestonePrefabs::MakeLevelUpEff3() {
   auto root = Node::Create("LevelUpEff");
   Node& digits = root->AddChild("digits");

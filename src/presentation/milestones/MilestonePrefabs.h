@@ -48,7 +48,6 @@ class MilestonePrefabs {
   static std::shared_ptr<Node> MakeLevelUpEffDigits(bool alt);
   static std::shared_ptr<Node> MakeLevelUpEff3();
   static std::shared_ptr<Node> MakeLevelUpEffText();
-  static std::array<std::shared_ptr<Sprite>, 10> MakeLevelUpDigits();
   // The new-best banner ("new_best_score").
   static std::shared_ptr<Node> MakeNewBestEff(bool sceneTwo);
   // The board frame's flash ("newAnimation") with its sparkles "zhashan1".

@@ -66,10 +66,6 @@ void SkeletonGraphicExt::Join() {
 
 void SkeletonGraphicExt::SetWaitForWorker(bool wait) { gWaitForWorker = wait; }
 
-void SkeletonGraphicExt::Update(float) {
-  if (gWaitForWorker) Join();
-}
-
 SkeletonAnimation* SkeletonGraphicExt::Skeleton() const { return GetNode().GetComponent<SkeletonAnimation>(); }
 
 void SkeletonGraphicExt::InitializeAsync(bool overwrite, std::function<void(bool ok)> done) {
@@ -115,6 +111,7 @@ void SkeletonGraphicExt::InitializeAsync(bool overwrite, std::function<void(bool
         },
         false);
   });
+  if (gWaitForWorker) Join();
 }
 
 }  // namespace gemglide

@@ -46,11 +46,11 @@ class SkeletonGraphicExt : public ComponentOf<SkeletonGraphicExt> {
   SkeletonAnimation* Skeleton() const;
 
   void OnDestroy() override;
-  // With waiting on, the graphic waits for its worker at its next update,
-  // so that a headless run (or a test) with the same inputs completes the
-  // build in the same frame every time. The window leaves it off.
+  // With waiting on, InitializeAsync waits for its worker before it
+  // returns (the hand-back still comes through the queue in the next
+  // frame), so that a headless run or a test with the same inputs completes
+  // the build in the same frame every time. The window leaves it off.
   static void SetWaitForWorker(bool wait);
-  void Update(float deltaTime) override;
 
  private:
   void Join();
