@@ -18,6 +18,9 @@ using shading::Outlined;
 using shading::RoundBox;
 using shading::WithAlpha;
 
+// Glows fainter than this are left out of frames.
+constexpr float kClearBelow = 0.03f;
+
 std::shared_ptr<Sprite> EffectArt::Shade(const std::string& name, int width, int height,
                                          const std::function<Color(float, float)>& shader) {
   // From the top-left pixel grid to the centred, y-up coordinates of the effects.
@@ -29,7 +32,8 @@ std::shared_ptr<Sprite> EffectArt::Shade(const std::string& name, int width, int
 std::shared_ptr<Sprite> EffectArt::Glow(const std::string& name, int width, int height, Color color, float power) {
   return Shade(name, width, height, [=](float x, float y) {
     const float r = std::hypot(x / (width / 2.0f), y / (height / 2.0f));
-    return WithAlpha(color, color.a * std::pow(std::max(0.0f, 1.0f - r), power));
+    const float a = std::pow(std::max(0.0f, 1.0f - r), power);
+    return WithAlpha(color, a < kClearBelow ? 0.0f : color.a * a);
   });
 }
 
@@ -69,7 +73,10 @@ std::shared_ptr<Sprite> EffectArt::GlowFrame(const std::string& name, int width,
   return Shade(name, width, height, [=](float x, float y) {
     const float d = RoundBox(x, y, halfW, halfH, radius);  // negative inside
     const float line = Cover(d) * Cover(-d - thickness);
-    const float inner = d < -thickness ? std::exp((d + thickness) / glow) : 0.0f;
+    // The inner glow fades out within a few glow widths; beyond, the frame
+    // is fully clear (and costs nothing to draw).
+    float inner = d < -thickness ? std::exp((d + thickness) / glow) : 0.0f;
+    if (inner < kClearBelow) inner = 0.0f;
     const float a = std::clamp(line + inner * 0.55f, 0.0f, 1.0f);
     return WithAlpha(Mix(color, Color{}, line * 0.35f), color.a * a);
   });

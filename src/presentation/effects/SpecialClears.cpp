@@ -254,6 +254,7 @@ void EffectController::ShowClearSpecialEffGold3(BlockItem& gold, const std::vect
   if (!_clearSpecialEffGold3 || !_clearSpecialEffGoldLine3 || !gold.GetNode().ActiveInHierarchy()) return;
   std::shared_ptr<Node> shock = _clearSpecialEffGold3->Clone();
   AttachToItemImage(gold, *shock);
+  SpecialPrefabs::SizeGoldShock(*shock, gold.GetNode().size);
   Play(*shock, Len(gold.GetLength()), true);
   if (Node* marker = FindMarker(gold, static_cast<int>(BlockSpecial::Gold))) {
     if (Node* glow = marker->Find("glow")) glow->SetActive(true);
@@ -302,6 +303,7 @@ void EffectController::StrikeWithGold3(const std::weak_ptr<Node>& struck) {
   if (!item) return;
   std::shared_ptr<Node> shock = _clearSpecialEffGold3->Clone();
   AttachToItemImage(*item, *shock);
+  SpecialPrefabs::SizeGoldShock(*shock, node->size);
   Play(*shock, Len(item->GetLength()), true);
   if (Node* glow = shock->Find("fangdianEff")) glow->SetActive(true);
   _fadianEffList.push_back(shock);

@@ -19,6 +19,7 @@
 #include "engine/Sprite.h"
 #include "presentation/effects/EffectArt.h"
 #include "presentation/effects/PrefabParts.h"
+#include "presentation/effects/SlicedImage.h"
 #include "presentation/effects/SpecialEffGoldCountDown.h"
 
 namespace gemglide {
@@ -383,18 +384,27 @@ std::shared_ptr<Node> SpecialPrefabs::MakeBronzeLine3() {
 
 std::shared_ptr<Node> SpecialPrefabs::MakeGoldClear3() {
   auto root = Node::Create("ClearSpecialEffGold");
+  // The halo ("fangdianEff", off until a strike switches it on) and the
+  // flickering aura are drawn by their rims only: a struck board holds
+  // dozens of them.
+  Node& halo = root->AddChild("fangdianEff");
+  halo.AddComponent<SlicedImage>(EffectArt::GlowFrame("Eff/GoldShockGlow", 96, 72, 22, 4, 8, Color::FromBytes(255, 220, 90, 220)),
+                                 GoldShockRim, 0.3f);
+  halo.SetActive(false);
+  Node& aura = root->AddChild("aura");
+  aura.AddComponent<SlicedImage>(EffectArt::GlowFrame("Eff/GoldShock", 96, 72, 22, 5, 8, Color::FromBytes(255, 236, 140)),
+                                 GoldShockRim, 0.3f);
+  AddFade(aura, 0.0f);
   root->AddComponent<SkeletonAnimation>(Cached("goldClear3", [] {
     skel::Builder b("goldClear3");
-    b.Bone("aura", EffectArt::GlowFrame("Eff/GoldShock", 160, 120, 28, 6, 16, Color::FromBytes(255, 236, 140)),
-           {CellWidth() + 24, CellHeight() + 24}, {}, 0.0f);
-    AddSparkBones(b, "arc", 2, EffectArt::Bolt("Eff/GoldArc", 24, 100, Color::FromBytes(255, 245, 200), 7), 80);
+    const auto arc = EffectArt::Bolt("Eff/GoldArc", 24, 100, Color::FromBytes(255, 245, 200), 7);
+    for (const char* name : {"arc1", "arc2"}) b.Bone(name, arc, {26, 86}, {}, 0.0f);
     for (int n = 1; n <= kMaxLength; ++n) {
-      const float sx = (n * CellWidth() + 24) / (CellWidth() + 24);
       const float half = n * CellWidth() / 2;
       const float top = CellHeight() / 2;
       Keys k;
-      k["aura"] = {KeyXY(0, {}, {sx, 1}, 1), KeyXY(0.12f, {}, {sx * 1.02f, 1.04f}, 0.55f), KeyXY(0.25f, {}, {sx, 1}, 1),
-                   KeyXY(0.38f, {}, {sx * 1.03f, 1.05f}, 0.6f), KeyXY(0.5f, {}, {sx, 1}, 1)};
+      k["aura"] = {Key(0, {}, 1, 1), Key(0.12f, {}, 1.02f, 0.55f), Key(0.25f, {}, 1, 1), Key(0.38f, {}, 1.03f, 0.6f),
+                   Key(0.5f, {}, 1, 1)};
       k["arc1"] = {Key(0, {-half * 0.6f, top}, 0.8f, 1, 90), Key(0.12f, {-half * 0.6f, top}, 0.8f, 0, 90),
                    Key(0.25f, {half * 0.5f, -top}, 0.8f, 1, 90), Key(0.37f, {half * 0.5f, -top}, 0.8f, 0, 90),
                    Key(0.5f, {-half * 0.6f, top}, 0.8f, 1, 90)};
@@ -405,11 +415,12 @@ std::shared_ptr<Node> SpecialPrefabs::MakeGoldClear3() {
     }
     return b.Build();
   }));
-  ImageChild(*root, "fangdianEff", EffectArt::Glow("Eff/GoldShockGlow", 128, 96, Color::FromBytes(255, 220, 90, 200), 1.0f),
-             {CellWidth() * 1.6f, CellHeight() * 1.6f})
-      .SetActive(false);
-  root->Find("fangdianEff")->SetAsFirstSibling();
   return root;
+}
+
+void SpecialPrefabs::SizeGoldShock(Node& shock, Vec2 block) {
+  if (Node* aura = shock.Find("aura")) aura->size = block + Vec2{GoldShockAuraMargin, GoldShockAuraMargin};
+  if (Node* halo = shock.Find("fangdianEff")) halo->size = block + Vec2{GoldShockHaloMargin, GoldShockHaloMargin};
 }
 
 std::shared_ptr<Node> SpecialPrefabs::MakeGoldLine3() {
@@ -424,7 +435,7 @@ std::shared_ptr<Node> SpecialPrefabs::MakeGoldLine3() {
           .Anim(GoldLineAnim,
                 skel::Clip(0.5f, {{"bolt", {Key(0, {kLength / 2, 0}, 1, 0), Key(0.06f, {kLength / 2, 0}, 1, 1),
                                             Key(0.18f, {kLength / 2, 0}, 1, 0.4f), Key(0.3f, {kLength / 2, 0}, 1, 1),
-                                            Key(0.5f, {kLength / 2, 0}, 1, 0.35f)}},
+                                            Key(0.5f, {kLength / 2, 0}, 1, 0)}},
                                    {"bolt2", {Key(0, {kLength / 2, 0}, 1, 0), Key(0.12f, {kLength / 2, 0}, 1, 1),
                                               Key(0.24f, {kLength / 2, 0}, 1, 0), Key(0.36f, {kLength / 2, 0}, 1, 0.8f),
                                               Key(0.5f, {kLength / 2, 0}, 1, 0)}}}))

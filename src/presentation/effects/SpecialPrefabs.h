@@ -15,6 +15,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/Math2D.h"
+
 namespace gemglide {
 
 class Node;
@@ -76,6 +78,11 @@ class SpecialPrefabs {
   static std::shared_ptr<Node> MakeBronzeClear3();
   static std::shared_ptr<Node> MakeBronzeLine3();
   static std::shared_ptr<Node> MakeGoldClear3();
+  // Fits a gold shock's aura and halo around a block of that size.
+  static void SizeGoldShock(Node& shock, Vec2 block);
+  static constexpr float GoldShockRim = 14.0f;
+  static constexpr float GoldShockAuraMargin = 12.0f;
+  static constexpr float GoldShockHaloMargin = 26.0f;
   static std::shared_ptr<Node> MakeGoldLine3();
   // The spark that flies from a gold block to the ready row.
   static std::shared_ptr<Node> MakeGoldFollower();

@@ -161,7 +161,7 @@ std::shared_ptr<Node> MilestonePrefabs::MakeLevelUpEff3() {
   ImageChild(digits, "num", nullptr, {});
   ImageChild(digits, "num1", nullptr, {});
   skel::Builder b("levelUp3");
-  b.Bone("rays", EffectArt::Glow("Eff/LevelRays", 256, 128, Color::FromBytes(255, 220, 120, 200), 1.4f), {900, 420}, {}, 0.0f)
+  b.Bone("rays", EffectArt::Glow("Eff/LevelRays", 256, 128, Color::FromBytes(255, 220, 120, 200), 1.4f), {720, 280}, {}, 0.0f)
       .Bone("ribbon", Ribbon("Eff/LvRibbon3", Color::FromBytes(255, 196, 70), Color::FromBytes(236, 110, 40)), {700, 190}, {}, 0.0f);
   TextBone(b, "title", "LEVEL", kBannerText, kWhite, {-130, 0});
   Keys k;
