@@ -58,6 +58,30 @@ void RunFrame(HeadlessPlatform& platform) {
   renderer.EndFrame();
 }
 
+// Runs one frame; adds its time to total and keeps the slowest.
+void TimedFrame(HeadlessPlatform& platform, double& slowest, double& total) {
+  const auto start = std::chrono::steady_clock::now();
+  RunFrame(platform);
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  slowest = std::max(slowest, ms);
+  total += ms;
+}
+
+// Runs the warm-up pass, then the measured ones, and reports their frames.
+template <typename Pass>
+void Report(benchmark::State& state, int framesPerPass, Pass pass) {
+  double warmUp = 0.0;
+  pass(warmUp);
+  double slowest = 0.0, total = 0.0;
+  int frames = 0;
+  for (auto _ : state) {
+    slowest = std::max(slowest, pass(total));
+    frames += framesPerPass;
+  }
+  state.counters["average_frame_ms"] = total / frames;
+  state.counters["slowest_frame_ms"] = slowest;
+}
+
 void BM_DrawBusyClearingPass(benchmark::State& state) {
   Constant::ResetToDefaults();
   Constant::SceneVersion = "3";
@@ -87,25 +111,10 @@ void BM_DrawBusyClearingPass(benchmark::State& state) {
     effects.ShowScoreEff(12800, 0);
     effects.ShowComboEff(12);
     double slowest = 0.0;
-    for (int frame = 0; frame < kFramesAfter; ++frame) {
-      const auto start = std::chrono::steady_clock::now();
-      RunFrame(platform);
-      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-      slowest = std::max(slowest, ms);
-      total += ms;
-    }
+    for (int frame = 0; frame < kFramesAfter; ++frame) TimedFrame(platform, slowest, total);
     return slowest;
   };
-  double warmUp = 0.0;
-  clearingPass(warmUp);
-  double slowest = 0.0, total = 0.0;
-  int frames = 0;
-  for (auto _ : state) {
-    slowest = std::max(slowest, clearingPass(total));
-    frames += kFramesAfter;
-  }
-  state.counters["average_frame_ms"] = total / frames;
-  state.counters["slowest_frame_ms"] = slowest;
+  Report(state, kFramesAfter, clearingPass);
   screen->Destroy();
   screen.reset();
   Tweens::ResetState();
@@ -204,11 +213,7 @@ void BM_DrawGoldColourClearOverTheBoard(benchmark::State& state) {
         effects.ShowScoreEff(15600, 0);
         effects.ShowComboEff(3);
       }
-      const auto start = std::chrono::steady_clock::now();
-      RunFrame(platform);
-      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-      slowest = std::max(slowest, ms);
-      total += ms;
+      TimedFrame(platform, slowest, total);
     }
     for (auto& node : nodes) {
       effects.RemoveSpecialEff(node->GetComponent<BlockItem>());
@@ -217,16 +222,7 @@ void BM_DrawGoldColourClearOverTheBoard(benchmark::State& state) {
     items.fill(nullptr);
     return slowest;
   };
-  double warmUp = 0.0;
-  goldClear(warmUp);
-  double slowest = 0.0, total = 0.0;
-  int frames = 0;
-  for (auto _ : state) {
-    slowest = std::max(slowest, goldClear(total));
-    frames += kGoldFramesAfter;
-  }
-  state.counters["average_frame_ms"] = total / frames;
-  state.counters["slowest_frame_ms"] = slowest;
+  Report(state, kGoldFramesAfter, goldClear);
   root->Destroy();
   root.reset();
   SkeletonGraphicExt::SetWaitForWorker(false);
