@@ -355,9 +355,17 @@ std::shared_ptr<Node> MilestonePrefabs::MakeTopMask() {
 }
 
 std::shared_ptr<Node> MilestonePrefabs::MakeManDefault() {
+  // The mascot standing still, painted here on the main thread; the looks
+  // without the animated mascot keep it.
   auto node = Node::Create("manDefault");
-  node->size = {150, 150};
-  AddImage(*node, EffectArt::Glow("Eff/ManDefault", 64, 64, Color::FromBytes(150, 110, 235, 160), 1.0f));
+  auto data = Assets::Get<SkeletonData>("man_sket");
+  auto material = Assets::Get<SkeletonMaterial>("man_mat");
+  if (!data || !material || !material->paint) return node;
+  auto atlas = Sprite::Create(material->name, material->width, material->height);
+  material->paint(*atlas);
+  auto& skeleton = node->AddComponent<SkeletonAnimation>(std::move(data));
+  skeleton.texture = std::move(atlas);
+  skeleton.Build();
   return node;
 }
 
