@@ -159,7 +159,7 @@ std::shared_ptr<Sprite> ProceduralArt::MakeSpecialBlock(int special, int length)
         return c;
       });
     case 3:  // gold: a framed ingot with a star in every cell
-      return Shaded("special/gold_" + std::to_string(length), w, h, [W](float x, float y) {
+      return Shaded("special/gold_" + std::to_string(length), w, h, [W, star = StarPoints(31.0f, 13.0f, 5)](float x, float y) {
         Color c = MetalPlate(x, y, W, kGoldTop, kGoldBottom, kGoldRim, 9.0f);
         if (c.a <= 0.0f) return c;
         // A diagonal shine across the upper left.
@@ -167,7 +167,7 @@ std::shared_ptr<Sprite> ProceduralArt::MakeSpecialBlock(int special, int length)
         if (shine < 10.0f) c = Lighten(c, 0.45f * (1.0f - shine / 10.0f));
         const float cell = std::floor(x / kCell);
         const float u = x - (cell + 0.5f) * kCell, v = kCell / 2 - y;
-        return Emboss(c, Star(u, v, 31.0f, 13.0f, 5), Color::FromBytes(255, 252, 228), kGoldRim, 3.0f);
+        return Emboss(c, Polygon(u, v, star), Color::FromBytes(255, 252, 228), kGoldRim, 3.0f);
       });
     default: {  // stone: grey cobbles with dark grout
       const int salt = length;

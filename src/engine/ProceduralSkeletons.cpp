@@ -51,9 +51,9 @@ struct Region {
 const std::vector<Region>& Regions() {
   static const std::vector<Region> regions{
       {"body", 0, 0, 200, 190,
-       [](float u, float v) {
+       [hexagon = StarPoints(92, 92, 6)](float u, float v) {
          // A soft gem: a rounded hexagon with a light face and a gloss.
-         const float d = Star(u, v - 4, 92, 92, 6) * 0.75f + RoundBox(u, v, 90, 86, 60) * 0.25f;
+         const float d = Polygon(u, v - 4, hexagon) * 0.75f + RoundBox(u, v, 90, 86, 60) * 0.25f;
          Color fill = Mix(Lighten(kBody, 0.25f), kBodyDark, std::clamp(0.5f - v / 180.0f, 0.0f, 1.0f));
          const float gloss = std::hypot((u + 36) / 34.0f, (v - 46) / 18.0f);
          if (gloss < 1.0f) fill = Lighten(fill, 0.55f * (1.0f - gloss));
@@ -88,7 +88,7 @@ const std::vector<Region>& Regions() {
       {"antenna", 450, 0, 20, 60,
        [](float u, float v) { return Outlined(Capsule(u, v, {0, 26}, {0, -26}, 4.0f), 2.5f, kBodyDark, kInk); }},
       {"star", 210, 110, 44, 44,
-       [](float u, float v) { return Outlined(Star(u, v, 20, 9, 5), 2.5f, kStarGold, kInk); }},
+       [star = StarPoints(20, 9, 5)](float u, float v) { return Outlined(Polygon(u, v, star), 2.5f, kStarGold, kInk); }},
       {"blush", 260, 110, 40, 24,
        [](float u, float v) { return WithAlpha(kBlush, 0.7f * Cover(std::hypot(u / 18.0f, v / 10.0f) * 10.0f - 10.0f)); }},
       {"tear", 310, 110, 20, 30,

@@ -11,10 +11,9 @@
 namespace gemglide::shading {
 
 namespace {
-
 constexpr float kPi = 3.14159265358979f;
+}  // namespace
 
-// Exact signed distance to a simple polygon (any shape, either winding).
 float Polygon(float x, float y, const std::vector<Vec2>& v) {
   float d = 1e9f;
   bool inside = false;
@@ -31,8 +30,6 @@ float Polygon(float x, float y, const std::vector<Vec2>& v) {
   }
   return inside ? -d : d;
 }
-
-}  // namespace
 
 float Cover(float d) { return std::clamp(0.5f - d, 0.0f, 1.0f); }
 
@@ -61,7 +58,7 @@ float Convex(float x, float y, const std::vector<Vec2>& points) {
   return d;
 }
 
-float Star(float x, float y, float outer, float inner, int points) {
+std::vector<Vec2> StarPoints(float outer, float inner, int points) {
   std::vector<Vec2> v;
   const int corners = inner < outer ? points * 2 : points;
   for (int i = 0; i < corners; ++i) {
@@ -69,7 +66,7 @@ float Star(float x, float y, float outer, float inner, int points) {
     const float a = kPi / 2 + 2 * kPi * i / corners;
     v.push_back({r * std::cos(a), r * std::sin(a)});
   }
-  return Polygon(x, y, v);
+  return v;
 }
 
 Color Mix(Color a, Color b, float t) {

@@ -29,9 +29,12 @@ float Capsule(float x, float y, Vec2 a, Vec2 b, float r);
 // A convex polygon given counter-clockwise: exact inside, a close bound
 // outside (enough for a soft edge).
 float Convex(float x, float y, const std::vector<Vec2>& points);
-// A regular polygon (or star when inner < outer) with `points` tips, the
-// first tip straight up.
-float Star(float x, float y, float outer, float inner, int points);
+// Any simple polygon (either winding), exact.
+float Polygon(float x, float y, const std::vector<Vec2>& points);
+// The corners of a regular polygon (or a star when inner < outer) with
+// `points` tips around the origin, the first tip straight up: made once,
+// then measured with Polygon for every pixel.
+std::vector<Vec2> StarPoints(float outer, float inner, int points);
 
 Color Mix(Color a, Color b, float t);
 Color WithAlpha(Color c, float a);

@@ -63,7 +63,19 @@ void SkeletonAnimation::Build() {
   }
 }
 
+Node* SkeletonAnimation::KeyedNode(const SkeletonClip& clip, std::size_t index, const std::string& name) {
+  auto& slots = _keyed.nodes[&clip];
+  if (slots.size() != clip.keys.size()) slots.assign(clip.keys.size(), {});
+  auto& slot = slots[index];
+  const auto node = slot.lock();
+  if (node && !node->IsDestroyed()) return node.get();
+  Node* found = GetNode().FindDeep(name);
+  slot = found ? found->weak_from_this() : std::weak_ptr<Node>{};
+  return found;
+}
+
 void SkeletonAnimation::Unbuild() {
+  _keyed.nodes.clear();
   if (!_built || !data) return;
   _built = false;
   for (const BoneSetup& bone : data->bones) {
@@ -133,8 +145,9 @@ void SkeletonAnimation::ApplyPose(const TrackEntry& entry) {
   if (!data) return;
   const auto clip = data->animations.find(entry.animation);
   if (clip == data->animations.end()) return;
+  std::size_t index = 0;
   for (const auto& [boneName, keys] : clip->second.keys) {
-    Node* bone = GetNode().FindDeep(boneName);
+    Node* bone = KeyedNode(clip->second, index++, boneName);
     if (!bone) continue;
     const BonePose pose = Interpolate(keys, entry.time);
     bone->position = pose.position;

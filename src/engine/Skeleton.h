@@ -127,10 +127,24 @@ class SkeletonAnimation : public ComponentOf<SkeletonAnimation> {
     unsigned generation = 0;  // changes whenever the current entry is replaced
   };
   void ApplyPose(const TrackEntry& entry);
+  // The node the clip's index-th keyed name stands for, found once and
+  // kept while it lasts.
+  Node* KeyedNode(const SkeletonClip& clip, std::size_t index, const std::string& name);
   void Begin(Track& track, TrackEntry entry);
 
   std::map<int, Track> _tracks;
   bool _built = false;
+  // A copy starts with an empty cache (its nodes are its own).
+  struct KeyedCache {
+    std::map<const SkeletonClip*, std::vector<std::weak_ptr<Node>>> nodes;
+    KeyedCache() = default;
+    KeyedCache(const KeyedCache&) {}
+    KeyedCache& operator=(const KeyedCache&) {
+      nodes.clear();
+      return *this;
+    }
+  };
+  KeyedCache _keyed;
 };
 
 }  // namespace gemglide

@@ -19,6 +19,7 @@
 #include "presentation/effects/EffectArt.h"
 #include "presentation/effects/PrefabParts.h"
 #include "presentation/effects/TopMask.h"
+#include "presentation/milestones/SkeletonGraphicExt.h"
 
 namespace gemglide {
 
@@ -361,10 +362,8 @@ std::shared_ptr<Node> MilestonePrefabs::MakeManDefault() {
   auto data = Assets::Get<SkeletonData>("man_sket");
   auto material = Assets::Get<SkeletonMaterial>("man_mat");
   if (!data || !material || !material->paint) return node;
-  auto atlas = Sprite::Create(material->name, material->width, material->height);
-  material->paint(*atlas);
   auto& skeleton = node->AddComponent<SkeletonAnimation>(std::move(data));
-  skeleton.texture = std::move(atlas);
+  skeleton.texture = SkeletonGraphicExt::AtlasFor(*material);
   skeleton.Build();
   return node;
 }

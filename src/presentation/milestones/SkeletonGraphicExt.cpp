@@ -1,6 +1,7 @@
 #include "presentation/milestones/SkeletonGraphicExt.h"
 
 #include <map>
+#include <mutex>
 
 #include "engine/Node.h"
 #include "engine/Skeleton.h"
@@ -12,6 +13,16 @@ namespace gemglide {
 namespace {
 
 bool gWaitForWorker = false;
+
+struct AtlasCache {
+  std::mutex lock;
+  std::map<std::string, std::weak_ptr<Sprite>> atlases;
+};
+
+AtlasCache& Atlases() {
+  static AtlasCache cache;
+  return cache;
+}
 
 // The skins a graphic can start with: a tint over every bone.
 Color SkinTint(const std::string& skin) {
@@ -66,6 +77,17 @@ void SkeletonGraphicExt::Join() {
 
 void SkeletonGraphicExt::SetWaitForWorker(bool wait) { gWaitForWorker = wait; }
 
+std::shared_ptr<Sprite> SkeletonGraphicExt::AtlasFor(const SkeletonMaterial& material) {
+  AtlasCache& cache = Atlases();
+  std::lock_guard guard(cache.lock);
+  auto& slot = cache.atlases[material.name];
+  if (auto atlas = slot.lock()) return atlas;
+  auto atlas = Sprite::Create(material.name, material.width, material.height);
+  material.paint(*atlas);
+  slot = atlas;
+  return atlas;
+}
+
 SkeletonAnimation* SkeletonGraphicExt::Skeleton() const { return GetNode().GetComponent<SkeletonAnimation>(); }
 
 void SkeletonGraphicExt::InitializeAsync(bool overwrite, std::function<void(bool ok)> done) {
@@ -91,8 +113,7 @@ void SkeletonGraphicExt::InitializeAsync(bool overwrite, std::function<void(bool
     const bool ok = data && !data->bones.empty() && material && material->paint && material->width > 0 && material->height > 0;
     if (ok) {
       built = Prepare(*data, flipX, flipY, skin);
-      atlas = Sprite::Create(material->name, material->width, material->height);
-      material->paint(*atlas);
+      atlas = AtlasFor(*material);
     }
     MainThreadTask::AddTask(
         [alive, weak, generation, ok, built = std::move(built), atlas = std::move(atlas), done = std::move(done)] {

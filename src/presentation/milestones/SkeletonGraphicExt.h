@@ -43,6 +43,9 @@ class SkeletonGraphicExt : public ComponentOf<SkeletonGraphicExt> {
   // done runs on the main thread once it is (at once when it already is).
   void InitializeAsync(bool overwrite, std::function<void(bool ok)> done);
   bool IsValid() const { return _valid; }
+  // The material's atlas, painted on the calling thread the first time and
+  // shared while anything shows it (any thread).
+  static std::shared_ptr<Sprite> AtlasFor(const SkeletonMaterial& material);
   SkeletonAnimation* Skeleton() const;
 
   void OnDestroy() override;
