@@ -384,13 +384,13 @@ std::shared_ptr<Node> SpecialPrefabs::MakeBronzeLine3() {
 
 std::shared_ptr<Node> SpecialPrefabs::MakeGoldClear3() {
   auto root = Node::Create("ClearSpecialEffGold");
-  // The halo ("fangdianEff", off until a strike switches it on) and the
-  // flickering aura are drawn by their rims only: a struck board holds
-  // dozens of them.
-  Node& halo = root->AddChild("fangdianEff");
-  halo.AddComponent<SlicedImage>(EffectArt::GlowFrame("Eff/GoldShockGlow", 96, 72, 22, 4, 8, Color::FromBytes(255, 220, 90, 220)),
-                                 GoldShockRim, 0.3f);
-  halo.SetActive(false);
+  // The glow ("fangdianEff", off until a strike switches it on: sparks at
+  // the corners) and the flickering aura, drawn by its rim only: a struck
+  // board holds dozens of them.
+  Node& glow = root->AddChild("fangdianEff");
+  const auto spark = EffectArt::Sparkle("Eff/GoldShockSpark", 48, Color::FromBytes(255, 236, 150));
+  for (int i = 0; i < 4; ++i) ImageChild(glow, "corner" + std::to_string(i), spark, {GoldShockSpark, GoldShockSpark});
+  glow.SetActive(false);
   Node& aura = root->AddChild("aura");
   aura.AddComponent<SlicedImage>(EffectArt::GlowFrame("Eff/GoldShock", 96, 72, 22, 5, 8, Color::FromBytes(255, 236, 140)),
                                  GoldShockRim, 0.3f);
@@ -419,8 +419,15 @@ std::shared_ptr<Node> SpecialPrefabs::MakeGoldClear3() {
 }
 
 void SpecialPrefabs::SizeGoldShock(Node& shock, Vec2 block) {
-  if (Node* aura = shock.Find("aura")) aura->size = block + Vec2{GoldShockAuraMargin, GoldShockAuraMargin};
-  if (Node* halo = shock.Find("fangdianEff")) halo->size = block + Vec2{GoldShockHaloMargin, GoldShockHaloMargin};
+  const Vec2 around = block + Vec2{GoldShockAuraMargin, GoldShockAuraMargin};
+  if (Node* aura = shock.Find("aura")) aura->size = around;
+  if (Node* glow = shock.Find("fangdianEff")) {
+    for (int i = 0; i < 4; ++i) {
+      if (Node* corner = glow->Find("corner" + std::to_string(i))) {
+        corner->position = {(i % 2 == 0 ? -0.5f : 0.5f) * around.x, (i < 2 ? 0.5f : -0.5f) * around.y};
+      }
+    }
+  }
 }
 
 std::shared_ptr<Node> SpecialPrefabs::MakeGoldLine3() {

@@ -80,9 +80,9 @@ class SpecialPrefabs {
   static std::shared_ptr<Node> MakeGoldClear3();
   // Fits a gold shock's aura and halo around a block of that size.
   static void SizeGoldShock(Node& shock, Vec2 block);
-  static constexpr float GoldShockRim = 14.0f;
-  static constexpr float GoldShockAuraMargin = 12.0f;
-  static constexpr float GoldShockHaloMargin = 26.0f;
+  static constexpr float GoldShockRim = 11.0f;
+  static constexpr float GoldShockAuraMargin = 10.0f;
+  static constexpr float GoldShockSpark = 34.0f;
   static std::shared_ptr<Node> MakeGoldLine3();
   // The spark that flies from a gold block to the ready row.
   static std::shared_ptr<Node> MakeGoldFollower();
