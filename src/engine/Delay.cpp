@@ -20,7 +20,7 @@ std::vector<std::shared_ptr<DelayedCall>>& Pending() {
 
 }  // namespace
 
-std::shared_ptr<DelayedCall> Delay::Run(std::function<void()> action, float delaySeconds, Node* owner) {
+std::shared_ptr<DelayedCall> Delay::Run(std::function<void()> action, double delaySeconds, Node* owner) {
   auto call = std::make_shared<DelayedCall>();
   call->_action = std::move(action);
   call->_remaining = delaySeconds;
@@ -32,7 +32,7 @@ std::shared_ptr<DelayedCall> Delay::Run(std::function<void()> action, float dela
   return call;
 }
 
-void Delay::Advance(float deltaTime) {
+void Delay::Advance(double deltaTime) {
   const auto calls = Pending();  // calls made while running start next frame
   for (const auto& call : calls) {
     if (!call->IsPending()) continue;

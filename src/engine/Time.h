@@ -3,7 +3,8 @@
 // Game time advances by each frame's duration, clamped to MaximumDeltaTime so
 // that one slow frame (a stall, a debugger break, the app coming back from the
 // background) never makes the game jump, and scaled by TimeScale. Unscaled
-// time advances by the real, unclamped duration. Static, like the rest of the
+// time advances by the real, unclamped duration. Every clock and delta is a
+// double: a float sum of frames stops growing after some days. Static, like the rest of the
 // game's process-wide state, with ResetState() for test fixtures.
 #pragma once
 
@@ -21,8 +22,8 @@ class Time {
   // Starts a new frame that lasted realSeconds.
   static void Advance(double realSeconds);
 
-  static float DeltaTime() { return _deltaTime; }
-  static float UnscaledDeltaTime() { return _unscaledDeltaTime; }
+  static double DeltaTime() { return _deltaTime; }
+  static double UnscaledDeltaTime() { return _unscaledDeltaTime; }
   static double GameTime() { return _time; }
   static double UnscaledTime() { return _unscaledTime; }
   static std::int64_t FrameCount() { return _frameCount; }
@@ -38,8 +39,8 @@ class Time {
  private:
   static inline double _time = 0.0;
   static inline double _unscaledTime = 0.0;
-  static inline float _deltaTime = 0.0f;
-  static inline float _unscaledDeltaTime = 0.0f;
+  static inline double _deltaTime = 0.0;
+  static inline double _unscaledDeltaTime = 0.0;
   static inline float _timeScale = 1.0f;
   static inline float _maximumDeltaTime = DefaultMaximumDeltaTime;
   static inline std::int64_t _frameCount = 0;

@@ -7,6 +7,9 @@
 namespace gemglide {
 
 namespace {
+// Longer numbers could overflow; no analytics file needs them.
+constexpr std::size_t kMaxDigits = 16;
+
 ShellSettings& CurrentState() {
   static ShellSettings settings;
   return settings;
@@ -31,7 +34,11 @@ ShellSettings ShellSettings::FromEnvironment(std::string& error) {
       std::size_t used = 0;
       const float t = std::stof(v, &used);
       if (used != std::string(v).size() || !std::isfinite(t) || t < 0.0f) throw std::invalid_argument(v);
-      s.loadTime = t;
+      if (t > MaxLoadTime) {
+        error = std::string("GEMGLIDE_LOAD_TIME: at most 60 seconds, not \"") + v + "\"";
+      } else {
+        s.loadTime = t;
+      }
     } catch (const std::exception&) {
       AddError(error, std::string("GEMGLIDE_LOAD_TIME: not a number of seconds: \"") + v + "\"");
     }
@@ -58,6 +65,19 @@ ShellSettings ShellSettings::FromEnvironment(std::string& error) {
   }
   if (const char* v = std::getenv("GEMGLIDE_PRIVACY_URL"); v && *v) s.privacySite = v;
   if (const char* v = std::getenv("GEMGLIDE_BROWSER"); v && *v) s.browser = v;
+  if (const char* v = std::getenv("GEMGLIDE_ANALYTICS_DIR"); v && *v) s.analyticsDir = v;
+  if (const char* v = std::getenv("GEMGLIDE_ANALYTICS_MAX_BYTES"); v && *v) {
+    const std::string text(v);
+    const bool digits = text.find_first_not_of("0123456789") == std::string::npos && text.size() < kMaxDigits;
+    const std::uintmax_t bytes = digits ? std::stoull(text) : 0;
+    if (bytes >= MinAnalyticsMaxBytes) {
+      s.analyticsMaxBytes = bytes;
+    } else {
+      if (!error.empty()) error += "\n";
+      error += "GEMGLIDE_ANALYTICS_MAX_BYTES: not a size of at least " + std::to_string(MinAnalyticsMaxBytes) +
+               " bytes: \"" + text + "\"";
+    }
+  }
   return s;
 }
 

@@ -21,17 +21,13 @@
 #include "Process.h"
 #include "ProgramFixture.h"
 #include "Screenshot.h"
-#include "StoredProfile.h"
+#include "StoredGame.h"
 
 namespace gemglide {
 namespace {
 
 using namespace gemglide::testing;
 using nlohmann::json;
-
-// Generous for a loaded two-core machine running the sanitizer build.
-constexpr double kRunSeconds = 90.0;
-constexpr double kToolSeconds = 30.0;
 
 std::optional<json> FirstTurn(const std::vector<json>& trace) {
   for (const json& line : trace) {
@@ -96,11 +92,9 @@ TEST_F(AcceptanceTest, ABoardStoredBySqliteComesBackExactlyAndItsFirstPassKeepsI
   EXPECT_EQ((*turn)["score"], 37);
   EXPECT_EQ((*turn)["slides"], 0);
   // Saved back at the end of that pass, in the very same text.
-  const auto stored = RunTool({"sqlite3", dir + "/data/profile.sqlite",
-                               "SELECT value FROM preferences WHERE key = 'BLOCKS_DATA'"},
-                              dir + "/sqlite-read.log");
+  const auto stored = StoredValue(dir, "BLOCKS_DATA");
   ASSERT_TRUE(stored) << ReadFile(dir + "/sqlite-read.log");
-  EXPECT_EQ(*stored, board + "\n");
+  EXPECT_EQ(*stored, board);
 }
 
 TEST_F(AcceptanceTest, AStoredBoardThatIsNotSettledIsResolvedByItsFirstPass) {
@@ -292,11 +286,8 @@ TEST_F(AcceptanceTest, AMouseDragInTheWindowMovesTheBlockAndStartsATurn) {
   ASSERT_TRUE(moved);
   EXPECT_GT((*moved)["score"].get<int>(), 0);
 
-  // Escape ends the game, which writes its last frame.
-  const auto escaped = RunTool({"xdotool", "search", "--sync", "--name", "Gem Glide", "windowfocus", "--sync", "%1",
-                                "key", "Escape"},
-                               dir + "/escape.log", {{"DISPLAY", x.display}});
-  EXPECT_TRUE(escaped) << ReadFile(dir + "/escape.log");
+  // Asked to end by the system, the game writes its last frame.
+  kill(game.pid, SIGTERM);
   EXPECT_EQ(WaitExit(game, kToolSeconds), 0) << ReadFile(game.outPath);
   const auto colors = Analyse(shot);
   ASSERT_TRUE(colors) << ReadFile(game.outPath);

@@ -1,7 +1,8 @@
 // The looks as a player meets them in the real program, headless: a stored
 // board whose special and frozen blocks each show art of their own, and a
 // scripted game that crosses a level and beats the best score, with the
-// banner in the trace at its moment and on screen.
+// banner, the frame's flash and the level's sky in the trace at their
+// moments and the banner on screen.
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -15,7 +16,7 @@
 
 #include "Process.h"
 #include "ProgramFixture.h"
-#include "StoredProfile.h"
+#include "StoredGame.h"
 
 namespace gemglide {
 namespace {
@@ -23,7 +24,6 @@ namespace {
 using namespace gemglide::testing;
 using nlohmann::json;
 
-constexpr double kRunSeconds = 120.0;
 constexpr int kWidth = 540, kHeight = 960;
 // The richest look's cells (116 units) on the 1080 x 1920 canvas, shown at half size.
 constexpr float kCell = 116.0f, kLeft = -464.0f, kBottom = -580.0f, kScale = 0.5f;
@@ -66,15 +66,16 @@ double CellDifference(const Pixels& p, int posA, int posB) {
 }
 
 TEST_F(LooksTest, StoredSpecialAndFrozenBlocksEachShowTheirOwnArt) {
-  // Yellow blocks everywhere: a plain one, then bronze, gold and a frozen
-  // one of the same colour; blue ones plain and frozen. Three rows (what a
-  // new score is topped up to) with gaps, so the first pass changes nothing.
-  const std::string board = BoardText({{0, 2, 5}, {3, 2, 5, 2}, {6, 2, 5, 3}, {8, 2, 5, 0, 2}, {11, 2, 1}, {14, 2, 1, 0, 2},
-                                       {16, 2, 2}, {19, 1, 3}});
+  // Yellow blocks everywhere: a plain one, then bronze, gold, rainbow, stone
+  // and a frozen one of the same colour; blue ones plain and frozen. Three
+  // rows (what a new score is topped up to) with gaps, so the first pass
+  // changes nothing. Rainbow blocks and stones are switched on for the run.
+  const std::string board = BoardText({{0, 2, 5}, {3, 2, 5, 2}, {6, 2, 5, 3}, {8, 2, 5, 0, 2}, {11, 2, 5, 1},
+                                       {14, 2, 1, 0, 2}, {16, 2, 5, 4}, {19, 2, 1}});
   ASSERT_TRUE(WriteProfile(dir, board, 37));
   const std::string shot = dir + "/board.png";
-  Child game = Spawn({GEMGLIDE_PROGRAM, "--headless", "--seed", "3", "--frames", "180", "--screenshot", shot, "--data-dir",
-                      dir + "/data"},
+  Child game = Spawn({GEMGLIDE_PROGRAM, "--headless", "--seed", "3", "--frames", "180", "--screenshot", shot, "--tunable",
+                      "SpecialRainbowSwitch=true", "--tunable", "StoneSwitch=true", "--data-dir", dir + "/data"},
                      {}, dir + "/game.log");
   ASSERT_EQ(WaitExit(game, kRunSeconds), 0) << ReadFile(game.outPath);
   Pixels p(shot);
@@ -86,7 +87,8 @@ TEST_F(LooksTest, StoredSpecialAndFrozenBlocksEachShowTheirOwnArt) {
     const char* what;
     int pos, plain;
   };
-  for (const Pair& c : {Pair{"bronze", 3, 0}, Pair{"gold", 6, 0}, Pair{"frozen yellow", 8, 0}, Pair{"frozen blue", 14, 11}}) {
+  for (const Pair& c : {Pair{"bronze", 3, 0}, Pair{"gold", 6, 0}, Pair{"rainbow", 11, 0}, Pair{"stone", 16, 0},
+                        Pair{"frozen yellow", 8, 0}, Pair{"frozen blue", 14, 19}}) {
     EXPECT_GT(CellDifference(p, c.pos, c.plain), 15.0) << c.what << " looks like a plain block (" << shot << ")";
   }
   // And the plain blocks of one colour look alike (the measure is fair).
@@ -99,17 +101,21 @@ TEST_F(LooksTest, AGameThatCrossesALevelAndBeatsTheBestShowsBothAtTheirMoments) 
   std::filesystem::create_directories(dir + "/data2");
   std::filesystem::copy_file(dir + "/data/profile.sqlite", dir + "/data2/profile.sqlite");
   const std::string trace = dir + "/trace.jsonl";
-  const std::vector<std::string> run{GEMGLIDE_PROGRAM, "--headless", "--seed", "7", "--autoplay", "--games", "1"};
+  const std::vector<std::string> run{GEMGLIDE_PROGRAM, "--headless", "--seed", "7", "--autoplay", "--games", "1",
+                                     "--tunable", "LevelUpOtherEffSwitch=true"};
   std::vector<std::string> traced = run;
   for (const std::string& a : {std::string("--trace"), trace, std::string("--data-dir"), dir + "/data"}) traced.push_back(a);
   Child game = Spawn(traced, {}, dir + "/game.log");
   ASSERT_EQ(WaitExit(game, kRunSeconds), 0) << ReadFile(game.outPath);
   const std::vector<json> lines = ReadTrace(trace);
-  double levelUp = -1.0, newBest = -1.0;
+  double levelUp = -1.0, newBest = -1.0, flash = -1.0, sky = -1.0, firstSky = -1.0;
   int newBests = 0;
   for (const json& line : lines) {
     if (!IsKind(line, "effect")) continue;
     if (line["op"] == "ShowLevelUpEff" && line["args"] == "2" && levelUp < 0) levelUp = line["t"];
+    if (line["op"] == "ShowBoardFrameEff" && flash < 0) flash = line["t"];
+    if (line["op"] == "UpdateEffByLevel" && line["args"] == "0" && firstSky < 0) firstSky = line["t"];
+    if (line["op"] == "UpdateEffByLevel" && line["args"] == "1" && sky < 0) sky = line["t"];
     if (line["op"] == "ShowManEffByName" && line["args"] == "newbest") {
       newBest = line["t"];
       ++newBests;
@@ -118,6 +124,12 @@ TEST_F(LooksTest, AGameThatCrossesALevelAndBeatsTheBestShowsBothAtTheirMoments) 
   }
   ASSERT_GE(levelUp, 0.0) << "the game never reached level 2";
   EXPECT_EQ(newBests, 1);
+  // With the other level effects on: the frame flashes and the sky of level
+  // 2 comes with the banner; the game started with the first level's sky.
+  EXPECT_EQ(flash, levelUp);
+  EXPECT_EQ(sky, levelUp);
+  EXPECT_GE(firstSky, 0.0);
+  EXPECT_LT(firstSky, levelUp);
   // The banner comes 0.1 s after the turn that raised the level settles,
   // which ends at once or after the blocks it froze have frozen.
   double raised = -1.0;

@@ -253,7 +253,8 @@ TEST_F(TurnTest, WithALoadedAdvertTheSecondChanceIsOfferedAndClearsTheBand) {
   Board(std::vector<std::string>(10, "a......."));
   Constant::SecondChanceEnabled = true;
   GamePlayDialog::SetRewardAdQuery([] { return true; });
-  GamePlayDialog::SetRewardAdPlayer([](std::function<void(std::optional<bool>)> done) { done(true); });
+  std::vector<RewardVideoPlayType> played;
+  GamePlayDialog::SetRewardAdPlayer([&played](RewardVideoPlayType type) { played.push_back(type); });
   screen->MoveEnd(std::nullopt, "", false, true);
   EXPECT_TRUE(Constant::GameStatusData->videoReady);
   Frames(1);  // the offer's template arrives
@@ -261,6 +262,10 @@ TEST_F(TurnTest, WithALoadedAdvertTheSecondChanceIsOfferedAndClearsTheBand) {
   ASSERT_NE(offer, nullptr);
   offer->RunUpdate(0.0f);
   offer->GetComponent<SecondChanceDialog>()->OnBtnClk("playOn");
+  EXPECT_EQ(played, std::vector<RewardVideoPlayType>{RewardVideoPlayType::SecondChance});
+  EXPECT_EQ(ManagerDialog::IsExistDialog("SecondChanceDialog"), nullptr);
+  // The advert layer answers later with a call into the screen.
+  screen->SecondChanceResult(true);
   EXPECT_TRUE(Player::IsSecondChanceUsed());
   // Rows 3 to 6 go; the four blocks above fall, and play goes on.
   ASSERT_GE(FramesUntilInput(), 0);
@@ -321,25 +326,6 @@ TEST_F(TurnTest, AClearedGoldBlockReplaysThePassWithItsColourClear) {
   // Row 0 scored once, in the replay: 6 plain cells and the gold pair twice,
   // then the three red singles.
   EXPECT_EQ(Player::GetCurScore(), 6 + 2 * 2 + 3);
-}
-
-TEST_F(TurnTest, AGoldOfferWithoutItsDialogReplaysTheClearAsDeclined) {
-  Constant::SpecialGoldSwitch = true;
-  Constant::SpecialGoldAdClear = true;  // the offer, whose dialog is not there to ask
-  GoldRowBoard();
-  screen->MoveEnd(std::nullopt, "", false, true);
-  bool open = false;
-  for (int i = 0; i < 60 * 10 && !open; ++i) {
-    Frames(1);
-    Assets::Pump();
-    open = Player::UserCanMove();
-  }
-  ASSERT_TRUE(open);  // the board is not left locked
-  EXPECT_EQ(Constant::GameStatusData->SpecialGoldShake, 0);
-  EXPECT_EQ(Blocks::GetBlockDataByIndex(0) ? (*Blocks::GetBlockDataByIndex(0))[BlockKey::Special] : -1, 0);
-  // The row scored once, the gold block as an ordinary one.
-  EXPECT_EQ(Player::GetCurScore(), 8);
-  EXPECT_EQ(test::MapPicture(1), (std::vector<std::string>{"#.#.#.##"}));
 }
 
 TEST_F(TurnTest, AMoveWithoutItsItemRebuildsTheItems) {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/Component.h"
-#include "gameplay/dialogs/PressableDialog.h"
+#include "presentation/dialogs/PressableDialog.h"
 
 namespace gemglide {
 

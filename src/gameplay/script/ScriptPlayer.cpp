@@ -11,8 +11,12 @@
 #include "gameplay/GamePlayDialog.h"
 #include "gameplay/dialogs/GameOverDialog.h"
 #include "gameplay/dialogs/GameOverDialogA.h"
-#include "gameplay/dialogs/PressableDialog.h"
+#include "gameplay/dialogs/RateDialog.h"
 #include "gameplay/dialogs/SecondChanceDialog.h"
+#include "gameplay/dialogs/SettingsDialog.h"
+#include "gameplay/dialogs/SpecialGoldDialog.h"
+#include "presentation/dialogs/PressableDialog.h"
+#include "presentation/menu/MenuGroup.h"
 #include "input/PlatformTouches.h"
 #include "presentation/BlockItem.h"
 #include "presentation/dialogs/ManagerDialog.h"
@@ -27,8 +31,13 @@ namespace {
 constexpr int kDragMoveFrames = 6;
 constexpr int kMouseButton = 0;
 constexpr int kMaxRefusedMoves = 50;
+// "wait-ad" gives up after this much game time without a closable advert.
+constexpr float kAdWaitLimit = 600.0f;
+constexpr const char* kAdClose = "close";
 
-const char* const kDialogs[] = {GameOverDialog::kName, SecondChanceDialog::kName};
+// The dialogs a script presses, the topmost first.
+const char* const kDialogs[] = {RateDialog::kName, SettingsDialog::kName, SpecialGoldDialog::kName,
+                                GameOverDialog::kName, SecondChanceDialog::kName};
 
 std::vector<std::string>& WaitingDialogs() {
   static std::vector<std::string> names;
@@ -59,6 +68,13 @@ PressableDialog* OpenDialog() {
   return nullptr;
 }
 
+// With no dialog open, a press goes to the top bar's menu.
+PressableDialog* PressTarget(GamePlayDialog* screen) {
+  if (PressableDialog* dialog = OpenDialog()) return dialog;
+  Node* menu = screen ? screen->menuGroup : nullptr;
+  return menu ? menu->GetComponent<MenuGroup>() : nullptr;
+}
+
 Vector2 ToScreen(Vec2 canvas) {
   const Vec2 screen = Scene::CurrentViewport().CanvasToScreen(canvas);
   return {screen.x, screen.y};
@@ -82,8 +98,11 @@ bool ScriptPlayer::GameOverShowing() const {
 }
 
 bool ScriptPlayer::WaitingForInput() const {
+  if (AdvertShowing()) return true;  // its close button waits for a press
   if (WaitingDialogOpen()) return true;
-  if (ManagerDialog::IsExistDialog(SecondChanceDialog::kName)) return true;
+  for (const char* name : {SecondChanceDialog::kName, SpecialGoldDialog::kName, RateDialog::kName, SettingsDialog::kName}) {
+    if (ManagerDialog::IsExistDialog(name)) return true;
+  }
   if (GameOverShowing()) return true;
   return Player::UserCanMove() && !Player::IsBlockMoving() && !ManagerDialog::IsExistDialog(GameOverDialog::kName);
 }
@@ -94,16 +113,45 @@ void ScriptPlayer::Update(float deltaTime) {
     StepDrag();
     return;
   }
-  if (_waitLeft > 0.0f) {
+  if (_waitLeft > 0.0) {
     _waitLeft -= deltaTime;
+    return;
+  }
+  if (_adWait) {
+    StepAdWait(deltaTime);
     return;
   }
   if (!WaitingForInput()) return;
   Next();
 }
 
+void ScriptPlayer::StepAdWait(float deltaTime) {
+  AdWait& wait = *_adWait;
+  if (!_options.advert) {
+    Finish(false, wait.where + ": there are no adverts in this run");
+    return;
+  }
+  if (AdvertShowing()) {
+    if (_options.advert->Rewardable()) {
+      _adWait.reset();
+      return;
+    }
+    wait.seen = true;
+  } else if (wait.seen) {
+    Finish(false, wait.where + ": the advert closed before it gave its reward");
+    return;
+  }
+  wait.left -= deltaTime;
+  if (wait.left <= 0.0f) {
+    Finish(false, wait.where + ": no advert could be closed with its reward within " +
+                      std::to_string(static_cast<int>(kAdWaitLimit)) + " s");
+  }
+}
+
 void ScriptPlayer::Next() {
-  if (const std::string* waiting = WaitingDialogOpen()) {
+  // An advert covers even the dialogs that wait for a press.
+  const std::string* waiting = AdvertShowing() ? nullptr : WaitingDialogOpen();
+  if (waiting) {
     if (_next < _script.commands.size()) {
       const MoveCommand& command = _script.commands[_next++];
       if (command.kind == MoveCommand::Kind::Drag) {
@@ -138,8 +186,22 @@ void ScriptPlayer::Next() {
     Finish(true, "");
     return;
   }
-  if (ManagerDialog::IsExistDialog(SecondChanceDialog::kName)) {
+  // Autoplay takes every offer, closes each advert once it has paid,
+  // declines the rating prompt and leaves the settings.
+  if (AdvertShowing()) {
+    if (_options.advert->Rewardable()) _options.advert->PressClose();
+    return;
+  }
+  if (ManagerDialog::IsExistDialog(RateDialog::kName)) {
     OpenDialog()->Press("noThx");
+    return;
+  }
+  if (ManagerDialog::IsExistDialog(SecondChanceDialog::kName) || ManagerDialog::IsExistDialog(SpecialGoldDialog::kName)) {
+    OpenDialog()->Press("playOn");
+    return;
+  }
+  if (ManagerDialog::IsExistDialog(SettingsDialog::kName)) {
+    OpenDialog()->Press("close");
     return;
   }
   // A run whose moves are all refused would never end: give up instead.
@@ -159,12 +221,28 @@ void ScriptPlayer::Perform(const MoveCommand& command) {
     case MoveCommand::Kind::Wait:
       _waitLeft = command.seconds;
       break;
+    case MoveCommand::Kind::WaitAd:
+      _adWait = AdWait{where, kAdWaitLimit, false};
+      break;
     case MoveCommand::Kind::Press: {
-      PressableDialog* dialog = OpenDialog();
+      // The advert covers every dialog: its close button takes the press.
+      if (AdvertShowing()) {
+        if (command.name != kAdClose) {
+          Finish(false, where + ": an advert covers the screen; only \"close\" can be pressed");
+        } else if (!_options.advert->PressClose()) {
+          Finish(false, where + ": the advert's close button is not active yet");
+        }
+        break;
+      }
+      PressableDialog* dialog = PressTarget(_screen);
       if (!dialog || !dialog->Press(command.name)) Finish(false, where + ": no button \"" + command.name + "\" to press");
       break;
     }
     case MoveCommand::Kind::Drag: {
+      if (AdvertShowing()) {
+        Finish(false, where + ": an advert covers the board");
+        break;
+      }
       std::string why;
       if (!StartDrag(command.pos, command.delta, why)) Finish(false, where + ": " + why);
       break;

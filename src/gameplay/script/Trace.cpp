@@ -7,6 +7,7 @@
 #include "gameplay/GamePlayDialog.h"
 #include "presentation/audio/ManagerAudio.h"
 #include "presentation/dialogs/ManagerDialog.h"
+#include "presentation/dialogs/Toast.h"
 #include "presentation/effects/EffectController.h"
 #include "profile/ManagerLocalData.h"
 #include "profile/Player.h"
@@ -67,7 +68,12 @@ void Trace::Attach(GamePlayDialog& screen) {
   Statistics::SetSink([this](const std::string& operation, const std::string& name, const nlohmann::json& params) {
     Write("event", {{"name", name}, {"op", operation}, {"params", params}});
   });
-  ManagerLocalData::SetFlushListener([this](bool ok) { Write("flush", {{"ok", ok}}); });
+  ManagerLocalData::SetFlushListener([this](bool ok) {
+    nlohmann::json fields = {{"ok", ok}};
+    if (!ok) fields["problem"] = SaveProblemText(ManagerLocalData::LastSaveProblem());
+    Write("flush", fields);
+  });
+  Toast::SetListener([this](const std::string& text) { Write("toast", {{"text", text}}); });
   screen.onTurnEnd = [this] { Write("turn", TurnFields()); };
   screen.onGameOverShown = [this] {
     Write("gameover", {{"score", Player::GetCurScore()},
@@ -85,6 +91,7 @@ void Trace::Detach() {
   ManagerDialog::SetEventSink(nullptr);
   Statistics::SetSink(nullptr);
   ManagerLocalData::SetFlushListener(nullptr);
+  Toast::SetListener(nullptr);
 }
 
 }  // namespace gemglide

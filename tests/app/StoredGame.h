@@ -1,6 +1,6 @@
-// What the tests of the real program write and read around it: a profile
-// written as another tool would write it (the sqlite3 command line), boards
-// in the stored form, and the trace the program writes as it plays.
+// What the end-to-end tests share: reading a trace that may still be being
+// written, running a tool to its end, and writing a stored game (a board in
+// the stored form, with the guided game over) as another tool would.
 #pragma once
 
 #include <array>
@@ -17,6 +17,11 @@
 #include "Process.h"
 
 namespace gemglide::testing {
+
+// Generous for a loaded two-core machine running the sanitizer build.
+constexpr double kRunSeconds = 90.0;
+constexpr double kToolSeconds = 30.0;
+constexpr int kCells = 80, kColumns = 8;
 
 // The complete lines of a trace that may still be being written.
 inline std::vector<nlohmann::json> ReadTrace(const std::string& path) {
@@ -35,15 +40,13 @@ inline bool IsKind(const nlohmann::json& line, const char* kind) { return line.v
 // Runs a tool to its end; its output (standard output and error) or nullopt
 // when it failed or did not end in time.
 inline std::optional<std::string> RunTool(const std::vector<std::string>& argv, const std::string& outPath,
-                                          const std::map<std::string, std::string>& env = {}, double seconds = 30.0) {
+                                          const std::map<std::string, std::string>& env = {}) {
   Child tool = Spawn(argv, env, outPath);
-  if (WaitExit(tool, seconds) != 0) return std::nullopt;
+  if (WaitExit(tool, kToolSeconds) != 0) return std::nullopt;
   return ReadFile(outPath);
 }
 
-constexpr int kCells = 80, kColumns = 8;
-
-// One block of a stored board: its head cell, length and colour, and its
+// One block of a stored board: head cell, length and colour, and its
 // special kind and ice (2 = frozen).
 struct StoredBlock {
   int head, length, colour, special = 0, ice = 0;
@@ -60,7 +63,7 @@ inline std::string BoardText(std::initializer_list<StoredBlock> blocks) {
 
 // Writes a profile as another tool would: the table as documented, the
 // guided game over (so the stored board is the one resumed), a score, the
-// board, and whatever rows `more` inserts.
+// board (none when empty: a new game) and whatever rows `more` inserts.
 inline ::testing::AssertionResult WriteProfile(const std::string& dir, const std::string& board, int score,
                                                const std::string& more = "") {
   const std::string sql =
@@ -73,6 +76,14 @@ inline ::testing::AssertionResult WriteProfile(const std::string& dir, const std
       (board.empty() ? std::string() : "INSERT INTO preferences VALUES ('BLOCKS_DATA', 'string', '" + board + "');") + more;
   if (RunTool({"sqlite3", dir + "/data/profile.sqlite", sql}, dir + "/sqlite-write.log")) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << ReadFile(dir + "/sqlite-write.log");
+}
+
+// The stored value of key, as sqlite3 prints it (without the newline).
+inline std::optional<std::string> StoredValue(const std::string& dir, const std::string& key) {
+  auto value = RunTool({"sqlite3", dir + "/data/profile.sqlite", "SELECT value FROM preferences WHERE key = '" + key + "'"},
+                       dir + "/sqlite-read.log");
+  if (value && !value->empty() && value->back() == '\n') value->pop_back();
+  return value;
 }
 
 }  // namespace gemglide::testing
