@@ -11,6 +11,7 @@
 #include "presentation/effects/TopMask.h"
 #include "presentation/milestones/BgGroupEff.h"
 #include "presentation/milestones/DecorativeMotion.h"
+#include "presentation/milestones/GameOverArt.h"
 #include "presentation/milestones/GameOverDogGroup.h"
 #include "presentation/milestones/Man.h"
 #include "presentation/milestones/MeteorGroup.h"
@@ -311,6 +312,9 @@ TEST_F(MilestonesTest, TheDecorativeLoopsRestTogetherAndCarryOnWithoutAJump) {
   std::shared_ptr<Node> maskNode = MilestonePrefabs::MakeTopMask();
   sky.AddChild(maskNode);
   auto* mask = maskNode->GetComponent<TopMask>();
+  std::shared_ptr<Node> rays = GameOverArt::MakeHG2();  // a decorative skeleton loop
+  sky.AddChild(rays);
+  rays->GetComponent<SkeletonAnimation>()->SetAnimation(0, "animation3", true);
   Frames(1);
   mask->StartShow();
   ASSERT_FALSE(meteors.Flights().empty());
@@ -328,7 +332,10 @@ TEST_F(MilestonesTest, TheDecorativeLoopsRestTogetherAndCarryOnWithoutAJump) {
   DecorativeMotion::SetPaused(true);
   const float angle = moon.rotation;
   const Vec2 starAt = star.position, meteorAt = meteors.Flights().front().node->position;
+  Frames(1);  // the skeleton hears of the pause in its update
+  const float raysAngle = rays->Find("rays")->rotation;
   Seconds(30.0f);  // a sweep would have come at 20 s
+  EXPECT_EQ(rays->Find("rays")->rotation, raysAngle);
   EXPECT_EQ(moon.rotation, angle);
   EXPECT_EQ(star.position, starAt);
   EXPECT_EQ(meteors.Flights().front().node->position, meteorAt);

@@ -21,6 +21,7 @@
 #include "presentation/effects/PrefabParts.h"
 #include "presentation/effects/SlicedImage.h"
 #include "presentation/effects/SpecialEffGoldCountDown.h"
+#include "presentation/milestones/DecorativeMotion.h"
 
 namespace gemglide {
 
@@ -133,6 +134,7 @@ std::shared_ptr<Node> SpecialPrefabs::MakeRainbowMarker() {
   auto root = Node::Create("SpecialEff");
   AddImage(*root, nullptr);
   root->AddComponent<SkeletonAnimation>();
+  root->AddComponent<DecorativeSkeleton>();
   return root;
 }
 
@@ -142,6 +144,7 @@ std::shared_ptr<Node> SpecialPrefabs::MakeBronzeMarker(bool rich) {
   if (!rich) return root;
   Node& skeleton = root->AddChild("skeleton");
   skeleton.AddComponent<SkeletonAnimation>();
+  skeleton.AddComponent<DecorativeSkeleton>();
   Node& mask = ImageChild(*root, "mask", EffectArt::Glow("Eff/BronzeSheen", 256, 32, Color{1, 1, 1, 0.3f}, 1.2f),
                           {MarkerDesignWidth, 26});
   mask.position = {0, kCell * 0.3f};
@@ -177,6 +180,7 @@ std::shared_ptr<Node> SpecialPrefabs::MakeGoldMarker(bool rich) {
                Key(2.6f, at, 0.3f, 0, 90)};
   }
   root->AddComponent<SkeletonAnimation>(skel::Builder("goldMarker").Anim(GoldMarkerAnim, skel::Clip(2.6f, std::move(k))).Build());
+  root->AddComponent<DecorativeSkeleton>();
   return root;
 }
 

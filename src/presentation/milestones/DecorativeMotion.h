@@ -6,9 +6,13 @@
 // Step(deltaTime), so pausing holds every loop where it stands and resuming
 // carries on from there without a jump. Whatever decides that motion should
 // rest (no input for a while, a "reduce motion" setting) only calls
-// SetPaused. Effects that answer the player (clears, banners, the mascot's
-// reactions) are not decorative and keep their own timing.
+// SetPaused. Effects that answer the player (clears, banners) are not
+// decorative and keep their own timing. Skeletons that loop for looks only
+// (the markers' shimmer, the game-over board's mascot and decorations) rest
+// through a DecorativeSkeleton beside them.
 #pragma once
+
+#include "engine/Component.h"
 
 namespace gemglide {
 
@@ -22,6 +26,12 @@ class DecorativeMotion {
 
  private:
   static inline bool _paused = false;
+};
+
+// Holds the skeleton on its node while decorative motion rests.
+class DecorativeSkeleton : public ComponentOf<DecorativeSkeleton> {
+ public:
+  void Update(float deltaTime) override;
 };
 
 }  // namespace gemglide

@@ -11,6 +11,7 @@
 #include "engine/SkeletonBuild.h"
 #include "presentation/effects/EffectArt.h"
 #include "presentation/effects/PrefabParts.h"
+#include "presentation/milestones/DecorativeMotion.h"
 
 namespace gemglide {
 
@@ -45,6 +46,7 @@ std::shared_ptr<Node> GameOverArt::MakeHG1() {
   b.Anim("animation6", skel::Clip(0.7f, std::move(burst)));
   b.Anim("animation4", skel::Clip(2.4f, std::move(sway)));
   root->AddComponent<SkeletonAnimation>(b.Build());
+  root->AddComponent<DecorativeSkeleton>();
   return root;
 }
 
@@ -58,6 +60,7 @@ std::shared_ptr<Node> GameOverArt::MakeHG2() {
   b.Anim("animation3", skel::Clip(4.0f, {{"rays", {Key(0, {}, 1.0f, 0.85f, 0), Key(2.0f, {}, 1.06f, 0.6f, 10), Key(4.0f, {}, 1.0f, 0.85f, 0)}},
                                          {"ring", {Key(0, {}, 1.0f, 0)}}}));
   root->AddComponent<SkeletonAnimation>(b.Build());
+  root->AddComponent<DecorativeSkeleton>();
   return root;
 }
 

@@ -50,6 +50,7 @@ void Man::ShowXingFen() {
 }
 
 void Man::Update(float) {
+  // The idle cycle rests with the other decorative loops.
   if (SkeletonAnimation* skeleton = Skeleton()) skeleton->timeScale = DecorativeMotion::IsPaused() ? 0.0f : 1.0f;
 }
 
