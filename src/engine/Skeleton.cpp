@@ -4,6 +4,7 @@
 #include <set>
 
 #include "data/Log.h"
+#include "engine/DecorativeMotion.h"
 #include "engine/Image.h"
 #include "engine/Node.h"
 
@@ -64,18 +65,21 @@ void SkeletonAnimation::Build() {
 }
 
 Node* SkeletonAnimation::KeyedNode(const SkeletonClip& clip, std::size_t index, const std::string& name) {
-  auto& slots = _keyed.nodes[&clip];
+  if (_keyed.lastClip != &clip) {
+    _keyed.last = &_keyed.nodes[&clip];
+    _keyed.lastClip = &clip;
+  }
+  auto& slots = *_keyed.last;
   if (slots.size() != clip.keys.size()) slots.assign(clip.keys.size(), {});
   auto& slot = slots[index];
-  const auto node = slot.lock();
-  if (node && !node->IsDestroyed()) return node.get();
+  if (slot.node && !slot.alive.expired() && !slot.node->IsDestroyed()) return slot.node;
   Node* found = GetNode().FindDeep(name);
-  slot = found ? found->weak_from_this() : std::weak_ptr<Node>{};
+  slot = {found, found ? found->weak_from_this() : std::weak_ptr<Node>{}};
   return found;
 }
 
 void SkeletonAnimation::Unbuild() {
-  _keyed.nodes.clear();
+  _keyed.Clear();
   if (!_built || !data) return;
   _built = false;
   for (const BoneSetup& bone : data->bones) {
@@ -163,6 +167,7 @@ void SkeletonAnimation::ApplyPose(const TrackEntry& entry) {
 
 void SkeletonAnimation::Animate(float deltaTime, float unscaledDeltaTime) {
   if (!data) return;
+  if (decorative && DecorativeMotion::IsPaused()) return;
   const float dt = (unscaledTime ? unscaledDeltaTime : deltaTime) * timeScale;
   for (auto& [index, track] : _tracks) {
     if (!track.current) continue;

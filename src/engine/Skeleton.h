@@ -93,6 +93,9 @@ class SkeletonAnimation : public ComponentOf<SkeletonAnimation> {
   bool unscaledTime = false;
   // Multiplies the time the animations advance by (0 holds them where they are).
   float timeScale = 1.0f;
+  // A loop for looks only: it holds while decorative motion rests
+  // (DecorativeMotion).
+  bool decorative = false;
   // Called when an animation finishes a loop (every loop of a looping one),
   // with the entry that completed.
   std::function<void(const TrackEntry&)> onComplete;
@@ -136,12 +139,25 @@ class SkeletonAnimation : public ComponentOf<SkeletonAnimation> {
   bool _built = false;
   // A copy starts with an empty cache (its nodes are its own).
   struct KeyedCache {
-    std::map<const SkeletonClip*, std::vector<std::weak_ptr<Node>>> nodes;
+    // A node and the means to see that it still lives.
+    struct Slot {
+      Node* node = nullptr;
+      std::weak_ptr<Node> alive;
+    };
+    std::map<const SkeletonClip*, std::vector<Slot>> nodes;
+    // The clip looked up last (a skeleton mostly plays one clip at a time).
+    const SkeletonClip* lastClip = nullptr;
+    std::vector<Slot>* last = nullptr;
     KeyedCache() = default;
     KeyedCache(const KeyedCache&) {}
     KeyedCache& operator=(const KeyedCache&) {
-      nodes.clear();
+      Clear();
       return *this;
+    }
+    void Clear() {
+      nodes.clear();
+      lastClip = nullptr;
+      last = nullptr;
     }
   };
   KeyedCache _keyed;

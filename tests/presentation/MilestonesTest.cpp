@@ -10,7 +10,7 @@
 #include "engine/Skeleton.h"
 #include "presentation/effects/TopMask.h"
 #include "presentation/milestones/BgGroupEff.h"
-#include "presentation/milestones/DecorativeMotion.h"
+#include "engine/DecorativeMotion.h"
 #include "presentation/milestones/GameOverArt.h"
 #include "presentation/milestones/GameOverDogGroup.h"
 #include "presentation/milestones/Man.h"
@@ -332,7 +332,6 @@ TEST_F(MilestonesTest, TheDecorativeLoopsRestTogetherAndCarryOnWithoutAJump) {
   DecorativeMotion::SetPaused(true);
   const float angle = moon.rotation;
   const Vec2 starAt = star.position, meteorAt = meteors.Flights().front().node->position;
-  Frames(1);  // the skeleton hears of the pause in its update
   const float raysAngle = rays->Find("rays")->rotation;
   Seconds(30.0f);  // a sweep would have come at 20 s
   EXPECT_EQ(rays->Find("rays")->rotation, raysAngle);

@@ -14,7 +14,6 @@
 #include "presentation/audio/ManagerAudio.h"
 #include "presentation/dialogs/ManagerDialog.h"
 #include "presentation/effects/EffectArt.h"
-#include "presentation/milestones/DecorativeMotion.h"
 #include "presentation/milestones/GameOverArt.h"
 #include "presentation/milestones/SkeletonGraphicExt.h"
 #include "profile/ManagerLocalData.h"
@@ -88,8 +87,7 @@ std::shared_ptr<Node> GameOverDialog::MakeTemplate() {
   obj.position = {0, 520};
   Node& man = obj.AddChild("man");
   man.scale = {kManScale, kManScale};
-  man.AddComponent<SkeletonGraphicExt>();
-  man.AddComponent<DecorativeSkeleton>();
+  man.AddComponent<SkeletonGraphicExt>().decorative = true;
   Node& fx = dialog->AddChild("scoreFx");
   fx.AddComponent<SkeletonAnimation>(GameOverArt::BoardSkeleton());
 
@@ -121,8 +119,7 @@ std::shared_ptr<Node> GameOverDialog::MakeTemplate() {
 
   Node& again = AddDialogButton(*dialog, "btnAgain", kAgainAt, Color::FromBytes(60, 190, 90), "PLAY AGAIN");
   Node& glow = again.AddChild("btnFx");
-  glow.AddComponent<SkeletonAnimation>(GameOverArt::ButtonSkeleton());
-  glow.AddComponent<DecorativeSkeleton>();
+  glow.AddComponent<SkeletonAnimation>(GameOverArt::ButtonSkeleton()).decorative = true;
   glow.SetAsFirstSibling();
   return dialog;
 }

@@ -21,7 +21,6 @@
 #include "presentation/effects/PrefabParts.h"
 #include "presentation/effects/SlicedImage.h"
 #include "presentation/effects/SpecialEffGoldCountDown.h"
-#include "presentation/milestones/DecorativeMotion.h"
 
 namespace gemglide {
 
@@ -133,8 +132,7 @@ std::shared_ptr<const SkeletonData> SpecialPrefabs::BronzeGlint() {
 std::shared_ptr<Node> SpecialPrefabs::MakeRainbowMarker() {
   auto root = Node::Create("SpecialEff");
   AddImage(*root, nullptr);
-  root->AddComponent<SkeletonAnimation>();
-  root->AddComponent<DecorativeSkeleton>();
+  root->AddComponent<SkeletonAnimation>().decorative = true;
   return root;
 }
 
@@ -143,8 +141,7 @@ std::shared_ptr<Node> SpecialPrefabs::MakeBronzeMarker(bool rich) {
   AddImage(*root, nullptr);
   if (!rich) return root;
   Node& skeleton = root->AddChild("skeleton");
-  skeleton.AddComponent<SkeletonAnimation>();
-  skeleton.AddComponent<DecorativeSkeleton>();
+  skeleton.AddComponent<SkeletonAnimation>().decorative = true;
   Node& mask = ImageChild(*root, "mask", EffectArt::Glow("Eff/BronzeSheen", 256, 32, Color{1, 1, 1, 0.3f}, 1.2f),
                           {MarkerDesignWidth, 26});
   mask.position = {0, kCell * 0.3f};
@@ -179,8 +176,8 @@ std::shared_ptr<Node> SpecialPrefabs::MakeGoldMarker(bool rich) {
     k[name] = {Key(0, at, 0.3f, 0), Key(t, at, 0.3f, 0), Key(t + 0.3f, at, 1.0f, 0.9f, 45), Key(t + 0.6f, at, 0.3f, 0, 90),
                Key(2.6f, at, 0.3f, 0, 90)};
   }
-  root->AddComponent<SkeletonAnimation>(skel::Builder("goldMarker").Anim(GoldMarkerAnim, skel::Clip(2.6f, std::move(k))).Build());
-  root->AddComponent<DecorativeSkeleton>();
+  root->AddComponent<SkeletonAnimation>(skel::Builder("goldMarker").Anim(GoldMarkerAnim, skel::Clip(2.6f, std::move(k))).Build())
+      .decorative = true;
   return root;
 }
 

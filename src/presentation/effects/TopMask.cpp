@@ -4,7 +4,7 @@
 
 #include "engine/Image.h"
 #include "engine/Node.h"
-#include "presentation/milestones/DecorativeMotion.h"
+#include "engine/DecorativeMotion.h"
 
 namespace gemglide {
 

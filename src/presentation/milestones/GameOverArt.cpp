@@ -11,7 +11,6 @@
 #include "engine/SkeletonBuild.h"
 #include "presentation/effects/EffectArt.h"
 #include "presentation/effects/PrefabParts.h"
-#include "presentation/milestones/DecorativeMotion.h"
 
 namespace gemglide {
 
@@ -45,8 +44,7 @@ std::shared_ptr<Node> GameOverArt::MakeHG1() {
   }
   b.Anim("animation6", skel::Clip(0.7f, std::move(burst)));
   b.Anim("animation4", skel::Clip(2.4f, std::move(sway)));
-  root->AddComponent<SkeletonAnimation>(b.Build());
-  root->AddComponent<DecorativeSkeleton>();
+  root->AddComponent<SkeletonAnimation>(b.Build()).decorative = true;
   return root;
 }
 
@@ -59,8 +57,7 @@ std::shared_ptr<Node> GameOverArt::MakeHG2() {
                                          {"ring", {Key(0, {}, 0.2f, 1), Key(0.8f, {}, 1.6f, 0)}}}));
   b.Anim("animation3", skel::Clip(4.0f, {{"rays", {Key(0, {}, 1.0f, 0.85f, 0), Key(2.0f, {}, 1.06f, 0.6f, 10), Key(4.0f, {}, 1.0f, 0.85f, 0)}},
                                          {"ring", {Key(0, {}, 1.0f, 0)}}}));
-  root->AddComponent<SkeletonAnimation>(b.Build());
-  root->AddComponent<DecorativeSkeleton>();
+  root->AddComponent<SkeletonAnimation>(b.Build()).decorative = true;
   return root;
 }
 

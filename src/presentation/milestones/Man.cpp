@@ -2,7 +2,6 @@
 
 #include "engine/Node.h"
 #include "engine/Skeleton.h"
-#include "presentation/milestones/DecorativeMotion.h"
 
 namespace gemglide {
 
@@ -21,6 +20,7 @@ SkeletonAnimation* Man::Skeleton() const { return GetNode().GetComponent<Skeleto
 void Man::StartShow() {
   SkeletonAnimation* skeleton = Skeleton();
   if (!skeleton) return;
+  skeleton->decorative = true;
   skeleton->onComplete = [this](const TrackEntry& entry) {
     if (entry.animation.empty()) return;
     if (entry.animation == kExcited) _isDoing = false;
@@ -49,9 +49,5 @@ void Man::ShowXingFen() {
   _isDoing = true;
 }
 
-void Man::Update(float) {
-  // The idle cycle rests with the other decorative loops.
-  if (SkeletonAnimation* skeleton = Skeleton()) skeleton->timeScale = DecorativeMotion::IsPaused() ? 0.0f : 1.0f;
-}
 
 }  // namespace gemglide

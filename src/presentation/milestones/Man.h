@@ -3,9 +3,9 @@
 // a big combo, downcast at game over, cheering at a new best).
 //
 // The idle cycle draws its animation from a generator of its own so the
-// mascot never shifts the game's random sequence, and it rests with the
-// other decorative loops (DecorativeMotion); the excited reaction is never
-// cut short.
+// mascot never shifts the game's random sequence, and its skeleton rests
+// with the other decorative loops (DecorativeMotion); the excited reaction
+// is never cut short.
 #pragma once
 
 #include <random>
@@ -34,9 +34,6 @@ class Man : public ComponentOf<Man> {
   int DaijiCount() const { return _daijiCount; }
   bool IsDoing() const { return _isDoing; }
   void Seed(unsigned seed) { _rng.seed(seed); }
-
-  // Holds the skeleton while decorative motion rests.
-  void Update(float deltaTime) override;
 
  private:
   SkeletonAnimation* Skeleton() const;

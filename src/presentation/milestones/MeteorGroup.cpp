@@ -3,7 +3,7 @@
 #include "data/Constant.h"
 #include "engine/Node.h"
 #include "engine/Viewport.h"
-#include "presentation/milestones/DecorativeMotion.h"
+#include "engine/DecorativeMotion.h"
 
 namespace gemglide {
 

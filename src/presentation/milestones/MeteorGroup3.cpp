@@ -6,7 +6,7 @@
 #include "engine/Image.h"
 #include "engine/Node.h"
 #include "engine/Viewport.h"
-#include "presentation/milestones/DecorativeMotion.h"
+#include "engine/DecorativeMotion.h"
 
 namespace gemglide {
 

@@ -59,7 +59,8 @@ SkeletonGraphicExt::SkeletonGraphicExt(const SkeletonGraphicExt& other)
       material(other.material),
       initialFlipX(other.initialFlipX),
       initialFlipY(other.initialFlipY),
-      initialSkinName(other.initialSkinName) {}
+      initialSkinName(other.initialSkinName),
+      decorative(other.decorative) {}
 
 SkeletonGraphicExt::~SkeletonGraphicExt() {
   *_alive = false;
@@ -98,6 +99,7 @@ void SkeletonGraphicExt::InitializeAsync(bool overwrite, std::function<void(bool
   // Fresh bones: what was built before goes now.
   SkeletonAnimation* skeleton = Skeleton();
   if (!skeleton) skeleton = &GetNode().AddComponent<SkeletonAnimation>();
+  skeleton->decorative = decorative;
   skeleton->Unbuild();
   skeleton->data = nullptr;
   _valid = false;

@@ -38,6 +38,8 @@ class SkeletonGraphicExt : public ComponentOf<SkeletonGraphicExt> {
   bool initialFlipY = false;
   // The skin to start with: a tint of every bone ("" = the default look).
   std::string initialSkinName;
+  // Its skeleton loops for looks only (it rests with decorative motion).
+  bool decorative = false;
 
   // Builds the skeleton when it is not valid yet or when overwrite is set;
   // done runs on the main thread once it is (at once when it already is).

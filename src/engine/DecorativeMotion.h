@@ -8,11 +8,9 @@
 // rest (no input for a while, a "reduce motion" setting) only calls
 // SetPaused. Effects that answer the player (clears, banners) are not
 // decorative and keep their own timing. Skeletons that loop for looks only
-// (the markers' shimmer, the game-over board's mascot and decorations) rest
-// through a DecorativeSkeleton beside them.
+// (the mascot, the markers' shimmer, the game-over board's decorations)
+// are marked decorative and rest too.
 #pragma once
-
-#include "engine/Component.h"
 
 namespace gemglide {
 
@@ -26,12 +24,6 @@ class DecorativeMotion {
 
  private:
   static inline bool _paused = false;
-};
-
-// Holds the skeleton on its node while decorative motion rests.
-class DecorativeSkeleton : public ComponentOf<DecorativeSkeleton> {
- public:
-  void Update(float deltaTime) override;
 };
 
 }  // namespace gemglide
