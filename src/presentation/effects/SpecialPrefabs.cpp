@@ -435,18 +435,14 @@ std::shared_ptr<Node> SpecialPrefabs::MakeGoldLine3() {
   auto root = Node::Create("ClearSpecialEffGoldLine");
   Node& line = root->AddChild("lineEff");
   constexpr float kLength = 540.0f;
+  const Vec2 mid{kLength / 2, 0};
+  // One bolt that flickers: a struck board has dozens of lines in flight.
   line.AddComponent<SkeletonAnimation>(
       skel::Builder("goldLine")
-          .Bone("bolt", EffectArt::Bolt("Eff/GoldBolt", 400, 64, kGold, 5), {kLength, 80}, {kLength / 2, 0}, 0.0f)
-          .Bone("bolt2", EffectArt::Bolt("Eff/GoldBolt2", 400, 64, Color::FromBytes(255, 250, 225), 17), {kLength, 60},
-                {kLength / 2, 0}, 0.0f)
-          .Anim(GoldLineAnim,
-                skel::Clip(0.5f, {{"bolt", {Key(0, {kLength / 2, 0}, 1, 0), Key(0.06f, {kLength / 2, 0}, 1, 1),
-                                            Key(0.18f, {kLength / 2, 0}, 1, 0.4f), Key(0.3f, {kLength / 2, 0}, 1, 1),
-                                            Key(0.5f, {kLength / 2, 0}, 1, 0)}},
-                                   {"bolt2", {Key(0, {kLength / 2, 0}, 1, 0), Key(0.12f, {kLength / 2, 0}, 1, 1),
-                                              Key(0.24f, {kLength / 2, 0}, 1, 0), Key(0.36f, {kLength / 2, 0}, 1, 0.8f),
-                                              Key(0.5f, {kLength / 2, 0}, 1, 0)}}}))
+          .Bone("bolt", EffectArt::Bolt("Eff/GoldBolt", 400, 64, kGold, 5), {kLength, 80}, mid, 0.0f)
+          .Anim(GoldLineAnim, skel::Clip(0.5f, {{"bolt", {Key(0, mid, 1, 0), Key(0.06f, mid, 1, 1), Key(0.14f, mid, 1, 0.35f),
+                                                          Key(0.22f, mid, 1, 1), Key(0.32f, mid, 1, 0.5f),
+                                                          Key(0.4f, mid, 1, 0.9f), Key(0.5f, mid, 1, 0)}}}))
           .Build());
   return root;
 }
