@@ -356,6 +356,8 @@ void ConnectGame(FrameLoop& loop, const Options& options, GameWiring& wiring) {
     PlatformTouches::SetScreenSize(static_cast<float>(viewport.ScreenWidth()), static_cast<float>(viewport.ScreenHeight()));
     TouchManager::SetScreenDpi(Screen::Dpi());
     GamePlayDialog& screen = InstallPlayScreen(*node);
+    ManagerAd::SetScreen(&screen);
+    DesktopControls::SetScreen(&screen);
     if (wiring.trace) wiring.trace->Attach(screen);
     // Above the dialogs, on the scene's root.
     SaveNotice& notice = SaveNotice::AddTo(node->Parent() ? *node->Parent() : *node);
@@ -384,7 +386,8 @@ void ConnectGame(FrameLoop& loop, const Options& options, GameWiring& wiring) {
     }
   };
   steps.loadMascotResources = [] {
-    if (EffectController* effects = Constant::EffCtrlScript) effects->LoadResAsync_manRes();
+    Node* screen = Scene::Find("GamePlayDialog");
+    if (auto* effects = screen ? screen->GetComponent<EffectController>() : nullptr) effects->LoadResAsync_manRes();
   };
   steps.playerInitData = [] { Player::InitData(); };
   steps.audioInitData = [&wiring](Node* node) {

@@ -6,6 +6,7 @@
 
 #include "data/Log.h"
 #include "engine/Node.h"
+#include "data/ProcessState.h"
 
 namespace gemglide {
 
@@ -118,5 +119,10 @@ void Assets::Pump() {
 int Assets::PendingCount() { return static_cast<int>(State().pending.size()); }
 
 void Assets::ResetState() { State() = AssetState{}; }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("Assets", [] {
+  Assets::ResetState();
+});
 
 }  // namespace gemglide

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "engine/Node.h"
+#include "engine/Time.h"
+#include "data/ProcessState.h"
 
 namespace gemglide {
 
@@ -24,6 +26,7 @@ std::shared_ptr<DelayedCall> Delay::Run(std::function<void()> action, double del
   auto call = std::make_shared<DelayedCall>();
   call->_action = std::move(action);
   call->_remaining = delaySeconds;
+  call->_madeInFrame = Time::FrameCount();
   if (owner) {
     call->_owner = owner->weak_from_this();
     call->_hasOwner = true;
@@ -43,6 +46,13 @@ void Delay::Advance(double deltaTime) {
         continue;
       }
     }
+    // A call made in this frame, after its time was counted (in the update
+    // phase, say), did not wait through this frame's delta.
+    if (call->_madeInFrame == Time::FrameCount()) {
+      call->_madeInFrame = -1;
+      continue;
+    }
+    call->_madeInFrame = -1;
     call->_remaining -= deltaTime;
     if (call->_remaining > kDueEpsilon) continue;
     call->_done = true;
@@ -58,5 +68,10 @@ int Delay::PendingCount() {
 }
 
 void Delay::ResetState() { Pending().clear(); }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("Delay", [] {
+  Delay::ResetState();
+});
 
 }  // namespace gemglide

@@ -2,6 +2,7 @@
 
 #include "engine/Node.h"
 #include "engine/Scene.h"
+#include "data/ProcessState.h"
 
 namespace gemglide {
 
@@ -42,5 +43,10 @@ void SceneLoader::Advance() {
 }
 
 void SceneLoader::ResetState() { Current().reset(); }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("SceneLoader", [] {
+  SceneLoader::ResetState();
+}, ProcessState::Stage::Objects);
 
 }  // namespace gemglide

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "data/Log.h"
+#include "data/ProcessState.h"
 #include "engine/DecorativeMotion.h"
 #include "engine/Image.h"
 #include "engine/Node.h"
@@ -210,5 +211,9 @@ void SkeletonAnimation::Animate(float deltaTime, float unscaledDeltaTime) {
     }
   }
 }
+
+// Decorative motion runs again whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered =
+    ProcessState::Register("DecorativeMotion", [] { DecorativeMotion::ResetState(); });
 
 }  // namespace gemglide

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "data/ProcessState.h"
+
 namespace gemglide {
 
 class Time {
@@ -45,5 +47,8 @@ class Time {
   static inline float _maximumDeltaTime = DefaultMaximumDeltaTime;
   static inline std::int64_t _frameCount = 0;
 };
+
+// The clocks live in this header, so their reset registers here.
+inline const bool kTimeStateRegistered = ProcessState::Register("Time", &Time::ResetState);
 
 }  // namespace gemglide

@@ -72,7 +72,7 @@ TEST_F(LooksOnScreenTest, ATurnThatRaisesTheLevelShowsItsBannerFlashAndSky0Point
   QueueQuietRows(2);
   Board({"e.......", "aabbcc.d"});
   screen->UpdateScoreUi(false);  // the screen takes its unit score
-  screen->MoveEnd(MoveData{6, 0, 8}, "", false, true);
+  screen->MoveEnd(MoveData{6, 0, 8}, nullptr, false, true);
   double settled = -1.0;
   for (int frame = 0; frame < 240; ++frame) {
     Frames(1);

@@ -178,7 +178,7 @@ TEST_F(MilestonesTest, WithTheOtherEffectsOnALevelUpFlashesTheFrameAndChangesThe
   Constant::LevelUpEffVersion = "3";
   Level levels;
   for (int l = 1; l <= 6; ++l) levels.data.push_back(LevelItem{l, (l - 1) * 100});
-  Blocks::State().levelData = levels;
+  Blocks::UpdateTables([&](BoardTables& t) { t.levelData = levels; });
   Blocks::UpdateLevelByScore(450);  // level 5
   controller->ShowLevelUpEff(5);
   EXPECT_EQ(ops, (std::vector<std::string>{"ShowLevelUpEff 5", "ShowBoardFrameEff ", "UpdateEffByLevel 4"}));

@@ -21,6 +21,7 @@
 #include "profile/Player.h"
 #include "profile/Statistics.h"
 #include "presentation/milestones/GameOverDogGroup.h"
+#include "data/ProcessState.h"
 
 namespace gemglide {
 
@@ -240,5 +241,10 @@ bool GameOverDialogA::Press(const std::string& name) {
   OnBtnClk(name);
   return true;
 }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("GameOverDialogA", [] {
+  GameOverDialogA::SetScreen(nullptr);
+});
 
 }  // namespace gemglide

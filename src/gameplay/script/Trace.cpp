@@ -40,9 +40,7 @@ nlohmann::json Trace::TurnFields() {
   nlohmann::json ready = nlohmann::json::array();
   for (const RowList& row : ReadyQueue::ReadyBlocksData()) {
     nlohmann::json records = nlohmann::json::array();
-    for (const Record& r : row) {
-      if (r) records.push_back(r->values);
-    }
+    for (const CellRecord& r : row) records.push_back(r.values);
     ready.push_back(records);
   }
   return {{"score", Player::GetCurScore()},

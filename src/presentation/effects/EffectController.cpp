@@ -16,6 +16,7 @@
 #include "presentation/BlockItem.h"
 #include "presentation/audio/ManagerAudio.h"
 #include "presentation/effects/SpecialPrefabs.h"
+#include "data/ProcessState.h"
 
 namespace gemglide {
 
@@ -66,10 +67,6 @@ void EffectController::PlaySound(const std::string& sound, float volume) {
 
 void EffectController::Note(const std::string& op, const std::string& args) {
   if (Sink()) Sink()(op, args);
-}
-
-void EffectController::OnDestroy() {
-  if (Constant::EffCtrlScript == this) Constant::EffCtrlScript = nullptr;
 }
 
 void EffectController::Awake() {
@@ -223,5 +220,11 @@ void EffectController::RemoveHighLightEff(BlockItem* item) {
 void EffectController::ShowShakeEff() {
   Note("ShowShakeEff");
 }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("EffectController sinks", [] {
+  EffectController::SetOperationSink(nullptr);
+  EffectController::SetSoundSink(nullptr);
+});
 
 }  // namespace gemglide

@@ -7,6 +7,7 @@
 
 #include "board/CellRecord.h"
 #include "data/Constant.h"
+#include "data/ProcessState.h"
 #include "engine/Assets.h"
 #include "engine/Image.h"
 #include "engine/Label.h"
@@ -44,14 +45,22 @@ const Color kWhite{};
 float CellWidth() { return static_cast<float>(Constant::BlockWidth); }
 float CellHeight() { return static_cast<float>(Constant::BlockHeight); }
 
-// Skeletons that depend on the cell size are made once per size.
+// Skeletons that depend on the cell size are made once per size (and again
+// after the process state is reset).
+std::map<std::string, std::shared_ptr<const SkeletonData>>& SkeletonCache() {
+  static std::map<std::string, std::shared_ptr<const SkeletonData>> cache;
+  return cache;
+}
+
 template <typename Make>
 std::shared_ptr<const SkeletonData> Cached(const std::string& key, Make make) {
-  static std::map<std::string, std::shared_ptr<const SkeletonData>> cache;
-  auto& entry = cache[key + "@" + std::to_string(Constant::BlockWidth) + "x" + std::to_string(Constant::BlockHeight)];
+  auto& entry = SkeletonCache()[key + "@" + std::to_string(Constant::BlockWidth) + "x" + std::to_string(Constant::BlockHeight)];
   if (!entry) entry = make();
   return entry;
 }
+
+[[maybe_unused]] const bool kStateRegistered =
+    ProcessState::Register("SpecialPrefabs skeletons", [] { SkeletonCache().clear(); });
 
 // Sparks flying out from the centre in `count` directions.
 void SparksOut(Keys& k, const std::string& prefix, int count, float start, float end, float reach, float tilt = 0.0f) {

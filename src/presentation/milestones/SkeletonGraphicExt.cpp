@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 
+#include "data/ProcessState.h"
 #include "engine/Node.h"
 #include "engine/Skeleton.h"
 #include "engine/Sprite.h"
@@ -136,5 +137,13 @@ void SkeletonGraphicExt::InitializeAsync(bool overwrite, std::function<void(bool
   });
   if (gWaitForWorker) Join();
 }
+
+// Graphics build as the window does, from freshly painted atlases, whenever
+// the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("SkeletonGraphicExt", [] {
+  gWaitForWorker = false;
+  std::lock_guard guard(Atlases().lock);
+  Atlases().atlases.clear();
+});
 
 }  // namespace gemglide
