@@ -396,6 +396,13 @@ void ConnectGame(FrameLoop& loop, const Options& options, GameWiring& wiring) {
       auto overlayNode = Node::Create(HouseAdOverlay::kNodeName);
       overlay = &overlayNode->AddComponent<HouseAdOverlay>(wiring.adNetwork, !options.headless);
       Scene::Persistent().AddChild(overlayNode);
+      // A split reward waits for the card to close before it plays.
+      std::weak_ptr<Node> card = overlayNode;
+      GamePlayDialog::SetAdvertOnScreenQuery([card] {
+        const auto node = card.lock();
+        const auto* shown = node ? node->GetComponent<HouseAdOverlay>() : nullptr;
+        return shown && shown->Showing();
+      });
     }
     if (wiring.script) {
       ScriptOptions script{options.autoplay, options.games, options.untilIdle, overlay};
@@ -435,6 +442,7 @@ void DisconnectGame(GameWiring& wiring) {
   AdAnalytics::Set({});
   GamePlayDialog::SetRewardAdQuery(nullptr);
   GamePlayDialog::SetRewardAdPlayer(nullptr);
+  GamePlayDialog::SetAdvertOnScreenQuery(nullptr);
   GamePlayDialog::SetInterstitialAdQuery(nullptr);
   GamePlayDialog::SetInterstitialAdPlayer(nullptr);
   ManagerAd::ResetState();

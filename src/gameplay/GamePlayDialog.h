@@ -43,6 +43,9 @@ class GamePlayDialog : public ComponentOf<GamePlayDialog> {
   // board; the advert layer calls ShowGameOverDialog(false) when it closes.
   static void SetInterstitialAdQuery(std::function<bool()> query);
   static void SetInterstitialAdPlayer(std::function<void(InterstitialPlayType)> play);
+  // Whether an advert covers the screen: a split reward waits for it to go,
+  // so that the player sees the blocks split.
+  static void SetAdvertOnScreenQuery(std::function<bool()> query);
 
   // Replaces sound playback (the audio manager by default), to trace or
   // silence what the turn plays; nullptr restores it.
@@ -184,11 +187,15 @@ class GamePlayDialog : public ComponentOf<GamePlayDialog> {
   // Rows SecondChanceHangStart.. of the second chance go (no score), then
   // `next` runs a moment later.
   void ClearSecondChanceBand(std::function<void()> next);
-  // The split reward of the dialog (and of the top-row second chance).
+  // The split rewards: the marked block's, and the dialog's (also the
+  // top-row second chance's).
+  void ApplyB421();
   void ApplyB43221();
   // A split advert that did not pay: input opens again, the offer as if
   // declined (its click taken back).
   void SplitOfferDeclined(RewardVideoPlayType type);
+  // Runs `act` once no advert covers the screen (at once when none does).
+  void WhenAdvertGone(std::function<void()> act);
   // Lifts an item onto the effect layer, over the dimmer.
   void LiftToEffectLayer(BlockItem& item);
   // The item in slot `from` follows its block to slot `to`.

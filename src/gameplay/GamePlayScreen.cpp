@@ -71,7 +71,13 @@ std::function<void(InterstitialPlayType)>& InterstitialAdPlayer() {
   return play;
 }
 
+std::function<bool()>& AdvertOnScreenQuery() {
+  static std::function<bool()> query;
+  return query;
+}
+
 void GamePlayDialog::SetRewardAdQuery(std::function<bool()> query) { RewardAdQuery() = std::move(query); }
+void GamePlayDialog::SetAdvertOnScreenQuery(std::function<bool()> query) { AdvertOnScreenQuery() = std::move(query); }
 
 void GamePlayDialog::SetRewardAdPlayer(std::function<void(RewardVideoPlayType)> play) {
   RewardAdPlayer() = std::move(play);
@@ -350,6 +356,7 @@ void GamePlayDialog::Update(float /*deltaTime*/) {
   GamePlayDialog::SetRewardAdPlayer(nullptr);
   GamePlayDialog::SetInterstitialAdQuery(nullptr);
   GamePlayDialog::SetInterstitialAdPlayer(nullptr);
+  GamePlayDialog::SetAdvertOnScreenQuery(nullptr);
 });
 
 }  // namespace gemglide

@@ -53,6 +53,8 @@ constexpr float kWalkPassDelay = 0.5f;
 constexpr int kTopRowBandNum = 1;
 constexpr float kBandClearPass = 0.05f;
 constexpr int kWholeBand = 100;
+// How often a paid reward looks whether its advert has gone.
+constexpr float kAdvertGonePoll = 0.05f;
 
 GameStatus& Counters() { return CurrentGameStatus(); }
 
@@ -139,6 +141,13 @@ void GamePlayDialog::B421Result(bool success) {
     SplitOfferDeclined(RewardVideoPlayType::B421);
     return;
   }
+  // The reward is paid while the card still shows: the split waits for it
+  // to close, so that the player sees it (a game closed in between resumes
+  // with the offer open again, as if the advert had not paid).
+  WhenAdvertGone([this] { ApplyB421(); });
+}
+
+void GamePlayDialog::ApplyB421() {
   // Until the pass settles, a game that ends keeps the last settled turn.
   ManagerLocalData::BeginTurn();
   GameStatus& counters = Counters();
@@ -214,7 +223,7 @@ void GamePlayDialog::B43221Result(bool success) {
     SplitOfferDeclined(RewardVideoPlayType::B43221);
     return;
   }
-  ApplyB43221();
+  WhenAdvertGone([this] { ApplyB43221(); });
 }
 
 void GamePlayDialog::ApplyB43221() {
@@ -364,6 +373,15 @@ void GamePlayDialog::SplitOfferDeclined(RewardVideoPlayType type) {
   Player::SetUserCanMove(true);
   Player::SaveGameStatusData();
   ManagerLocalData::SaveData();
+}
+
+void GamePlayDialog::WhenAdvertGone(std::function<void()> act) {
+  const auto& onScreen = AdvertOnScreenQuery();
+  if (!onScreen || !onScreen()) {
+    act();
+    return;
+  }
+  After(kAdvertGonePoll, [this, act = std::move(act)]() mutable { WhenAdvertGone(std::move(act)); });
 }
 
 void GamePlayDialog::LiftToEffectLayer(BlockItem& item) {

@@ -111,6 +111,41 @@ TEST_F(SplitOffersTest, TheBadgeOnTheLongBlockPaysForSplittingItIntoFourCells) {
   EXPECT_EQ(Badge(), nullptr);
 }
 
+// The reward is paid while the card still shows: the split waits for the
+// card to close, so that the player sees the blocks split.
+TEST_F(SplitOffersTest, APaidSplitWaitsForTheAdvertToClose) {
+  bool cardShows = true;
+  GamePlayDialog::SetAdvertOnScreenQuery([&cardShows] { return cardShows; });
+  for (const bool b421 : {true, false}) {
+    SCOPED_TRACE(b421 ? "the badge" : "the dialog");
+    Constant::B421Switch = b421;
+    Constant::B43221Switch = !b421;
+    cardShows = true;
+    ops.clear();
+    Danger(true);
+    const std::string board = Blocks::ToJson(Blocks::GetBlocksData());
+    if (b421) {
+      ASSERT_TRUE(Badge()->Press("ad"));
+      screen->B421Result(true);
+    } else {
+      ASSERT_TRUE(SplitDialog()->Press("ad"));
+      screen->B43221Result(true);
+    }
+    Frames(60);
+    EXPECT_EQ(Blocks::ToJson(Blocks::GetBlocksData()), board);
+    EXPECT_FALSE(Player::UserCanMove());
+    EXPECT_FALSE(Did("AddBlackMaskEff"));
+    cardShows = false;
+    ASSERT_GE(FramesUntilInput(), 0);
+    EXPECT_TRUE(Did("AddBlackMaskEff"));
+    EXPECT_NE(Blocks::ToJson(Blocks::GetBlocksData()), board);
+    EXPECT_TRUE(b421 ? Constant::GameStatusData->b421_Use : Constant::GameStatusData->DWAD_USE);
+    TearDown();
+    SetUp();
+    GamePlayDialog::SetAdvertOnScreenQuery([&cardShows] { return cardShows; });
+  }
+}
+
 TEST_F(SplitOffersTest, TheBadgeTakesNoPressWhileTheBoardIsBusy) {
   Constant::B421Switch = true;
   Danger();
