@@ -274,6 +274,8 @@ TEST_F(AdvertTest, EachSwitchedOnOfferOpensPaysAndHandsTheBoardBackToTheTurn) {
        {{"kind", "effect"}, {"op", "AddB421Eff"}, {"args", "64"}}, "B421"},
       {"the split dialog", DangerBoard(), "B43221Switch=true", "press ad\nwait-ad\npress close\n",
        {{"kind", "dialog"}, {"name", "B43221Dialog"}, {"action", "open"}}, "B43221"},
+      {"the top-row second chance", LongBlockRows(9), "B43221And1HangSwitch=true",
+       "64 1\npress playOn\nwait-ad\npress close\n", kOffer, "B43221And1Hang"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -295,11 +297,37 @@ TEST_F(AdvertTest, EachSwitchedOnOfferOpensPaysAndHandsTheBoardBackToTheTurn) {
     } else if (std::string(c.purpose) == "B421") {
       EXPECT_TRUE(counters.value("b421_Use", false));
       EXPECT_GT(counters.value("DWAD_REMAINING_STEP", 0), 0);
-    } else {
+    } else if (std::string(c.purpose) == "B43221") {
       EXPECT_TRUE(counters.value("DWAD_USE", false));
       EXPECT_GE(run.Find({{"kind", "dialog"}, {"name", "B43221Dialog"}, {"action", "close"}}, opened), 0);
+    } else {
+      // The top row went and every long block split: no block of three or more.
+      EXPECT_TRUE(counters.value("DWAD_USE", false));
+      const json board = json::parse(StoredValue(dir, "BLOCKS_DATA").value_or("[]"));
+      ASSERT_EQ(board.size(), static_cast<std::size_t>(kCells));
+      EXPECT_LT(Height(board), kCells / kColumns);
+      for (const json& cell : board) EXPECT_LE(cell[0].get<int>(), 2) << cell;
     }
   }
+}
+
+// A gold block not yet earned counts down with the switch on, and turns
+// ordinary (and is stored so) when its count-down runs out.
+TEST_F(AdvertTest, AGoldBlocksCountDownRunsOutAndItTurnsOrdinary) {
+  ASSERT_TRUE(StoreGame(GoldBoard()));
+  std::ofstream(dir + "/moves.txt") << "wait 6\n";
+  const GameRun run = Headless({"--moves", dir + "/moves.txt", "--tunable", "SpecialGoldCountDownSwitch=true",
+                                "--tunable", "SpecialGoldCountDownNum=3"});
+  ASSERT_EQ(run.status, 0) << run.log;
+  const int started = run.Find({{"kind", "effect"}, {"op", "AddSpecialEffGoldCountDown"}});
+  const int ended = run.Find({{"kind", "effect"}, {"op", "ShowClearSpecialEdgeEff"}}, started);
+  ASSERT_GE(started, 0);
+  ASSERT_GE(ended, 0);
+  // From 3 to 0, one number a second.
+  EXPECT_NEAR(run.trace[ended]["t"].get<double>() - run.trace[started]["t"].get<double>(), 4.0, 0.5);
+  const json board = json::parse(StoredValue(dir, "BLOCKS_DATA").value_or("[]"));
+  ASSERT_EQ(board.size(), static_cast<std::size_t>(kCells));
+  for (const json& cell : board) EXPECT_EQ(cell[3].get<int>(), 0) << cell;
 }
 
 // A split advert that fails or closes before its reward gives the board back:
@@ -342,11 +370,15 @@ TEST_F(AdvertTest, AKillDuringASplitAdvertOrTheSecondChanceOfferResumesTheStored
     const char* moves;
     const char* shows;  // trace text once the advert or the offer is on screen
     json offer;         // the trace line of the offer on the next launch
+    const char* tunable;
   };
   const Case cases[] = {
       {"the split badge's advert", DangerBoard(), "press b421\nwait 3000\n", "\"op\":\"shown\"",
-       {{"kind", "effect"}, {"op", "AddB421Eff"}}},
-      {"the second-chance offer", LongBlockRows(9), "64 1\nwait 3000\n", "\"name\":\"SecondChanceDialog\"", kOffer},
+       {{"kind", "effect"}, {"op", "AddB421Eff"}}, "B421Switch=true"},
+      {"the split dialog's advert", DangerBoard(), "press ad\nwait 3000\n", "\"op\":\"shown\"",
+       {{"kind", "dialog"}, {"name", "B43221Dialog"}, {"action", "open"}}, "B43221Switch=true"},
+      {"the second-chance offer", LongBlockRows(9), "64 1\nwait 3000\n", "\"name\":\"SecondChanceDialog\"", kOffer,
+       "B421Switch=true"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -355,7 +387,7 @@ TEST_F(AdvertTest, AKillDuringASplitAdvertOrTheSecondChanceOfferResumesTheStored
     std::filesystem::remove(trace);
     std::ofstream(dir + "/moves.txt") << c.moves;
     Child game = Spawn({GEMGLIDE_PROGRAM, "--headless", "--seed", "3", "--moves", dir + "/moves.txt", "--trace", trace,
-                        "--data-dir", dir + "/data", "--tunable", "B421Switch=true"},
+                        "--data-dir", dir + "/data", "--tunable", c.tunable},
                        {{"GEMGLIDE_AD_CARD_SECONDS", "3600"}}, dir + "/killed.log");
     ASSERT_TRUE(WaitForText(trace, c.shows, kRunSeconds)) << ReadFile(game.outPath);
     kill(game.pid, SIGKILL);
@@ -363,7 +395,7 @@ TEST_F(AdvertTest, AKillDuringASplitAdvertOrTheSecondChanceOfferResumesTheStored
     const auto stored = StoredValue(dir, "BLOCKS_DATA");
     ASSERT_TRUE(stored);
 
-    const GameRun again = Headless({"--until-idle", "--tunable", "B421Switch=true"});
+    const GameRun again = Headless({"--until-idle", "--tunable", c.tunable});
     ASSERT_EQ(again.status, 0) << again.log;
     EXPECT_EQ(again.Count(c.offer), 1);  // offered again
     EXPECT_EQ(StoredValue(dir, "BLOCKS_DATA").value_or(""), *stored);
