@@ -173,7 +173,11 @@ void GamePlayDialog::ContinueStart() {
 }
 
 void GamePlayDialog::ShowBanner() {
-  After(kBannerDelay, [] { HostServices::GuideComplete(); });
+  After(kBannerDelay, [] {
+    // The split offer holds the banner's place; it lets the banner back
+    // when it closes.
+    if (!ManagerDialog::IsExistDialog(B43221Dialog::kName)) HostServices::GuideComplete();
+  });
 }
 
 void GamePlayDialog::CheckShowTopUIMask(bool isStart) {

@@ -312,6 +312,22 @@ TEST_F(SplitOffersTest, TheSplitDialogsAdvertSplitsEveryLongBlockTheUpperOnesFir
   EXPECT_EQ(SplitDialog(), nullptr);
 }
 
+TEST_F(SplitOffersTest, TheBannerStaysAwayWhileTheSplitDialogHoldsItsPlace) {
+  Constant::B43221Switch = true;
+  Danger(true);
+  ASSERT_NE(SplitDialog(), nullptr);
+  screen->ShowBanner();  // banners may come 5 s after the start
+  Frames(6 * 60);
+  EXPECT_EQ(banner, std::vector<std::string>{"destroy"});
+  ASSERT_TRUE(SplitDialog()->Press("close"));
+  EXPECT_EQ(banner, (std::vector<std::string>{"destroy", "show"}));
+  // With no offer open, the banner comes as before.
+  banner.clear();
+  screen->ShowBanner();
+  Frames(6 * 60);
+  EXPECT_EQ(banner, std::vector<std::string>{"show"});
+}
+
 TEST_F(SplitOffersTest, ANewGameClosesTheSplitDialog) {
   Constant::B43221Switch = true;
   Danger();
