@@ -1,5 +1,7 @@
 #include "gameplay/modes/ModesDialog.h"
 
+#include <algorithm>
+
 #include "data/ProcessState.h"
 #include "engine/Image.h"
 #include "engine/Label.h"
@@ -12,6 +14,7 @@
 #include "presentation/dialogs/DialogLook.h"
 #include "presentation/dialogs/ManagerDialog.h"
 #include "profile/ManagerLocalData.h"
+#include "profile/Player.h"
 #include "profile/StoreKeys.h"
 
 namespace gemglide {
@@ -50,17 +53,28 @@ GamePlayDialog*& Screen() {
   return screen;
 }
 
+// The best score of a mode, as the score panel shows it while the mode is
+// played: the game in progress counts once it is higher.
+int BestOf(GameMode mode, int stored) {
+  if (mode != GameModes::Current()) return stored;
+  return std::max({stored, Player::GetBestScore(), Player::GetCurScore()});
+}
+
 std::string NoteOf(GameMode mode) {
   switch (mode) {
     case GameMode::Normal:
       return "The game as it always is";
     case GameMode::Practice: {
       const std::string bestKey = std::string(StoreKey::PracticeSlot) + StoreKey::ScoreBest;
-      return "Undo and redo any move \u00B7 best " + std::to_string(ManagerLocalData::GetIntData(bestKey));
+      const int stored = ManagerLocalData::HaveData(bestKey) ? ManagerLocalData::GetIntData(bestKey) : 0;
+      return "Undo and redo any move \u00B7 best " + std::to_string(BestOf(mode, stored));
     }
     case GameMode::Daily: {
+      // The daily game on the board may be of another day than this run's.
       const std::string date = GameModes::RunDailyDate();
-      return "The same game for everybody on " + date + " \u00B7 best " + std::to_string(DailyBoard::BestOf(date));
+      const int stored = DailyBoard::BestOf(date);
+      const int best = GameModes::DailyGameDate() == date ? BestOf(mode, stored) : stored;
+      return "The same for all on " + date + " \u00B7 best " + std::to_string(best);
     }
   }
   return "";
