@@ -125,7 +125,10 @@ TEST_F(GameModesTest, AResumeRecordOfAnotherBoardIsSetAsideAndTheRowsAreDrawnAga
 TEST_F(GameModesTest, PracticeUndoneToItsStartAndPlayedAgainGivesTheSameGame) {
   Profile("p", kBoard, 37);
   std::map<std::string, std::optional<std::string>> normal;
-  ASSERT_EQ(Run("p", {"--seed", "5", "--until-idle"}, "normal"), 0) << Log("normal");
+  // The normal game has no undo.
+  WriteMoves("one-undo.txt", "press undo\n");
+  ASSERT_EQ(Run("p", {"--seed", "5", "--moves", dir + "/one-undo.txt"}, "normal"), 1) << Log("normal");
+  EXPECT_NE(Log("normal").find("no button \"undo\""), std::string::npos) << Log("normal");
   for (const char* key : kNormalGameKeys) normal[key] = Stored("p", key);
 
   ASSERT_EQ(Run("p", {"--mode", "practice", "--seed", "5", "--autoplay", "--frames", "1500"}, "practice"), 0)

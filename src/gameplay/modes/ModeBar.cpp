@@ -47,8 +47,8 @@ std::shared_ptr<Node> ModeBar::MakeBar(GamePlayDialog& screen) {
                             kPracticeColor);
   DialogLook::AddText(badge, "text", {0.0f, 0.0f}, kBadgeSize, "PRACTICE", kBadgeFont,
                       DialogLook::ReadableTextColor(kPracticeColor));
-  DialogLook::AddButton(*bar, "btnUndo", "undo", {kUndoX, 0.0f}, kButtonSize, kButtonColor, "\u21B6 Undo", kButtonFont);
-  DialogLook::AddButton(*bar, "btnRedo", "redo", {kRedoX, 0.0f}, kButtonSize, kButtonColor, "Redo \u21B7", kButtonFont);
+  DialogLook::AddButton(*bar, "btnUndo", kUndo, {kUndoX, 0.0f}, kButtonSize, kButtonColor, "\u21B6 Undo", kButtonFont);
+  DialogLook::AddButton(*bar, "btnRedo", kRedo, {kRedoX, 0.0f}, kButtonSize, kButtonColor, "Redo \u21B7", kButtonFont);
   // The normal game shows none of it; the first update shows what the
   // mode has.
   for (const char* part : {"badge", "btnUndo", "btnRedo"}) bar->Find(part)->SetActive(false);
@@ -90,9 +90,9 @@ void ModeBar::Refresh() {
 bool ModeBar::Press(const std::string& name) {
   if (!_screen) return false;
   bool done = false;
-  if (name == "undo") {
+  if (name == kUndo) {
     done = _screen->Undo();
-  } else if (name == "redo") {
+  } else if (name == kRedo) {
     done = _screen->Redo();
   } else {
     return false;

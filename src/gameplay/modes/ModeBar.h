@@ -29,6 +29,10 @@ class ModeBar : public ComponentOf<ModeBar>, public PressableDialog {
   explicit ModeBar(GamePlayDialog* screen) : _screen(screen) {}
   void Update(float deltaTime) override;
   bool Press(const std::string& name) override;
+  // "undo" and "redo".
+  static bool Names(const std::string& name) { return name == kUndo || name == kRedo; }
+  static constexpr const char* kUndo = "undo";
+  static constexpr const char* kRedo = "redo";
 
  private:
   void Refresh();

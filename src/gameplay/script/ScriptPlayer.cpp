@@ -88,7 +88,9 @@ bool PressButton(GamePlayDialog* screen, const std::string& name) {
   }
   if (anyOpen || !screen) return false;
   if (ModeBar* bar = screen->modeBar ? screen->modeBar->GetComponent<ModeBar>() : nullptr) {
-    if (bar->Press(name)) return true;
+    // Its names are its own: refused there (the normal game, nothing to
+    // undo), they are refused.
+    if (ModeBar::Names(name)) return bar->Press(name);
   }
   MenuGroup* menu = screen->menuGroup ? screen->menuGroup->GetComponent<MenuGroup>() : nullptr;
   return menu && menu->Press(name);
