@@ -226,7 +226,10 @@ TEST_F(GameModesTest, TheDailyResultIsCopiedAsTextAndYesterdaysGameIsBanked) {
            {"DAILY_BLOCKS_DATA", "string", "'" + board.dump() + "'"}});
   // The slide lets a row rise, which tops the column out.
   WriteMoves("end.txt", "2 1\npress noThx\npress copy\npress normal\n");
-  ASSERT_EQ(Run("d", {"--daily", "2026-12-25", "--moves", dir + "/end.txt", "--until-idle"}, "end"), 0) << Log("end");
+  // The stored game has no resume record: the seed draws its next row.
+  ASSERT_EQ(Run("d", {"--daily", "2026-12-25", "--seed", "1", "--moves", dir + "/end.txt", "--until-idle"}, "end"), 0)
+      << Log("end");
+  ASSERT_EQ(Lines("end", "gameover").size(), 1u);
   const std::string copied = ReadFile(dir + "/d/data/clipboard.txt");
   EXPECT_EQ(copied.rfind("Gem Glide daily 2026-12-25\nScore 120 \u00B7 Level 1\n", 0), 0u) << copied;
   // Ten rows of eight cells; the stacked column reaches the top row.

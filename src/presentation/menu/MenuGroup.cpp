@@ -1,5 +1,8 @@
 #include "presentation/menu/MenuGroup.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "data/Constant.h"
 #include "engine/Image.h"
 #include "engine/Node.h"
@@ -224,6 +227,12 @@ void MenuGroup::ResetBtnStatus() {
 void MenuGroup::PlayButtonSound() { ManagerAudio::PlaySound(kButtonSound); }
 
 bool MenuGroup::Press(const std::string& name) {
+  // A name that is none of its buttons is refused, so that a script that
+  // presses a button that is not there hears about it.
+  static const char* const kNames[] = {"music_open", "music_close", "sound_open", "sound_close", "vibrate_open",
+                                       "vibrate_close", "setting_open", "setting_close", "restart", "modes",
+                                       "privacy", "delAllData", "addScore"};
+  if (std::find(std::begin(kNames), std::end(kNames), name) == std::end(kNames)) return false;
   OnBtnClk(name);
   return true;
 }
