@@ -98,7 +98,7 @@ void GamePlayDialog::SpecialGoldEffCountDownEnd(bool isCountDownEnd) {
     _b421BlockId = again->GetBlockId();
     eff->AddB421Eff(again);
   }
-  SaveBlocksData();
+  SaveBlocksData(true);  // between turns: the board is settled
   ManagerLocalData::SaveData();
 }
 

@@ -1,6 +1,7 @@
 #include "gameplay/script/ScriptPlayer.h"
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "board/GameCounters.h"
@@ -11,11 +12,13 @@
 #include "gameplay/GamePlayDialog.h"
 #include "gameplay/dialogs/B43221Dialog.h"
 #include "gameplay/dialogs/GameOverDialog.h"
-#include "gameplay/dialogs/GameOverDialogA.h"
 #include "gameplay/dialogs/RateDialog.h"
 #include "gameplay/dialogs/SecondChanceDialog.h"
 #include "gameplay/dialogs/SettingsDialog.h"
 #include "gameplay/dialogs/SpecialGoldDialog.h"
+#include "gameplay/modes/ModeBar.h"
+#include "gameplay/modes/ModeResultDialog.h"
+#include "gameplay/modes/ModesDialog.h"
 #include "presentation/dialogs/PressableDialog.h"
 #include "presentation/effects/SplitOfferEffects.h"
 #include "presentation/menu/MenuGroup.h"
@@ -39,10 +42,12 @@ constexpr const char* kAdClose = "close";
 // A tap on the advert's body: its click.
 constexpr const char* kAdCard = "card";
 
-// The dialogs a script presses, the topmost first. The split offer is no
-// modal dialog: it stays open while play goes on under it.
-const char* const kDialogs[] = {RateDialog::kName,     SettingsDialog::kName,     SpecialGoldDialog::kName,
-                                GameOverDialog::kName, SecondChanceDialog::kName, B43221Dialog::kName};
+// The dialogs a script presses, the topmost first. The mode's panel under
+// the game-over board comes after it, so "again" goes to the board. The
+// split offer is no modal dialog: it stays open while play goes on under it.
+const char* const kDialogs[] = {RateDialog::kName,      ModesDialog::kName,      SettingsDialog::kName,
+                                SpecialGoldDialog::kName, GameOverDialog::kName, ModeResultDialog::kName,
+                                SecondChanceDialog::kName, B43221Dialog::kName};
 // What a script presses the split badge on the offered block by.
 constexpr const char* kB421Press = "b421";
 
@@ -75,11 +80,6 @@ PressableDialog* OpenDialog() {
   return nullptr;
 }
 
-PressableDialog* Menu(GamePlayDialog* screen) {
-  Node* menu = screen ? screen->menuGroup : nullptr;
-  return menu ? menu->GetComponent<MenuGroup>() : nullptr;
-}
-
 // The badge that offers the single-block split, while it shows.
 PressableDialog* B421Badge(GamePlayDialog* screen) {
   BlockItem* item = screen ? screen->MarkedB421Item() : nullptr;
@@ -87,19 +87,33 @@ PressableDialog* B421Badge(GamePlayDialog* screen) {
   return badge && badge->ActiveInHierarchy() ? badge->GetComponent<B421Eff>() : nullptr;
 }
 
-// Presses the button of the open dialog; with none open (or with the split
-// offer open, which does not cover the screen, when it has no such button)
-// the top bar's menu takes the press. "b421" presses the split badge.
+// A press goes to the topmost open dialog that has the button; with no
+// dialog open (or none but the split offer, which covers nothing), to the
+// mode bar's buttons or else the top bar's menu. "b421" presses the split
+// badge on the offered block.
 bool PressButton(GamePlayDialog* screen, const std::string& name) {
   if (name == kB421Press) {
     PressableDialog* badge = B421Badge(screen);
     return badge && badge->Press(B421Eff::kAdButton);
   }
-  PressableDialog* dialog = OpenDialog();
-  if (dialog && dialog->Press(name)) return true;
-  const bool splitOfferOnly = dialog && dialog == Pressable(ManagerDialog::IsExistDialog(B43221Dialog::kName));
-  if (dialog && !splitOfferOnly) return false;
-  PressableDialog* menu = Menu(screen);
+  if (const std::string* waiting = WaitingDialogOpen()) {
+    PressableDialog* dialog = Pressable(ManagerDialog::IsExistDialog(*waiting));
+    return dialog && dialog->Press(name);
+  }
+  bool anyOpen = false;
+  for (const char* dialogName : kDialogs) {
+    if (PressableDialog* dialog = Pressable(ManagerDialog::IsExistDialog(dialogName))) {
+      if (std::string_view(dialogName) != B43221Dialog::kName) anyOpen = true;
+      if (dialog->Press(name)) return true;
+    }
+  }
+  if (anyOpen || !screen) return false;
+  if (ModeBar* bar = screen->modeBar ? screen->modeBar->GetComponent<ModeBar>() : nullptr) {
+    // Its names are its own: refused there (the normal game, nothing to
+    // undo), they are refused.
+    if (ModeBar::Names(name)) return bar->Press(name);
+  }
+  MenuGroup* menu = screen->menuGroup ? screen->menuGroup->GetComponent<MenuGroup>() : nullptr;
   return menu && menu->Press(name);
 }
 
@@ -117,18 +131,13 @@ void ScriptPlayer::AddWaitingDialog(const std::string& dialogName) {
 
 void ScriptPlayer::ResetWaitingDialogs() { WaitingDialogs().clear(); }
 
-bool ScriptPlayer::GameOverShowing() const {
-  Node* dialog = ManagerDialog::IsExistDialog(GameOverDialog::kName);
-  if (!dialog) return false;
-  if (auto* board = dialog->GetComponent<GameOverDialog>()) return board->AgainShown();
-  if (auto* board = dialog->GetComponent<GameOverDialogA>()) return board->AgainShown();
-  return false;
-}
+bool ScriptPlayer::GameOverShowing() const { return _screen && _screen->GameOverShowing(); }
 
 bool ScriptPlayer::WaitingForInput() const {
   if (AdvertShowing()) return true;  // its close button waits for a press
   if (WaitingDialogOpen()) return true;
-  for (const char* name : {SecondChanceDialog::kName, SpecialGoldDialog::kName, RateDialog::kName, SettingsDialog::kName}) {
+  for (const char* name : {SecondChanceDialog::kName, SpecialGoldDialog::kName, RateDialog::kName, SettingsDialog::kName,
+                           ModesDialog::kName}) {
     if (ManagerDialog::IsExistDialog(name)) return true;
   }
   if (GameOverShowing()) return true;
@@ -228,7 +237,7 @@ void ScriptPlayer::Next() {
     OpenDialog()->Press("playOn");
     return;
   }
-  if (ManagerDialog::IsExistDialog(SettingsDialog::kName)) {
+  if (ManagerDialog::IsExistDialog(SettingsDialog::kName) || ManagerDialog::IsExistDialog(ModesDialog::kName)) {
     OpenDialog()->Press("close");
     return;
   }
@@ -276,7 +285,9 @@ void ScriptPlayer::Perform(const MoveCommand& command) {
         }
         break;
       }
-      if (!PressButton(_screen, command.name)) Finish(false, where + ": no button \"" + command.name + "\" to press");
+      if (!PressButton(_screen, command.name)) {
+        Finish(false, where + ": no button \"" + command.name + "\" to press now");
+      }
       break;
     }
     case MoveCommand::Kind::Drag: {
