@@ -215,6 +215,7 @@ class GamePlayDialog : public ComponentOf<GamePlayDialog> {
   // top-row second chance's).
   void ApplyB421();
   void ApplyB43221();
+  void ApplyB43221And1Hang();
   // A split advert that did not pay: input opens again, the offer as if
   // declined (its click taken back).
   void SplitOfferDeclined(RewardVideoPlayType type);

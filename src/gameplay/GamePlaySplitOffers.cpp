@@ -316,6 +316,11 @@ void GamePlayDialog::ApplyB43221() {
 // ---- The top-row second chance ----
 
 void GamePlayDialog::B43221And1HangResult() {
+  // As with the splits, the reward plays once the card has closed.
+  WhenAdvertGone([this] { ApplyB43221And1Hang(); });
+}
+
+void GamePlayDialog::ApplyB43221And1Hang() {
   GameStatus& counters = Counters();
   ResetClearTipTime();
   Player::UseSecondChance();

@@ -343,7 +343,14 @@ TEST_F(SplitOffersTest, TheTopRowSecondChanceClearsTheTopRowAndThenSplitsTheLong
   Board(lost);
   Constant::B43221And1HangSwitch = true;
   Player::SetUserCanMove(false);  // the lost board takes no moves
+  bool cardShows = true;
+  GamePlayDialog::SetAdvertOnScreenQuery([&cardShows] { return cardShows; });
   screen->B43221And1HangResult();
+  Frames(30);
+  EXPECT_FALSE(Player::IsSecondChanceUsed());  // not while the card still shows
+  EXPECT_EQ(Blocks::GetHangNum(), 10);
+  cardShows = false;
+  Frames(4);  // it looks again a moment later
   EXPECT_TRUE(Player::IsSecondChanceUsed());
   ASSERT_GE(FramesUntilInput(), 0);
   EXPECT_EQ(Constant::SecondChanceHangStart, 9);
