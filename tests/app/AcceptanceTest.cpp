@@ -2,7 +2,13 @@
 // real program: a board written into the store by the sqlite3 command line,
 // a run killed in the middle of a turn, and a drag with the mouse in a real
 // window. Every wait is bounded; every process is ended by its own id.
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <array>
 #include <chrono>
@@ -112,6 +118,100 @@ TEST_F(AcceptanceTest, AStoredBoardThatIsNotSettledIsResolvedByItsFirstPass) {
 
 // ---- Killed in the middle of a turn ----
 
+// An autoplay run whose trace goes through a pipe of one page: the game
+// blocks on its next trace line once the test is that far behind, so it can
+// never run on to the end of its game while the test is not looking, however
+// the machine schedules the two. The test can also freeze the game (SIGSTOP)
+// and read everything it traced before it froze, so what it decides on is
+// exactly where the game stands.
+class WatchedRun {
+ public:
+  WatchedRun(const std::string& dir, const std::string& seed, const std::vector<std::string>& extra) : _dir(dir) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return;
+    _fd = fds[0];
+    ::fcntl(_fd, F_SETPIPE_SZ, kPipeBytes);
+    ::fcntl(_fd, F_SETFL, O_NONBLOCK);
+    std::vector<std::string> argv = {GEMGLIDE_PROGRAM, "--headless", "--seed", seed,     "--autoplay",
+                                     "--trace",        "/dev/fd/3",  "--data-dir", dir + "/data"};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    _game = Spawn(argv, {}, dir + "/killed.log", fds[1]);
+    ::close(fds[1]);  // the game holds the only write end: its end is the pipe's end
+  }
+  ~WatchedRun() {
+    if (_game.pid > 0) Kill();
+    if (_fd >= 0) ::close(_fd);
+  }
+  WatchedRun(const WatchedRun&) = delete;
+  WatchedRun& operator=(const WatchedRun&) = delete;
+
+  bool Started() const { return _fd >= 0 && _game.pid > 0; }
+  const std::vector<json>& Lines() const { return _lines; }
+  std::string Log() const { return ReadFile(_game.outPath); }
+
+  // Waits up to a second for more of the trace and reads what there is;
+  // false once the trace has ended.
+  bool Read() {
+    pollfd ready{_fd, POLLIN, 0};
+    ::poll(&ready, 1, kPollMilliseconds);
+    return Drain();
+  }
+  // Stops the game and reads everything it traced before; false when it had
+  // already ended.
+  bool Freeze() {
+    ::kill(_game.pid, SIGSTOP);
+    int status = 0;
+    if (::waitpid(_game.pid, &status, WUNTRACED) != _game.pid || !WIFSTOPPED(status)) {
+      _game.pid = -1;
+      return false;
+    }
+    Drain();
+    return true;
+  }
+  void Resume() { ::kill(_game.pid, SIGCONT); }
+  // SIGKILL, frozen or not; then the rest of the trace, which is also
+  // written to killed.jsonl for a look afterwards. True when the kill is what
+  // ended the game.
+  bool Kill() {
+    ::kill(_game.pid, SIGKILL);
+    int status = 0;
+    const bool killed = ::waitpid(_game.pid, &status, 0) == _game.pid && WIFSIGNALED(status) &&
+                        WTERMSIG(status) == SIGKILL;
+    _game.pid = -1;
+    while (Drain()) {
+    }
+    std::ofstream out(_dir + "/killed.jsonl");
+    for (const json& line : _lines) out << line.dump() << "\n";
+    return killed;
+  }
+
+ private:
+  static constexpr int kPipeBytes = 4096;
+  static constexpr int kPollMilliseconds = 1000;
+
+  // Reads all that is in the pipe now; false at its end.
+  bool Drain() {
+    char buffer[kPipeBytes];
+    for (;;) {
+      const ssize_t got = ::read(_fd, buffer, sizeof buffer);
+      if (got == 0) return false;
+      if (got < 0) return errno == EAGAIN || errno == EINTR;
+      _partial.append(buffer, static_cast<std::size_t>(got));
+      std::size_t end;
+      while ((end = _partial.find('\n')) != std::string::npos) {
+        _lines.push_back(json::parse(_partial.substr(0, end)));
+        _partial.erase(0, end + 1);
+      }
+    }
+  }
+
+  std::string _dir;
+  Child _game;
+  int _fd = -1;
+  std::string _partial;  // a line not finished yet
+  std::vector<json> _lines;
+};
+
 // A trace line that shows the run inside a turn: the slide has begun, or
 // the clear has already been scored.
 struct KillPoint {
@@ -121,113 +221,127 @@ struct KillPoint {
   bool Matches(const json& line) const { return IsKind(line, kind) && line.value(key, "") == value; }
 };
 
-struct KilledRun {
-  std::vector<json> trace;  // everything traced before the kill
-  bool midTurn = false;     // the kill point had been passed after the last settled turn
+// Where a trace stands: settled turns since the guided game ended, the last
+// settled turn, and whether the game is over.
+struct Progress {
+  int turnsAfterGuide = 0;
+  std::optional<json> lastTurn;
+  bool over = false;
 };
 
-// Plays an autoplay game and kills the run with SIGKILL once the guided game
-// is over, a few turns of normal play have settled and the kill point has
-// been passed in the turn under way. nullopt (with log set) when it got no
-// further.
-std::optional<KilledRun> PlayAndKill(const std::string& dir, const std::string& seed, const KillPoint& point,
-                                     std::string& log) {
-  const std::string trace = dir + "/killed.jsonl";
-  Child game = Spawn({GEMGLIDE_PROGRAM, "--headless", "--seed", seed, "--autoplay", "--trace", trace, "--data-dir",
-                      dir + "/data"},
-                     {}, dir + "/killed.log");
-  if (game.pid <= 0) return std::nullopt;
-  // Where the last settled turn and the last kill point stand in a trace.
-  struct Progress {
-    int turnsAfterGuide = 0, lastTurn = -1, lastPoint = -1;
-    bool over = false;
-  };
-  const auto progress = [&point](const std::vector<json>& lines) {
-    Progress p;
-    bool guideEnded = false;
-    for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
-      const json& line = lines[static_cast<std::size_t>(i)];
-      if (IsKind(line, "event") && line.value("name", "") == "guide_end") guideEnded = true;
-      if (IsKind(line, "turn")) {
-        p.lastTurn = i;
-        if (guideEnded) ++p.turnsAfterGuide;
-      }
-      if (point.Matches(line)) p.lastPoint = i;
-      p.over |= IsKind(line, "gameover");
+Progress ProgressOf(const std::vector<json>& lines) {
+  Progress p;
+  bool guideEnded = false;
+  for (const json& line : lines) {
+    if (IsKind(line, "event") && line.value("name", "") == "guide_end") guideEnded = true;
+    if (IsKind(line, "turn")) {
+      p.lastTurn = line;
+      if (guideEnded) ++p.turnsAfterGuide;
     }
-    return p;
-  };
-  constexpr int kSettledTurns = 3;
-  const auto start = std::chrono::steady_clock::now();
-  bool ready = false;
-  while (!ready && std::chrono::steady_clock::now() - start < std::chrono::duration<double>(kRunSeconds)) {
-    const Progress p = progress(ReadTrace(trace));
-    if (p.over) break;  // too late: no game in progress to resume
-    ready = p.turnsAfterGuide >= kSettledTurns && p.lastPoint > p.lastTurn;
-    if (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    p.over |= IsKind(line, "gameover");
   }
-  if (!ready) {
-    log = "the run never reached the kill point: " + ReadFile(game.outPath);
-    Stop(game);
-    return std::nullopt;
-  }
-  kill(game.pid, SIGKILL);
-  if (WaitExit(game, kToolSeconds) != 128 + SIGKILL) {
-    log = "the run ended before the kill: " + ReadFile(game.outPath);
-    return std::nullopt;
-  }
-  KilledRun run;
-  run.trace = ReadTrace(trace);
-  const Progress p = progress(run.trace);
-  if (p.over) {
-    log = "the game was over before the kill";
-    return std::nullopt;
-  }
-  run.midTurn = p.lastPoint > p.lastTurn;
-  return run;
+  return p;
 }
+
+// Turns of normal play before a kill: the guided game's last board is below
+// the rows that normal play keeps, and a game resumed from it tops it up
+// first.
+constexpr int kSettledTurns = 3;
+
+// Resumes the killed run's profile and checks its first turn against the
+// last settled turn of the killed run's trace: the same turn, or, when the
+// kill came once the turn under way had saved its result, one slide further
+// on with no lower score. True for the same turn.
+bool ResumesTheLastSettledTurn(const std::string& runDir, const WatchedRun& run) {
+  const Progress progress = ProgressOf(run.Lines());
+  if (!progress.lastTurn) {
+    ADD_FAILURE() << "no settled turn before the kill";
+    return false;
+  }
+  const json& settled = *progress.lastTurn;
+  std::string log;
+  const auto resumed = ResumeOnce(runDir, log);
+  if (!resumed) {
+    ADD_FAILURE() << "the resumed run failed: " << log;
+    return false;
+  }
+  if ((*resumed)["slides"] == settled["slides"].get<int>() + 1) {
+    EXPECT_GE((*resumed)["score"].get<int>(), settled["score"].get<int>());
+    return false;
+  }
+  for (const char* field : {"board", "score", "best", "level", "slides"})
+    EXPECT_EQ((*resumed)[field], settled[field]) << field;
+  return true;
+}
+
+using Clock = std::chrono::steady_clock;
+bool Within(Clock::time_point start) { return Clock::now() - start < std::chrono::duration<double>(kRunSeconds); }
 
 TEST_F(AcceptanceTest, KillingTheGameMidTurnResumesTheLastSettledTurn) {
   const KillPoint points[] = {{"sound", "name", "userMove"}, {"effect", "op", "ShowScoreEff"}};
-  // The kill lands wherever the run has got to by then; a few tries make
-  // sure it lands inside a turn at least once (a headless turn is quick).
-  constexpr int kTries = 5;
+  // Twenty seconds of game time after a slide's fall begins and after each
+  // scoring: the game sits in the turn, tracing and saving nothing, long
+  // enough that freezing it right after a kill point mostly finds it still
+  // there. When it does not, it goes on to the next turn.
+  const std::vector<std::string> slowTurns = {"--tunable", "DownAnimTime=20", "--tunable", "DownEndWaitTime=20"};
+  // A turn saves its result at its end before it traces the save: one that
+  // traced nothing between the kill point and its save could be frozen with
+  // its result stored. That kill resumes one turn further on and proves
+  // nothing; another run follows.
+  constexpr int kTries = 3;
   int attempt = 0;
   for (const KillPoint& point : points) {
-    bool midTurn = false;
-    for (int tries = 0; tries < kTries && !midTurn; ++tries, ++attempt) {
+    bool proven = false;
+    for (int tries = 0; tries < kTries && !proven; ++tries, ++attempt) {
       SCOPED_TRACE(std::string("killed after ") + point.value + ", attempt " + std::to_string(attempt));
       const std::string runDir = dir + "/run" + std::to_string(attempt);
       std::filesystem::create_directories(runDir + "/data");
-      std::string log;
-      const auto killed = PlayAndKill(runDir, std::to_string(11 + attempt), point, log);
-      ASSERT_TRUE(killed) << log;
-      json settled;
-      for (const json& line : killed->trace) {
-        if (IsKind(line, "turn")) settled = line;
+      WatchedRun run(runDir, std::to_string(11 + attempt), slowTurns);
+      ASSERT_TRUE(run.Started());
+      bool killed = false;
+      for (const auto start = Clock::now(); !killed && Within(start) && run.Read();) {
+        const Progress progress = ProgressOf(run.Lines());
+        if (progress.over) break;  // no game in progress to resume
+        if (progress.turnsAfterGuide < kSettledTurns || !point.Matches(run.Lines().back())) continue;
+        ASSERT_TRUE(run.Freeze()) << run.Log();
+        if (point.Matches(run.Lines().back())) {
+          ASSERT_TRUE(run.Kill()) << run.Log();
+          killed = true;
+        } else {
+          run.Resume();
+        }
       }
-
-      const std::string trace = runDir + "/resumed.jsonl";
-      Child again = Spawn({GEMGLIDE_PROGRAM, "--headless", "--seed", "99", "--until-idle", "--trace", trace,
-                           "--data-dir", runDir + "/data"},
-                          {}, runDir + "/resumed.log");
-      ASSERT_EQ(WaitExit(again, kRunSeconds), 0) << ReadFile(again.outPath);
-      const auto resumed = FirstTurn(ReadTrace(trace));
-      ASSERT_TRUE(resumed) << ReadFile(again.outPath);
-      // The end of a turn stores its result, then traces it. A kill while
-      // that store write is under way (once its data is written to the file
-      // system it survives the process) resumes the game one turn further on
-      // than the trace shows; that attempt proves nothing either way.
-      if ((*resumed)["slides"] == settled["slides"].get<int>() + 1) {
-        EXPECT_GE((*resumed)["score"].get<int>(), settled["score"].get<int>());
-        continue;
-      }
-      midTurn = killed->midTurn;
-      for (const char* field : {"board", "score", "best", "level", "slides"}) {
-        EXPECT_EQ((*resumed)[field], settled[field]) << field;
-      }
+      ASSERT_TRUE(killed) << "the game ended before it could be killed after " << point.value << ": " << run.Log();
+      proven = ResumesTheLastSettledTurn(runDir, run);
     }
-    EXPECT_TRUE(midTurn) << "no kill landed inside a turn after " << point.value;
+    EXPECT_TRUE(proven) << "no kill after " << point.value << " resumed the turn before it";
+  }
+}
+
+TEST_F(AcceptanceTest, KillingTheGameAtAnyMomentLeavesAStoreThatResumes) {
+  // Kills wherever the game has got to, a little further on each time:
+  // inside a turn, at its save, between turns. The game is never more than
+  // the trace pipe's page ahead of the lines read.
+  constexpr int kMoments = 5;
+  constexpr int kLinesApart = 8;
+  for (int moment = 0; moment < kMoments; ++moment) {
+    SCOPED_TRACE("moment " + std::to_string(moment));
+    const std::string runDir = dir + "/moment" + std::to_string(moment);
+    std::filesystem::create_directories(runDir + "/data");
+    WatchedRun run(runDir, "11", {});
+    ASSERT_TRUE(run.Started());
+    std::size_t killAt = 0;  // the number of lines read at which to kill
+    bool over = false;
+    for (const auto start = Clock::now(); Within(start) && run.Read();) {
+      const Progress progress = ProgressOf(run.Lines());
+      over = progress.over;
+      if (over) break;
+      if (killAt == 0 && progress.turnsAfterGuide >= kSettledTurns) killAt = run.Lines().size() + moment * kLinesApart;
+      if (killAt != 0 && run.Lines().size() >= killAt) break;
+    }
+    ASSERT_FALSE(over) << "the game ended before the kill";
+    ASSERT_TRUE(run.Kill()) << "the game ended before the kill: " << run.Log();
+    ResumesTheLastSettledTurn(runDir, run);
   }
 }
 
