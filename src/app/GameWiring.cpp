@@ -14,6 +14,7 @@
 #include "ads/AppLovinMediationAdapter.h"
 #include "ads/HouseAdNetwork.h"
 #include "ads/HouseAdOverlay.h"
+#include "ads/HouseAppOpenSource.h"
 #include "ads/ManagerAd.h"
 #include "ads/RestartAd.h"
 #include "analytics/GameAnalytics.h"
@@ -22,6 +23,7 @@
 #include "audio/AudioDevice.h"
 #include "audio/SoundRecipes.h"
 #include "audio/SoundSynth.h"
+#include "data/Constant.h"
 #include "engine/Assets.h"
 #include "engine/FrameLoop.h"
 #include "engine/Node.h"
@@ -41,11 +43,14 @@
 #include "presentation/dialogs/AppServices.h"
 #include "presentation/dialogs/Toast.h"
 #include "presentation/dialogs/ManagerDialog.h"
+#include "presentation/effects/EffectController.h"
+#include "presentation/milestones/SkeletonGraphicExt.h"
 #include "data/Log.h"
 #include "data/Tunables.h"
 #include "profile/AFData.h"
 #include "profile/Player.h"
 #include "profile/Statistics.h"
+#include "shell/GoogleCMP.h"
 #include "shell/InitGA.h"
 #include "shell/PlatformBridge.h"
 #include "shell/SceneInit.h"
@@ -155,6 +160,10 @@ namespace {
 
 static_assert(static_cast<int>(Vibration::remove) == static_cast<int>(PlatformBridge::eVibratorMode::remove));
 static_assert(static_cast<int>(Vibration::special_gold) == static_cast<int>(PlatformBridge::eVibratorMode::special_gold));
+static_assert(static_cast<int>(Vibration::special_blue_select) ==
+              static_cast<int>(PlatformBridge::eVibratorMode::special_blue_select));
+static_assert(static_cast<int>(Vibration::special_blue_split) ==
+              static_cast<int>(PlatformBridge::eVibratorMode::special_blue_split));
 static_assert(static_cast<int>(Vibration::bestscore_roundover) ==
               static_cast<int>(PlatformBridge::eVibratorMode::bestscore_roundover));
 
@@ -174,10 +183,12 @@ HostServices::Hooks HostHooks() {
 }
 
 // The ad layer: the controller with the house network (or with none), the
-// adapter behind the platform bridge, the play screen's questions and
-// requests, analytics, and the trace's "ad" lines.
+// house network's app-open advert for the consent flow, the adapter behind
+// the platform bridge, the play screen's questions and requests, analytics,
+// and the trace's "ad" lines.
 void ConnectAdverts(GameWiring& wiring) {
   AdController::Configure(wiring.adNetwork, wiring.settings.ads.appKey);
+  GoogleCMP::SetAdSource(wiring.adNetwork ? std::make_shared<HouseAppOpenSource>(wiring.adNetwork) : nullptr);
   PlatformBridge::SetAdapterSource([] { return AppLovinMediationAdapter::Shared(); });
   PlatformBridge::InitAppLovinAdapter();
   GamePlayDialog::SetRewardAdQuery([] { return ManagerAd::HaveRewardAd(); });
@@ -337,6 +348,8 @@ void ConnectGame(FrameLoop& loop, const Options& options, GameWiring& wiring) {
   wiring.audio = OpenAudioDevice(options.headless ? AudioBackend::Silent : AudioBackend::Device);
   // Nothing is heard without a device: the clips keep their lengths only.
   synth::ClipBuilder::SetSilent(options.headless);
+  // Headless runs build the mascot's skeleton in a fixed frame.
+  SkeletonGraphicExt::SetWaitForWorker(options.headless);
   hooks.audio = [device = wiring.audio](double seconds) { device->Update(static_cast<float>(seconds)); };
   RegisterClips();
 
@@ -349,6 +362,13 @@ void ConnectGame(FrameLoop& loop, const Options& options, GameWiring& wiring) {
     GamePlayDialog& screen = InstallPlayScreen(*node);
     ManagerAd::SetScreen(&screen);
     DesktopControls::SetScreen(&screen);
+    // The game starts once the consent question is settled: on a first
+    // launch the guided game waits for the player's answer rather than
+    // running unseen behind the consent dialog.
+    screen.autoStart = false;
+    GoogleCMP::WhenConsentSettled([&screen, alive = node->weak_from_this()] {
+      if (!alive.expired()) screen.StartScreen();
+    });
     if (wiring.trace) wiring.trace->Attach(screen);
     // Above the dialogs, on the scene's root.
     SaveNotice& notice = SaveNotice::AddTo(node->Parent() ? *node->Parent() : *node);
@@ -375,6 +395,10 @@ void ConnectGame(FrameLoop& loop, const Options& options, GameWiring& wiring) {
                                          loop.RequestQuit();
                                        });
     }
+  };
+  steps.loadMascotResources = [] {
+    Node* screen = Scene::Find("GamePlayDialog");
+    if (auto* effects = screen ? screen->GetComponent<EffectController>() : nullptr) effects->LoadResAsync_manRes();
   };
   steps.playerInitData = [] { Player::InitData(); };
   steps.audioInitData = [&wiring](Node* node) {
@@ -403,10 +427,12 @@ void DisconnectGame(GameWiring& wiring) {
   ManagerAd::ResetState();
   AdController::ResetState();
   AppLovinMediationAdapter::ResetState();
+  GoogleCMP::SetAdSource(nullptr);
   AdEventBridges::ResetState();
   PlatformBridge::ResetState();
   wiring.adNetwork.reset();  // its event thread ends here
   synth::ClipBuilder::SetSilent(false);
+  SkeletonGraphicExt::SetWaitForWorker(false);
   SceneInit::SetSteps({});
   ManagerAudio::ResetState();
   ManagerDialog::ResetState();
