@@ -2,28 +2,24 @@
 // real program: a board written into the store by the sqlite3 command line,
 // a run killed in the middle of a turn, and a drag with the mouse in a real
 // window. Every wait is bounded; every process is ended by its own id.
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
-
+#include <algorithm>
 #include <array>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "PagedTrace.h"
 #include "Process.h"
 #include "ProgramFixture.h"
 #include "Screenshot.h"
@@ -118,129 +114,10 @@ TEST_F(AcceptanceTest, AStoredBoardThatIsNotSettledIsResolvedByItsFirstPass) {
 
 // ---- Killed in the middle of a turn ----
 
-// An autoplay run whose trace goes through a pipe of one page: the game
-// blocks on its next trace line once the test is that far behind, so it can
-// never run on to the end of its game while the test is not looking, however
-// the machine schedules the two. The test can also freeze the game (SIGSTOP)
-// and read everything it traced before it froze, so what it decides on is
-// exactly where the game stands.
-class WatchedRun {
- public:
-  WatchedRun(const std::string& dir, const std::string& seed, const std::vector<std::string>& extra) : _dir(dir) {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return;
-    _fd = fds[0];
-    ::fcntl(_fd, F_SETPIPE_SZ, kPipeBytes);
-    ::fcntl(_fd, F_SETFL, O_NONBLOCK);
-    std::vector<std::string> argv = {GEMGLIDE_PROGRAM, "--headless", "--seed", seed,     "--autoplay",
-                                     "--trace",        "/dev/fd/3",  "--data-dir", dir + "/data"};
-    argv.insert(argv.end(), extra.begin(), extra.end());
-    _game = Spawn(argv, {}, dir + "/killed.log", fds[1]);
-    ::close(fds[1]);  // the game holds the only write end: its end is the pipe's end
-  }
-  ~WatchedRun() {
-    if (_game.pid > 0) Kill();
-    if (_fd >= 0) ::close(_fd);
-  }
-  WatchedRun(const WatchedRun&) = delete;
-  WatchedRun& operator=(const WatchedRun&) = delete;
-
-  bool Started() const { return _fd >= 0 && _game.pid > 0; }
-  const std::vector<json>& Lines() const { return _lines; }
-  std::string Log() const { return ReadFile(_game.outPath); }
-
-  // Waits up to a second for more of the trace and reads what there is;
-  // false once the trace has ended.
-  bool Read() {
-    pollfd ready{_fd, POLLIN, 0};
-    ::poll(&ready, 1, kPollMilliseconds);
-    return Drain();
-  }
-  // Stops the game and reads everything it traced before; false when it had
-  // already ended.
-  bool Freeze() {
-    ::kill(_game.pid, SIGSTOP);
-    int status = 0;
-    if (::waitpid(_game.pid, &status, WUNTRACED) != _game.pid || !WIFSTOPPED(status)) {
-      _game.pid = -1;
-      return false;
-    }
-    Drain();
-    return true;
-  }
-  void Resume() { ::kill(_game.pid, SIGCONT); }
-  // SIGKILL, frozen or not; then the rest of the trace, which is also
-  // written to killed.jsonl for a look afterwards. True when the kill is what
-  // ended the game.
-  bool Kill() {
-    ::kill(_game.pid, SIGKILL);
-    int status = 0;
-    const bool killed = ::waitpid(_game.pid, &status, 0) == _game.pid && WIFSIGNALED(status) &&
-                        WTERMSIG(status) == SIGKILL;
-    _game.pid = -1;
-    while (Drain()) {
-    }
-    std::ofstream out(_dir + "/killed.jsonl");
-    for (const json& line : _lines) out << line.dump() << "\n";
-    return killed;
-  }
-
- private:
-  static constexpr int kPipeBytes = 4096;
-  static constexpr int kPollMilliseconds = 1000;
-
-  // Reads all that is in the pipe now; false at its end.
-  bool Drain() {
-    char buffer[kPipeBytes];
-    for (;;) {
-      const ssize_t got = ::read(_fd, buffer, sizeof buffer);
-      if (got == 0) return false;
-      if (got < 0) return errno == EAGAIN || errno == EINTR;
-      _partial.append(buffer, static_cast<std::size_t>(got));
-      std::size_t end;
-      while ((end = _partial.find('\n')) != std::string::npos) {
-        _lines.push_back(json::parse(_partial.substr(0, end)));
-        _partial.erase(0, end + 1);
-      }
-    }
-  }
-
-  std::string _dir;
-  Child _game;
-  int _fd = -1;
-  std::string _partial;  // a line not finished yet
-  std::vector<json> _lines;
-};
-
-// A trace line that shows the run inside a turn: the slide has begun, or
-// the clear has already been scored.
-struct KillPoint {
-  const char* kind;
-  const char* key;
-  const char* value;
-  bool Matches(const json& line) const { return IsKind(line, kind) && line.value(key, "") == value; }
-};
-
-// Where a trace stands: settled turns since the guided game ended, the last
-// settled turn, and whether the game is over.
-struct Progress {
-  int turnsAfterGuide = 0;
-  std::optional<json> lastTurn;
-  bool over = false;
-};
-
-Progress ProgressOf(const std::vector<json>& lines) {
-  Progress p;
-  bool guideEnded = false;
-  for (const json& line : lines) {
-    if (IsKind(line, "event") && line.value("name", "") == "guide_end") guideEnded = true;
-    if (IsKind(line, "turn")) {
-      p.lastTurn = line;
-      if (guideEnded) ++p.turnsAfterGuide;
-    }
-    p.over |= IsKind(line, "gameover");
-  }
-  return p;
+// The game the kill tests play, on a new profile in dir: autoplay, one game.
+std::vector<std::string> KilledGame(const std::string& dir) {
+  std::filesystem::create_directories(dir + "/data");
+  return {GEMGLIDE_PROGRAM, "--headless", "--seed", "11", "--autoplay", "--data-dir", dir + "/data"};
 }
 
 // Turns of normal play before a kill: the guided game's last board is below
@@ -248,100 +125,166 @@ Progress ProgressOf(const std::vector<json>& lines) {
 // first.
 constexpr int kSettledTurns = 3;
 
-// Resumes the killed run's profile and checks its first turn against the
-// last settled turn of the killed run's trace: the same turn, or, when the
-// kill came once the turn under way had saved its result, one slide further
-// on with no lower score. True for the same turn.
-bool ResumesTheLastSettledTurn(const std::string& runDir, const WatchedRun& run) {
-  const Progress progress = ProgressOf(run.Lines());
-  if (!progress.lastTurn) {
-    ADD_FAILURE() << "no settled turn before the kill";
-    return false;
+// That game played to its end and traced to a file: the same trace as every
+// run of it writes.
+struct Reference {
+  std::vector<std::string> text;  // the lines, each with its newline
+  std::vector<json> lines;
+  std::size_t firstKill = 0;                 // the first line after kSettledTurns turns of normal play
+  std::size_t over = std::string::npos;      // the game-over line
+
+  bool Is(std::size_t i, const char* kind, const char* key = nullptr, const char* value = nullptr) const {
+    return IsKind(lines[i], kind) && (!key || lines[i].value(key, "") == value);
   }
-  const json& settled = *progress.lastTurn;
-  std::string log;
-  const auto resumed = ResumeOnce(runDir, log);
-  if (!resumed) {
-    ADD_FAILURE() << "the resumed run failed: " << log;
-    return false;
+  // A line at which a run can be held: in normal play, before the game is
+  // over, and not the line of a save (a run held there may or may not have
+  // saved yet).
+  bool Holdable(std::size_t i) const { return i >= firstKill && i < over && !Is(i, "flush"); }
+  // The turn in the store while a run is held at line `held`: the one
+  // traced after the last save before it (its own line may still be to
+  // come).
+  std::optional<json> StoredAt(std::size_t held) const {
+    for (std::size_t i = held; i-- > 0;) {
+      if (Is(i, "flush")) return i + 1 < lines.size() && Is(i + 1, "turn") ? std::optional(lines[i + 1]) : std::nullopt;
+    }
+    return std::nullopt;
   }
-  if ((*resumed)["slides"] == settled["slides"].get<int>() + 1) {
-    EXPECT_GE((*resumed)["score"].get<int>(), settled["score"].get<int>());
-    return false;
+  // The last settled turn traced before line `end`, and where it is.
+  std::optional<std::size_t> LastTurnBefore(std::size_t end) const {
+    for (std::size_t i = std::min(end, lines.size()); i-- > 0;) {
+      if (Is(i, "turn")) return i;
+    }
+    return std::nullopt;
   }
-  for (const char* field : {"board", "score", "best", "level", "slides"})
-    EXPECT_EQ((*resumed)[field], settled[field]) << field;
-  return true;
+};
+
+std::optional<Reference> PlayReference(const std::string& dir, std::string& log) {
+  std::vector<std::string> argv = KilledGame(dir);
+  for (const std::string& word : {std::string("--trace"), dir + "/trace.jsonl"}) argv.push_back(word);
+  Child game = Spawn(argv, {}, dir + "/game.log");
+  const auto status = WaitExit(game, kRunSeconds);
+  log = ReadFile(game.outPath);
+  if (status != 0) return std::nullopt;
+  Reference r;
+  std::ifstream in(dir + "/trace.jsonl");
+  int turnsAfterGuide = 0;
+  bool guideEnded = false;
+  for (std::string line; std::getline(in, line);) {
+    r.text.push_back(line + "\n");
+    r.lines.push_back(json::parse(line));
+    const std::size_t i = r.lines.size() - 1;
+    guideEnded |= r.Is(i, "event", "name", "guide_end");
+    if (guideEnded && r.Is(i, "turn") && ++turnsAfterGuide == kSettledTurns) r.firstKill = i + 1;
+    if (r.Is(i, "gameover") && r.over == std::string::npos) r.over = i;
+  }
+  if (r.firstKill == 0) {
+    log = "the reference game ended before " + std::to_string(kSettledTurns) + " turns of normal play";
+    return std::nullopt;
+  }
+  return r;
 }
 
-using Clock = std::chrono::steady_clock;
-bool Within(Clock::time_point start) { return Clock::now() - start < std::chrono::duration<double>(kRunSeconds); }
+// Resumes the profile of a killed run and checks that its first turn is
+// the expected settled turn.
+void ExpectResumes(const std::string& runDir, const json& expected) {
+  std::string log;
+  const auto resumed = ResumeOnce(runDir, log);
+  ASSERT_TRUE(resumed) << "the resumed run failed: " << log;
+  for (const char* field : {"board", "score", "best", "level", "slides"}) {
+    EXPECT_EQ((*resumed)[field], expected[field]) << field;
+  }
+}
+
+// Holds a run of the reference game at the first line that `wanted`
+// accepts, kills it there and checks what the store resumes.
+void KillHeldRunAndResume(const std::string& runDir, const Reference& reference,
+                          const std::function<bool(std::size_t)>& wanted, bool midTurn) {
+  const auto held = FindHeldLine(reference.text, [&](std::size_t i) { return reference.Holdable(i) && wanted(i); });
+  ASSERT_TRUE(held) << "no run of the game can be held at such a line";
+  SCOPED_TRACE("held at line " + std::to_string(held->line) + ": " + reference.lines[held->line].dump());
+  const auto stored = reference.StoredAt(held->line);
+  ASSERT_TRUE(stored);
+  if (midTurn) {
+    // Inside a turn: its slide has begun after the last settled turn.
+    const auto settled = reference.LastTurnBefore(held->line);
+    ASSERT_TRUE(settled);
+    ASSERT_EQ(*stored, reference.lines[*settled]);
+    bool slid = false;
+    for (std::size_t i = *settled; i < held->line; ++i) slid |= reference.Is(i, "sound", "name", "userMove");
+    ASSERT_TRUE(slid) << "the held line is not inside a turn";
+  }
+  PagedRun run(KilledGame(runDir), runDir + "/killed.log", held->padding);
+  ASSERT_TRUE(run.Started());
+  std::string why;
+  ASSERT_TRUE(run.HoldAt(reference.text, held->line, why)) << why << "\n" << run.Log();
+  ASSERT_TRUE(run.Kill()) << "the game ended before the kill: " << run.Log();
+  std::string traced;
+  for (std::size_t i = 0; i < held->line; ++i) traced += reference.text[i];
+  ASSERT_EQ(run.Traced(), traced) << "the killed run traced more or other than the reference";
+  ExpectResumes(runDir, *stored);
+}
 
 TEST_F(AcceptanceTest, KillingTheGameMidTurnResumesTheLastSettledTurn) {
-  const KillPoint points[] = {{"sound", "name", "userMove"}, {"effect", "op", "ShowScoreEff"}};
-  // Twenty seconds of game time after a slide's fall begins and after each
-  // scoring: the game sits in the turn, tracing and saving nothing, long
-  // enough that freezing it right after a kill point mostly finds it still
-  // there. When it does not, it goes on to the next turn.
-  const std::vector<std::string> slowTurns = {"--tunable", "DownAnimTime=20", "--tunable", "DownEndWaitTime=20"};
-  // A turn saves its result at its end before it traces the save: one that
-  // traced nothing between the kill point and its save could be frozen with
-  // its result stored. That kill resumes one turn further on and proves
-  // nothing; another run follows.
-  constexpr int kTries = 3;
-  int attempt = 0;
-  for (const KillPoint& point : points) {
-    bool proven = false;
-    for (int tries = 0; tries < kTries && !proven; ++tries, ++attempt) {
-      SCOPED_TRACE(std::string("killed after ") + point.value + ", attempt " + std::to_string(attempt));
-      const std::string runDir = dir + "/run" + std::to_string(attempt);
-      std::filesystem::create_directories(runDir + "/data");
-      WatchedRun run(runDir, std::to_string(11 + attempt), slowTurns);
-      ASSERT_TRUE(run.Started());
-      bool killed = false;
-      for (const auto start = Clock::now(); !killed && Within(start) && run.Read();) {
-        const Progress progress = ProgressOf(run.Lines());
-        if (progress.over) break;  // no game in progress to resume
-        if (progress.turnsAfterGuide < kSettledTurns || !point.Matches(run.Lines().back())) continue;
-        ASSERT_TRUE(run.Freeze()) << run.Log();
-        if (point.Matches(run.Lines().back())) {
-          ASSERT_TRUE(run.Kill()) << run.Log();
-          killed = true;
-        } else {
-          run.Resume();
-        }
-      }
-      ASSERT_TRUE(killed) << "the game ended before it could be killed after " << point.value << ": " << run.Log();
-      proven = ResumesTheLastSettledTurn(runDir, run);
-    }
-    EXPECT_TRUE(proven) << "no kill after " << point.value << " resumed the turn before it";
+  std::string log;
+  const auto reference = PlayReference(dir + "/reference", log);
+  ASSERT_TRUE(reference) << log;
+  // Right after a slide has begun, and right after a clear has been scored.
+  const std::pair<const char*, std::function<bool(std::size_t)>> moments[] = {
+      {"the slide began", [&](std::size_t i) { return reference->Is(i - 1, "sound", "name", "userMove"); }},
+      {"a clear was scored", [&](std::size_t i) { return reference->Is(i - 1, "effect", "op", "ShowScoreEff"); }},
+  };
+  int run = 0;
+  for (const auto& [name, wanted] : moments) {
+    SCOPED_TRACE(std::string("killed after ") + name);
+    KillHeldRunAndResume(dir + "/run" + std::to_string(run++), *reference, wanted, true);
   }
 }
 
 TEST_F(AcceptanceTest, KillingTheGameAtAnyMomentLeavesAStoreThatResumes) {
-  // Kills wherever the game has got to, a little further on each time:
-  // inside a turn, at its save, between turns. The game is never more than
-  // the trace pipe's page ahead of the lines read.
-  constexpr int kMoments = 5;
-  constexpr int kLinesApart = 8;
-  for (int moment = 0; moment < kMoments; ++moment) {
-    SCOPED_TRACE("moment " + std::to_string(moment));
-    const std::string runDir = dir + "/moment" + std::to_string(moment);
-    std::filesystem::create_directories(runDir + "/data");
-    WatchedRun run(runDir, "11", {});
-    ASSERT_TRUE(run.Started());
-    std::size_t killAt = 0;  // the number of lines read at which to kill
-    bool over = false;
-    for (const auto start = Clock::now(); Within(start) && run.Read();) {
-      const Progress progress = ProgressOf(run.Lines());
-      over = progress.over;
-      if (over) break;
-      if (killAt == 0 && progress.turnsAfterGuide >= kSettledTurns) killAt = run.Lines().size() + moment * kLinesApart;
-      if (killAt != 0 && run.Lines().size() >= killAt) break;
+  std::string log;
+  const auto reference = PlayReference(dir + "/reference", log);
+  ASSERT_TRUE(reference) << log;
+  // At the edges of a turn: its result saved but not yet traced, and the
+  // turn over before the next slide.
+  const std::pair<const char*, std::function<bool(std::size_t)>> moments[] = {
+      {"the turn was saved", [&](std::size_t i) { return reference->Is(i - 1, "flush"); }},
+      {"the turn was traced", [&](std::size_t i) { return reference->Is(i - 1, "turn"); }},
+  };
+  int run = 0;
+  for (const auto& [name, wanted] : moments) {
+    SCOPED_TRACE(std::string("killed after ") + name);
+    KillHeldRunAndResume(dir + "/held" + std::to_string(run++), *reference, wanted, false);
+  }
+  // And wherever a game running free has got to, at most a page of trace
+  // ahead of what has been read: inside a turn, in its save, between turns.
+  // The store then holds one of the game's settled turns, no older than the
+  // last one read.
+  constexpr std::size_t kLinesApart = 9;
+  for (std::size_t moment = 0; moment < 3; ++moment) {
+    SCOPED_TRACE("killed running free, moment " + std::to_string(moment));
+    const std::string runDir = dir + "/free" + std::to_string(moment);
+    PagedRun running(KilledGame(runDir), runDir + "/killed.log", 0);
+    ASSERT_TRUE(running.Started());
+    std::string why;
+    ASSERT_TRUE(running.ReadFreely(reference->firstKill + moment * kLinesApart, why)) << why << "\n" << running.Log();
+    ASSERT_TRUE(running.Kill()) << "the game ended before the kill: " << running.Log();
+    std::size_t read = 0;
+    for (const char c : running.Traced()) read += c == '\n';
+    const auto lastRead = reference->LastTurnBefore(read);
+    ASSERT_TRUE(lastRead);
+    std::string resumeLog;
+    const auto resumed = ResumeOnce(runDir, resumeLog);
+    ASSERT_TRUE(resumed) << "the resumed run failed: " << resumeLog;
+    bool known = false;
+    for (std::size_t i = *lastRead; i < reference->lines.size() && !known; ++i) {
+      if (!reference->Is(i, "turn")) continue;
+      known = true;
+      for (const char* field : {"board", "score", "best", "level", "slides"}) {
+        known &= (*resumed)[field] == reference->lines[i][field];
+      }
     }
-    ASSERT_FALSE(over) << "the game ended before the kill";
-    ASSERT_TRUE(run.Kill()) << "the game ended before the kill: " << run.Log();
-    ResumesTheLastSettledTurn(runDir, run);
+    EXPECT_TRUE(known) << "the resumed turn is none of the game's settled turns since line " << *lastRead << ": "
+                       << resumed->dump();
   }
 }
 
