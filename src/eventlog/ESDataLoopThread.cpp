@@ -265,7 +265,9 @@ void ESDataLoopThread::SendStep(const std::string& esType, SendDone done) {
   if (!started) {
     _batch.reset();
     report(SendOutcome::Kind::Busy);
+    return;
   }
+  if (_uploadStarted) _uploadStarted();
 }
 
 void ESDataLoopThread::AfterUpload(const std::string& esType, int n, bool accepted, const SendDone& done) {

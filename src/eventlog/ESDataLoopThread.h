@@ -79,6 +79,10 @@ class ESDataLoopThread : public ZorbLoopThread {
   void SendESData(const std::string& esType, SendDone done);
   // Called on the worker after each upload's result has been applied.
   void SetUploadListener(SendDone listener);
+  // Called on the worker right after a send step has started an upload,
+  // before the worker goes on: a test holds the worker there to order what
+  // it runs next against the upload's end. Set it before any write.
+  void SetUploadStartedHook(std::function<void()> hook) { _uploadStarted = std::move(hook); }
   // Opens the queue of a kind on the worker, as a write would; opened runs
   // on the worker once the queue is ready for writes (also when it could
   // not be opened: check Queue()).
@@ -131,6 +135,7 @@ class ESDataLoopThread : public ZorbLoopThread {
   bool _notConfiguredLogged = false;
   std::mutex _listenerLock;
   SendDone _listener;
+  std::function<void()> _uploadStarted;
   std::atomic<long> _totalWriteCount{0}, _totalCount{0}, _sendSuccessCount{0}, _failCount{0};
 };
 

@@ -153,8 +153,8 @@ class WorkerTest : public ::testing::Test {
     Log::SetSink(nullptr);
   }
 
-  void StartWorker(const EventLogSettings& settings) {
-    worker = std::make_unique<ESDataLoopThread>(settings, kTestPause);
+  void StartWorker(const EventLogSettings& settings, std::chrono::milliseconds pause = kTestPause) {
+    worker = std::make_unique<ESDataLoopThread>(settings, pause);
     worker->SetUploadListener([this](const SendOutcome& outcome) {
       std::lock_guard<std::mutex> lock(_lock);
       _uploads.push_back(outcome);
@@ -331,16 +331,26 @@ TEST_F(WorkerTest, FailedBatchMovesToTheTailAndIsDeliveredOnceAfterRecovery) {
 }
 
 // The game's first records arrive before their queue has opened: they are
-// stored in order once it has, and the third starts one upload of all three.
+// stored in order once it has, and each write step then asks for an upload
+// if three records wait. The first request starts one upload of all three;
+// the others run once that upload is over, before its result has been
+// applied, and send nothing.
 TEST_F(WorkerTest, RecordsWrittenWhileTheQueueOpensGoOutInOneUpload) {
-  StartWorker();
+  // No pause: each write's request is due as soon as the write has run.
+  StartWorker(CollectorSettings(collector.Port()), 0ms);
+  worker->SetUploadStartedHook([this] { worker->WaitUntilSenderIdle(kPatience); });
+  // Everything below is queued before the worker takes any of it: the first
+  // write opens the queue, the others wait for it to open.
+  ManualResetEvent allQueued;
+  worker->Handler().Post([&] { allQueued.Wait(); });
   for (int n = 0; n < 3; ++n) worker->WriteRecord(dir.Path(), json{{"n", n}}, "game");
+  // Runs on the worker right after the three held writes: once the queue's
+  // writer has stored them, all three requests are due together.
+  worker->OpenQueue(dir.Path(), "game", [this] { worker->Queue("game")->Writer().WaitUntilDone(); });
+  allQueued.Set();
   const SendOutcome outcome = NextUpload();
   EXPECT_EQ(outcome.kind, SendOutcome::Kind::Accepted);
   EXPECT_EQ(outcome.records, 3);
-  // Every send step those writes posted has run by now (the result is
-  // applied after them): none of them sent the batch again.
-  worker->RunOnWorker([](ESDataLoopThread&) {});
   EXPECT_EQ(collector.Uploads().size(), 1u);
   EXPECT_EQ(Numbers(collector.AcceptedRecords()), Range(0, 3));
   EXPECT_TRUE(Queued("game").empty());
