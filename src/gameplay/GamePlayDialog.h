@@ -161,7 +161,8 @@ class GamePlayDialog : public ComponentOf<GamePlayDialog> {
   void MoveItem(int from, int to);
   // Writes the board's JSON form under "BLOCKS_DATA"; the caller flushes.
   void SaveBlocksData();
-  int ScoreItem(BlockItem& item, int& ice, bool removeAfter, int slot);
+  // Shows a scored block go, or lose its ice when it stays.
+  void ShowScoredBlock(const ScoredBlock& scored);
   void After(float seconds, std::function<void()> action);
   void ContinueStart();
   bool HasItemPool() const { return _blockItemsPool.HaveObjectBase(); }
