@@ -4,6 +4,7 @@
 // the scoring stage removes and scores the cleared blocks and schedules the
 // next pass; a stable pass raises a row, tops the board up, ends the game or
 // settles the turn.
+#include <utility>
 
 #include "board/GameCounters.h"
 #include "board/ReadyQueue.h"
@@ -87,14 +88,17 @@ const BoardData* GamePlayDialog::PreviousBlocks() {
   return Constant::PreviousBlocks ? &*Constant::PreviousBlocks : nullptr;
 }
 
-void GamePlayDialog::SaveBlocksData() {
-  ManagerLocalData::SetStringData(StoreKey::BlocksData, Blocks::ToJson(Blocks::GetBlocksData()));
+void GamePlayDialog::SaveBlocksData(bool settled) {
+  const std::string board = Blocks::ToJson(Blocks::GetBlocksData());
+  ManagerLocalData::SetStringData(StoreKey::BlocksData, board);
+  SaveGameFlow(board, settled);
 }
 
 void GamePlayDialog::MoveEnd(std::optional<MoveData> moveData, const BoardData* previousBlocks,
                              bool specialGoldSuccess, bool autoClear) {
   // Until the turn settles, a game that ends keeps the last settled turn.
   ManagerLocalData::BeginTurn();
+  const bool resumed = std::exchange(_resumeSettledTurn, false);
   GameStatus& counters = Counters();
   const int rows = Blocks::GetHangNum();
   if (rows == 0 && Blocks::GetMaxHangNumByScore(Player::GetCurScore()) >= kAllClearMinRows) {
@@ -182,7 +186,7 @@ void GamePlayDialog::MoveEnd(std::optional<MoveData> moveData, const BoardData* 
 
   // The board is still.
   if (Blocks::GetHangNum() >= kFullBoardRows) {
-    SaveBlocksData();
+    SaveBlocksData(false);
     const bool offerable = !Player::IsSecondChanceUsed() && Player::GetCurScore() >= Constant::SecondChanceScore;
     if (offerable) counters.continueShould = true;
     const auto& rewardAd = RewardAdQuery();
@@ -228,7 +232,11 @@ void GamePlayDialog::MoveEnd(std::optional<MoveData> moveData, const BoardData* 
     CheckDeadWarning();
     return;
   }
-  Settle();
+  if (resumed) {
+    SettleResumedTurn();
+  } else {
+    Settle();
+  }
   CheckDeadWarning();
 }
 
@@ -624,7 +632,7 @@ void GamePlayDialog::EndOfTurn() {
   _clearComboSound = -1;
   Player::SetUserCanMove(true);
   Player::SaveGameStatusData();
-  SaveBlocksData();
+  SaveBlocksData(true);
   ManagerLocalData::SettleTurn();
   ManagerLocalData::SaveData();
   if (onTurnEnd) onTurnEnd();
