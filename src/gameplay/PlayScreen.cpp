@@ -13,6 +13,7 @@
 #include "presentation/effects/TopMask.h"
 #include "presentation/guide/GuideCoach.h"
 #include "presentation/menu/MenuGroup.h"
+#include "presentation/preview/DragPreview.h"
 
 namespace gemglide {
 
@@ -49,6 +50,8 @@ GamePlayDialog& InstallPlayScreen(Node& root) {
   screen.blockBgTip = &Highlight(root, "blockBgTip", Color{1, 1, 1, kHighlightAlpha});
   screen.blockBgTip->pivot = {0.5f, 0.5f};
   screen.blockGroup = &root.AddChild("blockGroup");
+  // The drag preview lies over the blocks, under the light tip.
+  screen.dragPreview = &DragPreview::AddTo(root);
   screen.blockLightTip = &Highlight(root, "blockLightTip", Color{1, 1, 1, kHighlightAlpha});
   screen.blockLightTip->pivot = {0.5f, 0.5f};
 

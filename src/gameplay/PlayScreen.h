@@ -1,6 +1,6 @@
 // PlayScreen: puts the play screen into the game scene — the controller and
 // its effect sequencer, the board's block layer, the ready strip, the score
-// panel, the drag highlights, the achievement banners and the input
+// panel, the drag highlights and preview, the achievement banners, the input
 // handler — on the scene's "GamePlayDialog" object, and starts it once the
 // scene runs.
 #pragma once

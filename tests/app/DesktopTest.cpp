@@ -44,9 +44,9 @@ Pixel At(double canvasX, double canvasY) {
 const Pixel kSettingsButton = At(450, 880);
 const Pixel kMusicSwitch = At(220, 270);
 const Pixel kSoundSwitch = At(220, 140);
-const Pixel kRestart = At(0, -41.2);
-const Pixel kPrivacy = At(0, -203.2);
-const Pixel kQuit = At(0, -365.4);
+const Pixel kRestart = At(0, -171.2);
+const Pixel kPrivacy = At(0, -333.2);
+const Pixel kQuit = At(0, -495.4);
 const Pixel kFourthStar = At(150, -20);
 const Pixel kRate = At(210, -330);
 

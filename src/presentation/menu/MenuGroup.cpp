@@ -33,11 +33,13 @@ constexpr Vec2 kSettingSize{130.0f, 120.0f};
 constexpr Vec2 kButtonSize{176.0f, 110.0f};
 constexpr Vec2 kPanelSize{1070.0f, 150.0f};
 constexpr int kButtonFont = 32;
+constexpr int kLongTextFont = 28;  // "Preview off" in a button's width
 constexpr int kSettingFont = 64;
-// With the vibration switch the bar holds five buttons after privacy's
-// place, without it four.
-constexpr float kStepsWithVibration = 5.0f;
-constexpr float kStepsWithoutVibration = 4.0f;
+// After privacy's place the bar holds music, sound, the vibration switch
+// (where it is shown), the drag-preview switch, restart and the settings
+// button.
+constexpr float kStepsWithVibration = 6.0f;
+constexpr float kStepsWithoutVibration = 5.0f;
 
 const Color kSettingColor = Color::FromBytes(74, 96, 210);
 const Color kButtonColor = Color::FromBytes(46, 64, 150);
@@ -50,8 +52,9 @@ Node& Group(Node& parent, const std::string& name) {
   return group;
 }
 
-Node& Button(Node& parent, const std::string& name, const std::string& press, const std::string& text, Vec2 at) {
-  return DialogLook::AddButton(parent, name, press, at, kButtonSize, kButtonColor, text, kButtonFont);
+Node& Button(Node& parent, const std::string& name, const std::string& press, const std::string& text, Vec2 at,
+             int fontSize = kButtonFont) {
+  return DialogLook::AddButton(parent, name, press, at, kButtonSize, kButtonColor, text, fontSize);
 }
 
 void Show(Node* node, bool shown) {
@@ -85,6 +88,10 @@ std::shared_ptr<Node> MenuGroup::MakeMenu() {
   menu.btnVibrateGroup = &Group(*root, "btnVibrateGroup");
   menu.btnVibrateOpen = &Button(*menu.btnVibrateGroup, "btnVibrateOpen", "vibrate_open", "Vibrate off", {});
   menu.btnVibrateClose = &Button(*menu.btnVibrateGroup, "btnVibrateClose", "vibrate_close", "Vibrate on", {});
+  menu.btnPreviewGroup = &Group(*root, "btnPreviewGroup");
+  menu.btnPreviewOpen = &Button(*menu.btnPreviewGroup, "btnPreviewOpen", "preview_open", "Preview off", {}, kLongTextFont);
+  menu.btnPreviewClose =
+      &Button(*menu.btnPreviewGroup, "btnPreviewClose", "preview_close", "Preview on", {}, kLongTextFont);
   menu.btnRestart = &Button(*root, "btnRestart", "restart", "Restart", bar);
   // Drawn last: the closed menu's buttons wait behind it.
   menu.btnSettingOpen = &DialogLook::AddButton(*root, "btnSettingOpen", "setting_open", bar, kSettingSize, kSettingColor,
@@ -111,6 +118,9 @@ void MenuGroup::FindParts() {
   find(btnVibrateGroup, "btnVibrateGroup");
   find(btnVibrateOpen, "btnVibrateOpen");
   find(btnVibrateClose, "btnVibrateClose");
+  find(btnPreviewGroup, "btnPreviewGroup");
+  find(btnPreviewOpen, "btnPreviewOpen");
+  find(btnPreviewClose, "btnPreviewClose");
   find(btnRestart, "btnRestart");
   find(btnPrivacy, "btnPrivacy");
   find(groupMenu, "groupMenu");
@@ -121,7 +131,8 @@ void MenuGroup::Start() {
   VibrationSetting::Apply(AppServices::SwitchFlag());
   if (Constant::SceneVersion == "3") {
     // Only the settings button is used: it opens the settings dialog.
-    for (Node* part : {btnMusicGroup, btnSoundGroup, btnVibrateGroup, btnRestart, btnPrivacy, groupMenu, btnSettingClose}) {
+    for (Node* part : {btnMusicGroup, btnSoundGroup, btnVibrateGroup, btnPreviewGroup, btnRestart, btnPrivacy, groupMenu,
+                       btnSettingClose}) {
       Show(part, false);
     }
     return;
@@ -146,7 +157,7 @@ bool MenuGroup::VibrationShown() const { return Constant::VibratorSwitch; }
 
 std::vector<Node*> MenuGroup::SlidingButtons() const {
   std::vector<Node*> buttons;
-  for (Node* button : {btnPrivacy, btnMusicGroup, btnSoundGroup, btnRestart}) {
+  for (Node* button : {btnPrivacy, btnMusicGroup, btnSoundGroup, btnPreviewGroup, btnRestart}) {
     if (button) buttons.push_back(button);
   }
   if (btnVibrateGroup && VibrationShown()) buttons.push_back(btnVibrateGroup);
@@ -160,7 +171,8 @@ float MenuGroup::TargetX(const Node* button) const {
   if (button == btnMusicGroup) k = 1;
   if (button == btnSoundGroup) k = 2;
   if (button == btnVibrateGroup) k = 3;
-  if (button == btnRestart) k = vibration ? 4 : 3;
+  if (button == btnPreviewGroup) k = vibration ? 4 : 3;
+  if (button == btnRestart) k = vibration ? 5 : 4;
   return _originalX - _moveOffsetX + static_cast<float>(k) * step;
 }
 
@@ -213,7 +225,9 @@ void MenuGroup::AutoCloseMenuGroup() {
 }
 
 void MenuGroup::ResetBtnStatus() {
-  SwitchButtons{btnMusicOpen, btnMusicClose, btnSoundOpen, btnSoundClose, btnVibrateOpen, btnVibrateClose}.Refresh();
+  SwitchButtons{btnMusicOpen,   btnMusicClose,   btnSoundOpen,   btnSoundClose,
+                btnVibrateOpen, btnVibrateClose, btnPreviewOpen, btnPreviewClose}
+      .Refresh();
 }
 
 void MenuGroup::PlayButtonSound() { ManagerAudio::PlaySound(kButtonSound); }
