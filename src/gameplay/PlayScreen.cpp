@@ -6,6 +6,7 @@
 #include "engine/Node.h"
 #include "gameplay/GamePlayDialog.h"
 #include "gameplay/InputModel.h"
+#include "gameplay/KeyboardPlay.h"
 #include "presentation/AchievementTips.h"
 #include "presentation/ReadyGroup.h"
 #include "presentation/ScoreGroup.h"
@@ -104,6 +105,7 @@ GamePlayDialog& InstallPlayScreen(Node& root) {
   root.AddChild(GuideCoach::MakeCoach());
 
   root.AddComponent<InputModel>(&screen);
+  root.AddComponent<KeyboardPlay>(&screen);
   screen.autoStart = true;
   return screen;
 }
