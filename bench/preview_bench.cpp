@@ -62,8 +62,8 @@ void BM_PreviewEverySlide(benchmark::State& state) {
   }
   state.counters["slides"] = static_cast<double>(moves.size());
   // Time per preview: the figure to hold against the budget.
-  state.counters["us_per_preview"] = benchmark::Counter(
-      static_cast<double>(state.iterations() * moves.size()) / 1e6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_preview"] = benchmark::Counter(static_cast<double>(state.iterations() * moves.size()),
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PreviewEverySlide)->Unit(benchmark::kMicrosecond);
 

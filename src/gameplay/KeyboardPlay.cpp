@@ -12,6 +12,7 @@
 #include "presentation/BlockItem.h"
 #include "presentation/dialogs/DialogButton.h"
 #include "presentation/dialogs/FocusRing.h"
+#include "presentation/dialogs/ManagerDialog.h"
 #include "profile/Player.h"
 
 namespace gemglide {
@@ -131,6 +132,12 @@ void KeyboardPlay::Refocus(const std::vector<FocusTarget>& targets) {
   Focus(pick >= 0 ? targets[static_cast<std::size_t>(pick)].node : nullptr);
 }
 
+bool KeyboardPlay::WaitingForTurn() const {
+  if (_focusBlock == 0 || Player::UserCanMove() || ManagerDialog::AnyDialogOpen()) return false;
+  Node* focused = Focused();
+  return !focused || !KeyboardFocus::Reachable(*focused);
+}
+
 bool KeyboardPlay::AnswerKey(const KeyEvent& key) {
   if (!_screen) return false;
   CheckSlide();
@@ -140,6 +147,9 @@ bool KeyboardPlay::AnswerKey(const KeyEvent& key) {
     Cancel();
     return true;
   }
+  // The block went in the turn under way: the focus comes back to the board
+  // when it has settled.
+  if (WaitingForTurn()) return true;
   const bool movesFocus = key.key == Key::Tab || key.key == Key::Up || key.key == Key::Down;
   if (_slide && movesFocus) Cancel();
   std::vector<FocusTarget> targets = Targets();
@@ -257,6 +267,12 @@ void KeyboardPlay::LateUpdate(float /*deltaTime*/) {
   CheckSlide();
   if (!_shown) return;
   FollowGuide();
+  if (WaitingForTurn()) {
+    // Cleared or still falling: no frame until the board is still, and then
+    // the nearest block, never the buttons around the board.
+    if (_ring) _ring->Follow(nullptr);
+    return;
+  }
   Node* focused = Focused();
   if (!focused || !KeyboardFocus::Reachable(*focused)) {
     Refocus(Targets());

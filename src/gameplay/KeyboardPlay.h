@@ -13,8 +13,9 @@
 //
 // Up and Down go to the nearest row above or below; Tab and Shift+Tab go
 // through everything in reading order. Moving the focus while a block is
-// slid puts the block back first. Escape with no slide under way (and the
-// Back and Pause keys) are left to the settings.
+// slid puts the block back first. A focused block that a turn clears hands
+// the focus to the nearest block once the board is still. Escape with no
+// slide under way (and the Back and Pause keys) are left to the settings.
 #pragma once
 
 #include <memory>
@@ -78,6 +79,9 @@ class KeyboardPlay : public ComponentOf<KeyboardPlay> {
   // A slid block that left the board (a restart) ends its slide.
   void CheckSlide();
   void FollowGuide();
+  // The focused block has gone (cleared, or out of reach) while a turn
+  // resolves and no dialog is open: the focus waits for the turn to end.
+  bool WaitingForTurn() const;
 
   GamePlayDialog* _screen = nullptr;
   FocusRing* _ring = nullptr;

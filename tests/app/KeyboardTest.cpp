@@ -26,7 +26,6 @@ using namespace gemglide::testing;
 
 constexpr double kRunSeconds = 90.0;
 constexpr double kStepSeconds = 20.0;
-constexpr double kTrySeconds = 3.0;
 
 class KeyboardTest : public ProgramFixture {
  protected:
@@ -95,19 +94,12 @@ TEST_F(KeyboardTest, AFirstLaunchIsPlayedFromTheKeyboardAlone) {
     ASSERT_TRUE(Traced({"\"kind\":\"turn\"", Slides(static_cast<int>(i) + 1)})) << Log();
   }
 
-  // A move of the player's own: the focused block, or the next one Tab
-  // chooses, slid by a column.
-  bool moved = false;
-  for (int attempt = 0; attempt < 30 && !moved; ++attempt) {
-    for (const char* direction : {"Right", "Left"}) {
-      ASSERT_TRUE(Keys({direction, "Return"}));
-      if ((moved = Traced({"\"kind\":\"turn\"", Slides(5)}, kTrySeconds))) break;
-    }
-    if (!moved) {
-      ASSERT_TRUE(Keys({"Tab"}));
-    }
-  }
-  EXPECT_TRUE(moved) << Log();
+  // A move of the player's own. The guide's last clear leaves the focus on
+  // the nearest block, the pair at the right end of the bottom row; Up goes
+  // to the pair above the gap in that row, which slides a column right into
+  // it.
+  ASSERT_TRUE(Keys({"Up", "Right", "Return"}));
+  EXPECT_TRUE(Traced({"\"kind\":\"turn\"", Slides(5)})) << Log();
 
   ::kill(game.pid, SIGTERM);
   EXPECT_EQ(WaitExit(game, kRunSeconds), 0) << Log();

@@ -5,6 +5,7 @@
 #include "gameplay/KeyboardPlay.h"
 #include "gameplay/PlayScreenFixture.h"
 #include "gameplay/dialogs/SettingsDialog.h"
+#include "presentation/dialogs/DialogLook.h"
 #include "presentation/dialogs/FocusRing.h"
 #include "presentation/preview/DragPreview.h"
 #include "presentation/preview/PreviewSetting.h"
@@ -133,6 +134,26 @@ TEST_F(KeyboardPlayTest, TheArrowsAndTabChooseAmongTheBlocks) {
   EXPECT_TRUE(Blocks::HaveBlock(16));
   EXPECT_EQ(FocusedHead(), 20);
   EXPECT_EQ(Constant::GameStatusData->SlideNumber, 0);
+}
+
+TEST_F(KeyboardPlayTest, AFocusedBlockThatClearsHandsTheFocusToTheNearestBlockNotAButton) {
+  // A button above the board, as the top bar's settings button is.
+  const Node& button =
+      DialogLook::AddButton(*screenNode, "btnTop", "setting_open", {0.0f, 880.0f}, {130.0f, 120.0f}, Color{}, "", 32);
+  // Into the gap: the bottom row clears, and no block is left until the next
+  // row rises.
+  Board({"aa......", "bbb..ccc"});
+  Press(K::Tab);
+  ASSERT_EQ(FocusedHead(), 8);
+  Press({K::Right, K::Right, K::Right, K::Enter});
+  for (int i = 0; i < 60 * 30 && !Player::UserCanMove(); ++i) {
+    Frame();
+    ASSERT_NE(keyboard->Focused(), &button) << "frame " << i;
+  }
+  ASSERT_TRUE(Player::UserCanMove());
+  Frame();
+  EXPECT_GE(FocusedHead(), 0);
+  EXPECT_TRUE(keyboard->FrameShown());
 }
 
 TEST_F(KeyboardPlayTest, EscapeIsTheSettingsUnlessABlockIsBeingSlid) {
