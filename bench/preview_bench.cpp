@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "WorstBoard.h"
 #include "board/Blocks.h"
 #include "engine/Node.h"
 #include "presentation/preview/DragPreview.h"
@@ -21,19 +22,9 @@
 namespace gemglide {
 namespace {
 
-constexpr int kRows = 10;
-constexpr int kTopRowFirstBlock = 72;
+using bench::WorstCaseBoard;
 
-void WorstCaseBoard() {
-  Blocks::ResetData();
-  for (int hang = 0; hang < kRows; ++hang) {
-    for (int lie : {0, 3, 6}) {
-      const int pos = hang * 8 + lie;
-      Blocks::SetBlockDataByIndex(pos, MakeRecord(1, 1 + (hang + lie) % 5, pos));
-    }
-  }
-  Blocks::UpdateMap();
-}
+constexpr int kTopRowFirstBlock = 72;
 
 std::vector<MoveData> EverySlide() {
   std::vector<MoveData> moves;
