@@ -1,7 +1,7 @@
 // SettingsDialog: the settings of look "3" — music, sound, vibration and
-// drag-preview switches, restart, the privacy page and, on desktops,
-// quitting — opened by the top bar's settings button (or Escape) between
-// turns.
+// drag-preview switches, restart, the game modes, the privacy page and, on
+// desktops, quitting — opened by the top bar's settings button (or Escape)
+// between turns.
 //
 // Each switch shows the button for its state ("On" while music plays);
 // pressing it flips the switch, as in the menu of the other looks. The
@@ -41,6 +41,7 @@ class SettingsDialog : public ComponentOf<SettingsDialog>, public PressableDialo
   Node* btnPreviewClose = nullptr;
   Node* previewLine = nullptr;
   Node* btnReplay = nullptr;
+  Node* btnModes = nullptr;
   Node* btnPrivacy = nullptr;
   Node* btnQuit = nullptr;
   Node* bG = nullptr;

@@ -1,5 +1,8 @@
 #include "presentation/menu/MenuGroup.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "data/Constant.h"
 #include "engine/Image.h"
 #include "engine/Node.h"
@@ -32,6 +35,8 @@ constexpr float kBarY = 60.0f;
 constexpr Vec2 kSettingSize{130.0f, 120.0f};
 constexpr Vec2 kButtonSize{176.0f, 110.0f};
 constexpr Vec2 kPanelSize{1070.0f, 150.0f};
+// The game modes: a second row, under the restart button.
+constexpr float kSecondRowY = kBarY - 130.0f;
 constexpr int kButtonFont = 32;
 constexpr int kLongTextFont = 28;  // "Preview off" in a button's width
 constexpr int kSettingFont = 64;
@@ -93,6 +98,7 @@ std::shared_ptr<Node> MenuGroup::MakeMenu() {
   menu.btnPreviewClose =
       &Button(*menu.btnPreviewGroup, "btnPreviewClose", "preview_close", "Preview on", {}, kLongTextFont);
   menu.btnRestart = &Button(*root, "btnRestart", "restart", "Restart", bar);
+  menu.btnModes = &Button(*root, "btnModes", "modes", "Modes", {kSettingX, kSecondRowY});
   // Drawn last: the closed menu's buttons wait behind it.
   menu.btnSettingOpen = &DialogLook::AddButton(*root, "btnSettingOpen", "setting_open", bar, kSettingSize, kSettingColor,
                                                "\u2699", kSettingFont);
@@ -123,6 +129,7 @@ void MenuGroup::FindParts() {
   find(btnPreviewClose, "btnPreviewClose");
   find(btnRestart, "btnRestart");
   find(btnPrivacy, "btnPrivacy");
+  find(btnModes, "btnModes");
   find(groupMenu, "groupMenu");
 }
 
@@ -131,8 +138,8 @@ void MenuGroup::Start() {
   VibrationSetting::Apply(AppServices::SwitchFlag());
   if (Constant::SceneVersion == "3") {
     // Only the settings button is used: it opens the settings dialog.
-    for (Node* part : {btnMusicGroup, btnSoundGroup, btnVibrateGroup, btnPreviewGroup, btnRestart, btnPrivacy, groupMenu,
-                       btnSettingClose}) {
+    for (Node* part : {btnMusicGroup, btnSoundGroup, btnVibrateGroup, btnPreviewGroup, btnRestart, btnPrivacy, btnModes,
+                       groupMenu, btnSettingClose}) {
       Show(part, false);
     }
     return;
@@ -157,7 +164,7 @@ bool MenuGroup::VibrationShown() const { return Constant::VibratorSwitch; }
 
 std::vector<Node*> MenuGroup::SlidingButtons() const {
   std::vector<Node*> buttons;
-  for (Node* button : {btnPrivacy, btnMusicGroup, btnSoundGroup, btnPreviewGroup, btnRestart}) {
+  for (Node* button : {btnPrivacy, btnMusicGroup, btnSoundGroup, btnPreviewGroup, btnRestart, btnModes}) {
     if (button) buttons.push_back(button);
   }
   if (btnVibrateGroup && VibrationShown()) buttons.push_back(btnVibrateGroup);
@@ -172,7 +179,7 @@ float MenuGroup::TargetX(const Node* button) const {
   if (button == btnSoundGroup) k = 2;
   if (button == btnVibrateGroup) k = 3;
   if (button == btnPreviewGroup) k = vibration ? 4 : 3;
-  if (button == btnRestart) k = vibration ? 5 : 4;
+  if (button == btnRestart || button == btnModes) k = vibration ? 5 : 4;
   return _originalX - _moveOffsetX + static_cast<float>(k) * step;
 }
 
@@ -233,6 +240,12 @@ void MenuGroup::ResetBtnStatus() {
 void MenuGroup::PlayButtonSound() { ManagerAudio::PlaySound(kButtonSound); }
 
 bool MenuGroup::Press(const std::string& name) {
+  // A name that is none of its buttons is refused, so that a script that
+  // presses a button that is not there hears about it.
+  static const char* const kNames[] = {"music_open", "music_close", "sound_open", "sound_close", "vibrate_open",
+                                       "vibrate_close", "setting_open", "setting_close", "restart", "modes",
+                                       "privacy", "delAllData", "addScore"};
+  if (std::find(std::begin(kNames), std::end(kNames), name) == std::end(kNames)) return false;
   OnBtnClk(name);
   return true;
 }
@@ -259,6 +272,10 @@ void MenuGroup::OnBtnClk(const std::string& btnType) {
     HideMenuGroup();
     SendAFOnce(&AFData::setting_replay_click, "setting_replay_click");
     Statistics::Send("game_start", {{"gameStatus", kRestartGameStatus}});
+  } else if (btnType == "modes") {
+    if (!Player::UserCanMove()) return;
+    HideMenuGroup();
+    if (showModesDialog) showModesDialog();
   } else if (btnType == "privacy") {
     AppServices::ShowPrivacy();
   } else if (btnType == "delAllData") {
