@@ -30,6 +30,7 @@ namespace gemglide {
 
 class AchievementTips;
 class BlockItem;
+class DragPreview;
 class EffectController;
 class Node;
 
@@ -57,6 +58,7 @@ class GamePlayDialog : public ComponentOf<GamePlayDialog> {
   Node* blockBgTip = nullptr;
   Node* blockLightTip = nullptr;
   Node* menuGroup = nullptr;  // carries the MenuGroup, when the screen has one
+  DragPreview* dragPreview = nullptr;  // where a dragged block would land; none: not shown
   // The screen's effect sequencer (on the screen's own node) and its
   // achievement banners, wired when the screen is built; without them the
   // turn shows no effects and drops the tips.
