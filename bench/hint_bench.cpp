@@ -6,21 +6,13 @@
 // the board's JSON form afresh for every trial.
 #include <benchmark/benchmark.h>
 
+#include "WorstBoard.h"
 #include "board/Blocks.h"
 
 namespace gemglide {
 namespace {
 
-void WorstCaseBoard() {
-  Blocks::ResetData();
-  for (int hang = 0; hang < 10; ++hang) {
-    for (int lie : {0, 3, 6}) {
-      const int pos = hang * 8 + lie;
-      Blocks::SetBlockDataByIndex(pos, MakeRecord(1, 1 + (hang + lie) % 5, pos));
-    }
-  }
-  Blocks::UpdateMap();
-}
+using bench::WorstCaseBoard;
 
 int CountTrials() {
   int trials = 0;

@@ -5,6 +5,7 @@
 #include "data/ProcessState.h"
 #include "engine/Node.h"
 #include "gameplay/GamePlayDialog.h"
+#include "gameplay/KeyboardPlay.h"
 #include "gameplay/dialogs/RateDialog.h"
 #include "gameplay/dialogs/SettingsDialog.h"
 #include "presentation/dialogs/ManagerDialog.h"
@@ -27,10 +28,13 @@ Dialog* OpenDialog(const char* name) {
   return node ? node->GetComponent<Dialog>() : nullptr;
 }
 
-MenuGroup* Menu() {
+GamePlayDialog* Screen() {
   const std::shared_ptr<Node> screenNode = ScreenNode().lock();
-  GamePlayDialog* screen =
-      screenNode && !screenNode->IsDestroyed() ? screenNode->GetComponent<GamePlayDialog>() : nullptr;
+  return screenNode && !screenNode->IsDestroyed() ? screenNode->GetComponent<GamePlayDialog>() : nullptr;
+}
+
+MenuGroup* Menu() {
+  GamePlayDialog* screen = Screen();
   Node* node = screen ? screen->menuGroup : nullptr;
   return node ? node->GetComponent<MenuGroup>() : nullptr;
 }
@@ -41,8 +45,14 @@ void DesktopControls::SetScreen(GamePlayDialog* screen) {
   ScreenNode() = screen ? screen->GetNode().weak_from_this() : std::weak_ptr<Node>{};
 }
 
-void DesktopControls::AnswerKey(const KeyEvent& /*key*/) {
-  // Every key the game answers means "settings, or back out of them".
+void DesktopControls::AnswerKey(const KeyEvent& key) {
+  // Playing from the keyboard comes first (Escape puts back a block slid
+  // with the keys).
+  if (GamePlayDialog* screen = Screen()) {
+    if (auto* keyboard = screen->GetNode().GetComponent<KeyboardPlay>(); keyboard && keyboard->AnswerKey(key)) return;
+  }
+  if (key.key != Key::Escape && key.key != Key::Back && key.key != Key::Pause) return;
+  // The rest mean "settings, or back out of them".
   if (auto* rate = OpenDialog<RateDialog>(RateDialog::kName)) {
     rate->OnBtnClk("noThx");
     return;

@@ -1,6 +1,8 @@
 // DesktopControls: what a desktop player expects of the window around the
 // board.
 //
+// The keys of keyboard play (the arrows, Tab, Enter, Space, and Escape while
+// a block is slid with them) go to the play screen's KeyboardPlay. Otherwise
 // Escape (also the phone's Back, and P for pause) opens the settings — the
 // settings dialog in look "3", the menu in the others — and closes them
 // again; a rating prompt on screen is dismissed first. It never quits:

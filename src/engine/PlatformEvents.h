@@ -8,7 +8,8 @@
 // the mouse, which the touch library treats as a finger of its own). The
 // mouse arrives as its own events: buttons (0 left, 1 right, 2 middle, then
 // the extra buttons) and motion. The keys the game answers arrive as Key
-// events when pressed (a key held down does not repeat them).
+// events when pressed; a key held down repeats only the keys that move the
+// keyboard focus or a block (the arrows and Tab).
 #pragma once
 
 #include <vector>
@@ -32,11 +33,14 @@ struct MouseEvent {
   Vec2 position;         // screen pixels, y up
 };
 
-// The keys the game answers.
-enum class Key { Escape, Back, Pause };
+// The keys the game answers: Escape, the phone's Back and Pause (or P) open
+// and close the settings; the arrows, Tab, Enter and Space play and press
+// buttons from the keyboard.
+enum class Key { Escape, Back, Pause, Left, Right, Up, Down, Tab, Enter, Space };
 
 struct KeyEvent {
   Key key = Key::Escape;
+  bool shift = false;  // a Shift key was held (Shift+Tab goes backwards)
 };
 
 enum class PlatformEventKind {

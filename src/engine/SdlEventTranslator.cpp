@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <optional>
+
 namespace gemglide {
 
 namespace {
@@ -21,6 +23,28 @@ int ButtonIndex(Uint8 sdlButton) {
     case SDL_BUTTON_MIDDLE: return 2;
     default: return sdlButton - 1;
   }
+}
+
+std::optional<Key> KeyOf(const SDL_Keysym& keysym) {
+  if (keysym.scancode == SDL_SCANCODE_AC_BACK) return Key::Back;
+  switch (keysym.sym) {
+    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_p:
+    case SDLK_PAUSE: return Key::Pause;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    case SDLK_TAB: return Key::Tab;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return Key::Enter;
+    case SDLK_SPACE: return Key::Space;
+    default: return std::nullopt;
+  }
+}
+
+bool Repeats(Key key) {
+  return key == Key::Left || key == Key::Right || key == Key::Up || key == Key::Down || key == Key::Tab;
 }
 
 }  // namespace
@@ -54,18 +78,13 @@ void SdlEventTranslator::Translate(const SDL_Event& e, const WindowGeometry& g, 
       out.push_back({PlatformEventKind::Quit, {}, {}});
       break;
     case SDL_KEYDOWN: {
-      if (e.key.repeat) break;
-      PlatformEvent key{PlatformEventKind::Key, {}, {}, {}};
-      if (e.key.keysym.sym == SDLK_ESCAPE) {
-        key.key.key = Key::Escape;
-      } else if (e.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
-        key.key.key = Key::Back;
-      } else if (e.key.keysym.sym == SDLK_p || e.key.keysym.sym == SDLK_PAUSE) {
-        key.key.key = Key::Pause;
-      } else {
-        break;
-      }
-      out.push_back(key);
+      const std::optional<Key> key = KeyOf(e.key.keysym);
+      // Held, only the keys that move something repeat.
+      if (!key || (e.key.repeat && !Repeats(*key))) break;
+      PlatformEvent event{PlatformEventKind::Key, {}, {}, {}};
+      event.key.key = *key;
+      event.key.shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+      out.push_back(event);
       break;
     }
     case SDL_APP_WILLENTERBACKGROUND:

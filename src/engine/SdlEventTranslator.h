@@ -1,7 +1,8 @@
 // SdlEventTranslator: turns SDL's events into the platform's plain events —
 // mouse buttons and motion, touch fingers with small stable ids, positions in
-// drawable pixels with y up, Escape, the phone's Back and P (or Pause) as
-// Key events, window close and system quit as Quit, and a minimised /
+// drawable pixels with y up, the keys the game answers (Escape, the phone's
+// Back, P or Pause, the arrows, Tab, Enter and Space) as Key events, window
+// close and system quit as Quit, and a minimised /
 // restored window or the mobile life-cycle changes as one Background or
 // Foreground notice per change (focus alone is none).
 //

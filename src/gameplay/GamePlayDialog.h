@@ -30,6 +30,7 @@ namespace gemglide {
 
 class AchievementTips;
 class BlockItem;
+class DragPreview;
 class EffectController;
 class Node;
 
@@ -60,6 +61,7 @@ class GamePlayDialog : public ComponentOf<GamePlayDialog> {
   Node* blockBgTip = nullptr;
   Node* blockLightTip = nullptr;
   Node* menuGroup = nullptr;  // carries the MenuGroup, when the screen has one
+  DragPreview* dragPreview = nullptr;  // where a dragged block would land; none: not shown
   // The screen's effect sequencer (on the screen's own node) and its
   // achievement banners, wired when the screen is built; without them the
   // turn shows no effects and drops the tips.
@@ -247,7 +249,8 @@ class GamePlayDialog : public ComponentOf<GamePlayDialog> {
   void EnterGame();
   // The mode's part of the game-over board (practice: undo; daily: the result).
   void ShowModeResult();
-  int ScoreItem(BlockItem& item, int& ice, bool removeAfter, int slot);
+  // Shows a scored block go, or lose its ice when it stays.
+  void ShowScoredBlock(const ScoredBlock& scored);
   void After(float seconds, std::function<void()> action);
   void ContinueStart();
   bool HasItemPool() const { return _blockItemsPool.HaveObjectBase(); }

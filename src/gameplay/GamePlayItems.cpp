@@ -72,6 +72,7 @@ BlockItem* GamePlayDialog::CreateBlockItem(const CellRecord& data, bool specialG
   item->onResetClearTip = [this] { ResetClearTipTime(); };
   item->onMove = [this](const MoveData& move) { MoveEnd(move, nullptr, false, true); };
   item->effects = Effects();
+  item->preview = dragPreview;
   item->IsMovedBlockItem = false;
   item->WillBeHangRemove = false;
   item->OriHang = 0;

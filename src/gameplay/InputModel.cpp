@@ -47,6 +47,9 @@ void InputModel::Unsubscribe() {
 }
 
 void InputModel::OnTouchDown(TouchFinger& finger) {
+  // The finger that held the last block starts afresh: a touch-down that is
+  // ignored (a block is being slid by the keyboard) must not steer it.
+  if (finger.index == _dragFinger) _dragFinger = -1;
   if (!_screen || !Player::UserCanMove() || Player::IsBlockMoving() || !finger.touchable) return;
   const BlockItem* touched = ItemUnder(finger);
   if (!touched) return;

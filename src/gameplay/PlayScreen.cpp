@@ -6,6 +6,7 @@
 #include "engine/Node.h"
 #include "gameplay/GamePlayDialog.h"
 #include "gameplay/InputModel.h"
+#include "gameplay/KeyboardPlay.h"
 #include "gameplay/modes/ModeBar.h"
 #include "presentation/AchievementTips.h"
 #include "presentation/ReadyGroup.h"
@@ -15,6 +16,7 @@
 #include "presentation/milestones/MilestonePrefabs.h"
 #include "gameplay/HostServices.h"
 #include "presentation/menu/MenuGroup.h"
+#include "presentation/preview/DragPreview.h"
 
 namespace gemglide {
 
@@ -56,6 +58,8 @@ GamePlayDialog& InstallPlayScreen(Node& root) {
   screen.blockBgTip = &Highlight(root, "blockBgTip", Color{1, 1, 1, kHighlightAlpha});
   screen.blockBgTip->pivot = {0.5f, 0.5f};
   screen.blockGroup = &root.AddChild("blockGroup");
+  // The drag preview lies over the blocks, under the light tip.
+  screen.dragPreview = &DragPreview::AddTo(root);
   screen.blockLightTip = &Highlight(root, "blockLightTip", Color{1, 1, 1, kHighlightAlpha});
   screen.blockLightTip->pivot = {0.5f, 0.5f};
 
@@ -116,6 +120,7 @@ GamePlayDialog& InstallPlayScreen(Node& root) {
   effects.onGoldCountDownEnd = [&screen] { screen.SpecialGoldEffCountDownEnd(true); };
 
   root.AddComponent<InputModel>(&screen);
+  root.AddComponent<KeyboardPlay>(&screen);
   screen.autoStart = true;
   return screen;
 }

@@ -1,6 +1,7 @@
 // Dragging a block: the item follows the finger sideways between its nearest
 // obstacles, a column band shows where it will land, and the release snaps
-// it to the nearest column and hands the move to the turn loop. Vertical
+// it to the nearest column and hands the move to the turn loop; on the way,
+// the preview shows where the block would come to rest. Vertical
 // finger motion is ignored: a block never changes row by dragging.
 #include "data/Constant.h"
 #include "data/Tools.h"
@@ -9,6 +10,7 @@
 #include "presentation/BlockItem.h"
 #include "presentation/effects/EffectController.h"
 #include "presentation/guide/GuideCoach.h"
+#include "presentation/preview/DragPreview.h"
 #include "profile/Player.h"
 
 namespace gemglide {
@@ -132,6 +134,7 @@ void BlockItem::ShowBlockBgLightEff() {
     }
   }
   if (_blockBgLightEff) _blockBgLightEff->position.x = _originalPos.x + static_cast<float>(_deltaX * Constant::BlockWidth);
+  if (preview) preview->Show(GetPosIndex(), _deltaX);
   if (Constant::SceneVersion == "3" && _blockLightTip) {
     _blockLightTip->position = GetNode().position + Vec2{width / 2, height / 2};
     _blockLightTip->SetAsLastSibling();
@@ -139,6 +142,7 @@ void BlockItem::ShowBlockBgLightEff() {
 }
 
 void BlockItem::HideBlockBgLightEff() {
+  if (preview) preview->Hide();
   if (_blockBgTip) _blockBgTip->SetActive(false);
   if (_blockBgLightEff) _blockBgLightEff->SetActive(false);
   if (Constant::SceneVersion == "3" && _blockLightTip) _blockLightTip->SetActive(false);

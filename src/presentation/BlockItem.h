@@ -26,6 +26,7 @@
 
 namespace gemglide {
 
+class DragPreview;
 class EffectController;
 class Node;
 class Sprite;
@@ -77,6 +78,9 @@ class BlockItem : public ComponentOf<BlockItem> {
   // The play screen's effect sequencer: a stone shakes, the guide's step
   // effect goes.
   EffectController* effects = nullptr;
+  // Where the dragged block would land, shown as the drag goes; none: no
+  // preview.
+  DragPreview* preview = nullptr;
 
   void OnPointerDown();
   // pos: the finger in the item's local units at touch-down.

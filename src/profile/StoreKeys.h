@@ -54,6 +54,8 @@ inline constexpr const char* MusicVolume = "MUSIC_VOLUME";           // float 0.
 inline constexpr const char* SoundOnOff = "SOUND_ON_OFF";            // "on" / "off"
 inline constexpr const char* SoundVolume = "SOUND_VOLUME";           // float 0..1
 inline constexpr const char* VibrateSwitch = "VIBRATE_SWITCH";       // "on" / "off" / "dontShow"
+// "off": no preview of where a dragged block lands; absent or "on": shown.
+inline constexpr const char* DragPreview = "DRAG_PREVIEW";           // "on" / "off"
 
 // Attribution and event-log bookkeeping.
 inline constexpr const char* AttributionFlags = "AF";                // JSON attribution-flags record

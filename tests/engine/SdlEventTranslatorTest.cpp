@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace gemglide {
 namespace {
 
@@ -141,12 +143,33 @@ TEST(SdlEventTranslatorTest, TheKeysTheGameAnswers) {
   PlatformEvents out;
   SDL_Event back = KeyDown(SDLK_UNKNOWN);
   back.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
-  for (const SDL_Event& e : {KeyDown(SDLK_ESCAPE), back, KeyDown(SDLK_p), KeyDown(SDLK_PAUSE), KeyDown(SDLK_SPACE)}) {
+  SDL_Event shiftTab = KeyDown(SDLK_TAB);
+  shiftTab.key.keysym.mod = KMOD_LSHIFT;
+  // Held down, the keys that move the focus or a block repeat; the others
+  // do not.
+  const auto held = [](SDL_Keycode key) {
+    SDL_Event e = KeyDown(key);
+    e.key.repeat = 1;
+    return e;
+  };
+  for (const SDL_Event& e : {KeyDown(SDLK_ESCAPE), back, KeyDown(SDLK_p), KeyDown(SDLK_PAUSE), KeyDown(SDLK_a),
+                             KeyDown(SDLK_LEFT), KeyDown(SDLK_RIGHT), KeyDown(SDLK_UP), KeyDown(SDLK_DOWN),
+                             KeyDown(SDLK_TAB), shiftTab, KeyDown(SDLK_RETURN), KeyDown(SDLK_KP_ENTER),
+                             KeyDown(SDLK_SPACE), held(SDLK_RIGHT), held(SDLK_TAB), held(SDLK_RETURN),
+                             held(SDLK_SPACE), held(SDLK_ESCAPE)}) {
     t.Translate(e, kHighDpi, out);
   }
   std::vector<Key> keys;
-  for (const auto& e : out) keys.push_back(e.key.key);
-  EXPECT_EQ(keys, (std::vector<Key>{Key::Escape, Key::Back, Key::Pause, Key::Pause}));
+  std::vector<bool> shifts;
+  for (const auto& e : out) {
+    keys.push_back(e.key.key);
+    shifts.push_back(e.key.shift);
+  }
+  EXPECT_EQ(keys, (std::vector<Key>{Key::Escape, Key::Back, Key::Pause, Key::Pause, Key::Left, Key::Right, Key::Up,
+                                    Key::Down, Key::Tab, Key::Tab, Key::Enter, Key::Enter, Key::Space, Key::Right,
+                                    Key::Tab}));
+  EXPECT_EQ(std::count(shifts.begin(), shifts.end(), true), 1);
+  EXPECT_TRUE(shifts[9]);
 }
 
 }  // namespace

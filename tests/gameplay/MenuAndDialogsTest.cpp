@@ -142,9 +142,10 @@ TEST_F(MenuAndDialogsTest, TheMenuSlidesItsButtonsEvenlyAlongTheBarAndBack) {
     EXPECT_FALSE(menu.IsAnimating());
     std::vector<Node*> row = {menu.btnPrivacy, menu.btnMusicGroup, menu.btnSoundGroup};
     if (vibration) row.push_back(menu.btnVibrateGroup);
+    row.push_back(menu.btnPreviewGroup);
     row.push_back(menu.btnRestart);
     EXPECT_FLOAT_EQ(menu.btnPrivacy->position.x, -home);
-    const float step = 2 * home / (vibration ? 5.0f : 4.0f);
+    const float step = 2 * home / static_cast<float>(row.size());
     for (std::size_t k = 0; k < row.size(); ++k) {
       EXPECT_NEAR(row[k]->position.x, -home + static_cast<float>(k) * step, 0.01f) << k;
       EXPECT_TRUE(row[k]->ActiveInHierarchy()) << k;
@@ -216,11 +217,16 @@ TEST_F(MenuAndDialogsTest, TheSettingsDialogLaysOutItsRowsAndRestartsBetweenTurn
   Frames(1);
   auto* settings = Open<SettingsDialog>(SettingsDialog::kName);
   ASSERT_NE(settings, nullptr);
-  // The fixed flag hides the vibration row: the rest moves up.
+  // The fixed flag hides the vibration row: the rest moves up, the
+  // drag-preview switch under the sound switch and the rows below it one
+  // switch row lower, the panel as much longer at its foot.
   EXPECT_FALSE(settings->vibratorLine->ActiveSelf());
-  EXPECT_FLOAT_EQ(settings->btnReplay->position.y, -41.2f);
-  EXPECT_FLOAT_EQ(settings->btnPrivacy->position.y, -203.2f);
-  EXPECT_EQ(settings->bG->size, (Vec2{890.0f, 1000.0f}));
+  EXPECT_FLOAT_EQ(settings->previewLine->position.y, 10.0f);
+  EXPECT_FLOAT_EQ(settings->btnReplay->position.y, -171.2f);
+  EXPECT_FLOAT_EQ(settings->btnPrivacy->position.y, -333.2f);
+  EXPECT_EQ(settings->bG->size, (Vec2{890.0f, 1130.0f}));
+  EXPECT_FLOAT_EQ(settings->bG->position.y + settings->bG->size.y / 2, 500.0f);  // the top stays
+  EXPECT_TRUE(settings->btnPreviewClose->ActiveSelf());  // on until switched off
   EXPECT_TRUE(settings->btnQuit->ActiveSelf());
   settings->Press("quit");
   EXPECT_TRUE(quit);

@@ -38,6 +38,10 @@ constexpr float kTitleY = 400.0f;
 constexpr float kMusicY = 270.0f;
 constexpr float kSoundY = 140.0f;
 constexpr float kVibrateY = 10.0f;
+// The drag-preview switch comes under the last switch shown; it pushes the
+// rows below it down by one switch row, and the panel grows downwards by as
+// much.
+constexpr float kSwitchPitch = kMusicY - kSoundY;
 constexpr float kLabelX = -190.0f;
 constexpr float kSwitchX = 220.0f;
 constexpr Vec2 kSwitchSize{220.0f, 110.0f};
@@ -94,6 +98,7 @@ std::shared_ptr<Node> SettingsDialog::MakeTemplate() {
   Row(*dialog, "musicLine", "Music", kMusicY, "music");
   Row(*dialog, "soundLine", "Sound", kSoundY, "sound");
   Row(*dialog, "vibratorLine", "Vibration", kVibrateY, "vibrate");
+  Row(*dialog, "previewLine", "Drag preview", kVibrateY - kSwitchPitch, "preview");
   DialogLook::AddButton(*dialog, "btnReplay", "restart", {-kHalfX, kReplayY}, kHalfSize, kAction, "Restart", kButtonFont);
   DialogLook::AddButton(*dialog, "btnModes", "modes", {kHalfX, kReplayY}, kHalfSize, kAction, "Modes", kButtonFont);
   DialogLook::AddButton(*dialog, "btnPrivacy", "privacy", {0.0f, kPrivacyY}, kWideSize, kAction, "Privacy policy",
@@ -110,6 +115,9 @@ void SettingsDialog::Start() {
   btnSoundClose = DialogNode(root, "btnsoundClose");
   btnVibrateOpen = DialogNode(root, "btnvibrateOpen");
   btnVibrateClose = DialogNode(root, "btnvibrateClose");
+  btnPreviewOpen = DialogNode(root, "btnpreviewOpen");
+  btnPreviewClose = DialogNode(root, "btnpreviewClose");
+  previewLine = DialogNode(root, "previewLine");
   vibratorLine = DialogNode(root, "vibratorLine");
   btnReplay = DialogNode(root, "btnReplay");
   btnModes = DialogNode(root, "btnModes");
@@ -122,10 +130,14 @@ void SettingsDialog::Start() {
   Log::Info(kTag, "SettingDialog1 " + setting);
   const bool shortPanel = setting == VibrationSetting::DontShow;
   Show(vibratorLine, !shortPanel);
-  if (btnReplay) btnReplay->position.y = shortPanel ? kReplayYShort : kReplayY;
+  if (previewLine) previewLine->position.y = (shortPanel ? kSoundY : kVibrateY) - kSwitchPitch;
+  if (btnReplay) btnReplay->position.y = (shortPanel ? kReplayYShort : kReplayY) - kSwitchPitch;
   if (btnModes && btnReplay) btnModes->position.y = btnReplay->position.y;
-  if (btnPrivacy) btnPrivacy->position.y = shortPanel ? kPrivacyYShort : kPrivacyY;
-  if (bG) bG->size = shortPanel ? kPanelSizeShort : kPanelSize;
+  if (btnPrivacy) btnPrivacy->position.y = (shortPanel ? kPrivacyYShort : kPrivacyY) - kSwitchPitch;
+  if (bG) {
+    bG->size = (shortPanel ? kPanelSizeShort : kPanelSize) + Vec2{0.0f, kSwitchPitch};
+    bG->position.y = -kSwitchPitch / 2.0f;
+  }
   if (btnQuit) {
     btnQuit->SetActive(AppServices::CanQuit());
     if (btnPrivacy) btnQuit->position.y = btnPrivacy->position.y + kRowStep;
@@ -136,7 +148,9 @@ void SettingsDialog::Start() {
 void SettingsDialog::OnDestroy() { SetTopMaskLight(true); }
 
 void SettingsDialog::ResetBtnStatus() {
-  SwitchButtons{btnMusicOpen, btnMusicClose, btnSoundOpen, btnSoundClose, btnVibrateOpen, btnVibrateClose}.Refresh();
+  SwitchButtons{btnMusicOpen,   btnMusicClose,   btnSoundOpen,   btnSoundClose,
+                btnVibrateOpen, btnVibrateClose, btnPreviewOpen, btnPreviewClose}
+      .Refresh();
 }
 
 bool SettingsDialog::Press(const std::string& name) {

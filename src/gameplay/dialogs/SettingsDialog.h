@@ -1,7 +1,7 @@
-// SettingsDialog: the settings of look "3" — music, sound and vibration
-// switches, restart, the game modes, the privacy page and, on desktops,
-// quitting — opened by the top bar's settings button (or Escape) between
-// turns.
+// SettingsDialog: the settings of look "3" — music, sound, vibration and
+// drag-preview switches, restart, the game modes, the privacy page and, on
+// desktops, quitting — opened by the top bar's settings button (or Escape)
+// between turns.
 //
 // Each switch shows the button for its state ("On" while music plays);
 // pressing it flips the switch, as in the menu of the other looks. The
@@ -37,6 +37,9 @@ class SettingsDialog : public ComponentOf<SettingsDialog>, public PressableDialo
   Node* btnVibrateOpen = nullptr;
   Node* btnVibrateClose = nullptr;
   Node* vibratorLine = nullptr;
+  Node* btnPreviewOpen = nullptr;
+  Node* btnPreviewClose = nullptr;
+  Node* previewLine = nullptr;
   Node* btnReplay = nullptr;
   Node* btnModes = nullptr;
   Node* btnPrivacy = nullptr;

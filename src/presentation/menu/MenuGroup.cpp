@@ -38,11 +38,13 @@ constexpr Vec2 kPanelSize{1070.0f, 150.0f};
 // The game modes: a second row, under the restart button.
 constexpr float kSecondRowY = kBarY - 130.0f;
 constexpr int kButtonFont = 32;
+constexpr int kLongTextFont = 28;  // "Preview off" in a button's width
 constexpr int kSettingFont = 64;
-// With the vibration switch the bar holds five buttons after privacy's
-// place, without it four.
-constexpr float kStepsWithVibration = 5.0f;
-constexpr float kStepsWithoutVibration = 4.0f;
+// After privacy's place the bar holds music, sound, the vibration switch
+// (where it is shown), the drag-preview switch, restart and the settings
+// button.
+constexpr float kStepsWithVibration = 6.0f;
+constexpr float kStepsWithoutVibration = 5.0f;
 
 const Color kSettingColor = Color::FromBytes(74, 96, 210);
 const Color kButtonColor = Color::FromBytes(46, 64, 150);
@@ -55,8 +57,9 @@ Node& Group(Node& parent, const std::string& name) {
   return group;
 }
 
-Node& Button(Node& parent, const std::string& name, const std::string& press, const std::string& text, Vec2 at) {
-  return DialogLook::AddButton(parent, name, press, at, kButtonSize, kButtonColor, text, kButtonFont);
+Node& Button(Node& parent, const std::string& name, const std::string& press, const std::string& text, Vec2 at,
+             int fontSize = kButtonFont) {
+  return DialogLook::AddButton(parent, name, press, at, kButtonSize, kButtonColor, text, fontSize);
 }
 
 void Show(Node* node, bool shown) {
@@ -90,6 +93,10 @@ std::shared_ptr<Node> MenuGroup::MakeMenu() {
   menu.btnVibrateGroup = &Group(*root, "btnVibrateGroup");
   menu.btnVibrateOpen = &Button(*menu.btnVibrateGroup, "btnVibrateOpen", "vibrate_open", "Vibrate off", {});
   menu.btnVibrateClose = &Button(*menu.btnVibrateGroup, "btnVibrateClose", "vibrate_close", "Vibrate on", {});
+  menu.btnPreviewGroup = &Group(*root, "btnPreviewGroup");
+  menu.btnPreviewOpen = &Button(*menu.btnPreviewGroup, "btnPreviewOpen", "preview_open", "Preview off", {}, kLongTextFont);
+  menu.btnPreviewClose =
+      &Button(*menu.btnPreviewGroup, "btnPreviewClose", "preview_close", "Preview on", {}, kLongTextFont);
   menu.btnRestart = &Button(*root, "btnRestart", "restart", "Restart", bar);
   menu.btnModes = &Button(*root, "btnModes", "modes", "Modes", {kSettingX, kSecondRowY});
   // Drawn last: the closed menu's buttons wait behind it.
@@ -117,6 +124,9 @@ void MenuGroup::FindParts() {
   find(btnVibrateGroup, "btnVibrateGroup");
   find(btnVibrateOpen, "btnVibrateOpen");
   find(btnVibrateClose, "btnVibrateClose");
+  find(btnPreviewGroup, "btnPreviewGroup");
+  find(btnPreviewOpen, "btnPreviewOpen");
+  find(btnPreviewClose, "btnPreviewClose");
   find(btnRestart, "btnRestart");
   find(btnPrivacy, "btnPrivacy");
   find(btnModes, "btnModes");
@@ -128,8 +138,8 @@ void MenuGroup::Start() {
   VibrationSetting::Apply(AppServices::SwitchFlag());
   if (Constant::SceneVersion == "3") {
     // Only the settings button is used: it opens the settings dialog.
-    for (Node* part : {btnMusicGroup, btnSoundGroup, btnVibrateGroup, btnRestart, btnPrivacy, btnModes, groupMenu,
-                       btnSettingClose}) {
+    for (Node* part : {btnMusicGroup, btnSoundGroup, btnVibrateGroup, btnPreviewGroup, btnRestart, btnPrivacy, btnModes,
+                       groupMenu, btnSettingClose}) {
       Show(part, false);
     }
     return;
@@ -154,7 +164,7 @@ bool MenuGroup::VibrationShown() const { return Constant::VibratorSwitch; }
 
 std::vector<Node*> MenuGroup::SlidingButtons() const {
   std::vector<Node*> buttons;
-  for (Node* button : {btnPrivacy, btnMusicGroup, btnSoundGroup, btnRestart, btnModes}) {
+  for (Node* button : {btnPrivacy, btnMusicGroup, btnSoundGroup, btnPreviewGroup, btnRestart, btnModes}) {
     if (button) buttons.push_back(button);
   }
   if (btnVibrateGroup && VibrationShown()) buttons.push_back(btnVibrateGroup);
@@ -168,7 +178,8 @@ float MenuGroup::TargetX(const Node* button) const {
   if (button == btnMusicGroup) k = 1;
   if (button == btnSoundGroup) k = 2;
   if (button == btnVibrateGroup) k = 3;
-  if (button == btnRestart || button == btnModes) k = vibration ? 4 : 3;
+  if (button == btnPreviewGroup) k = vibration ? 4 : 3;
+  if (button == btnRestart || button == btnModes) k = vibration ? 5 : 4;
   return _originalX - _moveOffsetX + static_cast<float>(k) * step;
 }
 
@@ -221,7 +232,9 @@ void MenuGroup::AutoCloseMenuGroup() {
 }
 
 void MenuGroup::ResetBtnStatus() {
-  SwitchButtons{btnMusicOpen, btnMusicClose, btnSoundOpen, btnSoundClose, btnVibrateOpen, btnVibrateClose}.Refresh();
+  SwitchButtons{btnMusicOpen,   btnMusicClose,   btnSoundOpen,   btnSoundClose,
+                btnVibrateOpen, btnVibrateClose, btnPreviewOpen, btnPreviewClose}
+      .Refresh();
 }
 
 void MenuGroup::PlayButtonSound() { ManagerAudio::PlaySound(kButtonSound); }

@@ -53,6 +53,9 @@ class MenuGroup : public ComponentOf<MenuGroup>, public PressableDialog {
   Node* btnVibrateGroup = nullptr;
   Node* btnVibrateOpen = nullptr;
   Node* btnVibrateClose = nullptr;
+  Node* btnPreviewGroup = nullptr;
+  Node* btnPreviewOpen = nullptr;
+  Node* btnPreviewClose = nullptr;
   Node* btnRestart = nullptr;
   Node* btnPrivacy = nullptr;
   Node* btnModes = nullptr;

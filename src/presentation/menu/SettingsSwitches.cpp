@@ -3,6 +3,7 @@
 #include "engine/Node.h"
 #include "presentation/audio/ManagerAudio.h"
 #include "presentation/menu/VibrationSetting.h"
+#include "presentation/preview/PreviewSetting.h"
 #include "profile/Statistics.h"
 
 namespace gemglide {
@@ -27,6 +28,9 @@ void SwitchButtons::Refresh() const {
   Show(soundClose, sound);
   Show(vibrateOpen, vibrate == VibrationSetting::Off);
   Show(vibrateClose, vibrate == VibrationSetting::On);
+  const bool preview = PreviewSetting::IsOn();
+  Show(previewOpen, !preview);
+  Show(previewClose, preview);
 }
 
 bool FlipSetting(const std::string& btnType) {
@@ -44,6 +48,8 @@ bool FlipSetting(const std::string& btnType) {
     Report("click_sound", false);
   } else if (btnType == "vibrate_open" || btnType == "vibrate_close") {
     VibrationSetting::Set(btnType == "vibrate_open" ? VibrationSetting::On : VibrationSetting::Off);
+  } else if (btnType == "preview_open" || btnType == "preview_close") {
+    PreviewSetting::Set(btnType == "preview_open");
   } else {
     return false;
   }

@@ -1,5 +1,5 @@
-// SettingsSwitches: the music, sound and vibration switches as the menu and
-// the settings dialog both offer them — flipping one by its button's name
+// SettingsSwitches: the music, sound, vibration and drag-preview switches as
+// the menu and the settings dialog both offer them — flipping one by its button's name
 // (with its analytics event), and showing, of each switch's two buttons,
 // the one for its state ("open" while it is off, "close" while it is on;
 // neither for vibration while its controls are hidden).
@@ -18,13 +18,16 @@ struct SwitchButtons {
   Node* soundClose = nullptr;
   Node* vibrateOpen = nullptr;
   Node* vibrateClose = nullptr;
+  Node* previewOpen = nullptr;
+  Node* previewClose = nullptr;
 
   void Refresh() const;
 };
 
-// "music_open", "music_close", "sound_open", "sound_close", "vibrate_open"
-// or "vibrate_close": flips that switch and sends "click_music" or
-// "click_sound" with "status" 0 (on) or 1 (off). False for other buttons.
+// "music_open", "music_close", "sound_open", "sound_close", "vibrate_open",
+// "vibrate_close", "preview_open" or "preview_close": flips that switch; the
+// sound switches send "click_music" or "click_sound" with "status" 0 (on) or
+// 1 (off). False for other buttons.
 bool FlipSetting(const std::string& btnType);
 
 }  // namespace gemglide
