@@ -42,7 +42,7 @@ void RunFrame(HeadlessPlatform& platform) {
   Renderer& renderer = platform.GetRenderer();
   renderer.BeginFrame();
   Scene::Draw(renderer);
-  renderer.EndFrame();
+  renderer.EndFrame(true);
 }
 
 void BM_DrawBusyClearingPass(benchmark::State& state) {

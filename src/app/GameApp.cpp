@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -14,11 +15,13 @@
 #include "data/Log.h"
 #include "engine/Fonts.h"
 #include "engine/FrameLoop.h"
+#include "engine/FrameRequests.h"
 #include "engine/HeadlessPlatform.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "engine/SdlPlatform.h"
 #include "engine/Sprite.h"
+#include "engine/Time.h"
 #include "profile/ManagerLocalData.h"
 #include "shell/InitGA.h"
 #include "shell/Scenes.h"
@@ -50,6 +53,24 @@ void ReportFirstFrame() {
   std::cerr << "first-frame-ns=" << (static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec)
             << " peak-rss-kb=" << PeakRssKb() << std::endl;
 }
+
+// With GEMGLIDE_REPORT_FRAMES=FILE, one line per frame goes to FILE: game
+// time, the frame's busy time in microseconds (outside the waits, where the
+// back end has a real clock) and 1 when it was drawn (for benchmarks).
+class FrameReport {
+ public:
+  FrameReport() {
+    if (const char* path = std::getenv("GEMGLIDE_REPORT_FRAMES")) _out.open(path, std::ios::trunc);
+  }
+  void Frame(const Platform& platform, bool drawn) {
+    if (!_out) return;
+    _out << Time::GameTime() << ' ' << std::lround(platform.LastFrameBusySeconds() * 1e6) << ' ' << (drawn ? 1 : 0)
+         << '\n';
+  }
+
+ private:
+  std::ofstream _out;
+};
 
 }  // namespace
 
@@ -136,8 +157,14 @@ int RunGame(const Options& options) {
   hooks.drawn = [&](Renderer& renderer) {
     if (lastFrame() && !options.screenshot.empty() && !renderer.SaveScreenshot(options.screenshot)) exitCode = 1;
   };
-  hooks.presented = [](std::int64_t frame) {
+  FrameReport report;
+  std::int64_t drawnBefore = 0;
+  hooks.presented = [&](std::int64_t frame) {
+    report.Frame(*platform, loop.FramesDrawn() != drawnBefore);
+    drawnBefore = loop.FramesDrawn();
     if (frame == 1) ReportFirstFrame();
+    // A run of so many frames runs them back to back, resting or not.
+    if (options.frames > 0) FrameRequests::Next();
   };
   hooks.quitting = [] {
     if (!ManagerLocalData::SaveData()) Log::Error(kTag, "the store could not be saved");

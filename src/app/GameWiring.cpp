@@ -8,7 +8,9 @@
 #include "audio/SoundRecipes.h"
 #include "audio/SoundSynth.h"
 #include "engine/Assets.h"
+#include "engine/DecorativeLoops.h"
 #include "engine/FrameLoop.h"
+#include "engine/FrameRequests.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/Screen.h"
@@ -52,6 +54,13 @@ void RegisterClips() {
     });
   }
   ManagerAudio::SetClipLoader(std::make_shared<EngineClipLoader>());
+}
+
+bool AnyMouseButtonHeld() {
+  for (int button = 0; button < PlatformTouches::MouseButtonCount; ++button) {
+    if (PlatformTouches::MouseButtonHeld(button)) return true;
+  }
+  return false;
 }
 
 FingerPhase PhaseOf(TouchPhase phase) {
@@ -118,11 +127,18 @@ HostServices::Hooks HostHooks(Trace* trace) {
 void ConnectGame(FrameLoop& loop, const Options& options, GameWiring& wiring) {
   FrameHooks& hooks = loop.Hooks();
   HostServices::Set(HostHooks(wiring.trace.get()));
-  hooks.firstSceneLoaded = [] { MainThreadTask::Initialize(); };
+  hooks.firstSceneLoaded = [] {
+    MainThreadTask::Initialize();
+    // Work handed over from other threads wakes the resting window loop.
+    MainThreadTask::Executor().SetOnWorkAdded([] { FrameRequests::Wake(); });
+  };
   hooks.drainTasks = [] { MainThreadTask::RunFrameTasks(); };
   hooks.drainLateTasks = [] {
     MainThreadTask::RunLateFrameTasks();
     PlatformTouches::EndFrame();  // the frame's touches have been read
+    // A finger or button held still sends nothing, but the touch library
+    // times it frame by frame.
+    if (!PlatformTouches::Touches().empty() || AnyMouseButtonHeld()) FrameRequests::Next();
   };
 
   // Touches and the mouse feed the touch library; it finds block items
@@ -185,6 +201,7 @@ void DisconnectGame(GameWiring& wiring) {
   SceneInit::SetSteps({});
   ManagerAudio::ResetState();
   ManagerDialog::ResetState();
+  DecorativeLoops::ResetState();
   TouchManager::ResetState();
   PlatformTouches::ResetState();
   MainThreadTask::ResetState();

@@ -1,6 +1,7 @@
 #include "engine/Delay.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "engine/Node.h"
@@ -18,6 +19,12 @@ std::vector<std::shared_ptr<DelayedCall>>& Pending() {
   return pending;
 }
 
+// Changes when the list is reset, so that a pass stops walking it.
+std::uint64_t& Generation() {
+  static std::uint64_t generation = 0;
+  return generation;
+}
+
 }  // namespace
 
 std::shared_ptr<DelayedCall> Delay::Run(std::function<void()> action, float delaySeconds, Node* owner) {
@@ -33,23 +40,49 @@ std::shared_ptr<DelayedCall> Delay::Run(std::function<void()> action, float dela
 }
 
 void Delay::Advance(float deltaTime) {
-  const auto calls = Pending();  // calls made while running start next frame
-  for (const auto& call : calls) {
-    if (!call->IsPending()) continue;
-    if (call->_hasOwner) {
-      auto owner = call->_owner.lock();
+  // Walked by index over the calls made before this pass: calls made while
+  // running start next frame, and the list is not copied every frame. An
+  // action may add calls (the list may grow and move) or reset the list.
+  auto& list = Pending();
+  const std::uint64_t generation = Generation();
+  const std::size_t count = list.size();
+  bool finished = false;
+  for (std::size_t i = 0; i < count && i < list.size() && generation == Generation(); ++i) {
+    DelayedCall& call = *list[i];
+    if (!call.IsPending()) {
+      finished = true;
+      continue;
+    }
+    if (call._hasOwner) {
+      auto owner = call._owner.lock();
       if (!owner || owner->IsDestroyed()) {
-        call->Cancel();
+        call.Cancel();
+        finished = true;
         continue;
       }
     }
-    call->_remaining -= deltaTime;
-    if (call->_remaining > kDueEpsilon) continue;
-    call->_done = true;
-    if (call->_action) call->_action();
+    call._remaining -= deltaTime;
+    if (call._remaining > kDueEpsilon) continue;
+    call._done = true;
+    finished = true;
+    if (call._action) {
+      const std::shared_ptr<DelayedCall> running = list[i];  // the action may empty the list
+      running->_action();
+    }
   }
-  auto& list = Pending();
-  list.erase(std::remove_if(list.begin(), list.end(), [](const auto& c) { return !c->IsPending(); }), list.end());
+  if (finished) {
+    list.erase(std::remove_if(list.begin(), list.end(), [](const auto& c) { return !c->IsPending(); }), list.end());
+  }
+}
+
+std::optional<double> Delay::NextDue() {
+  std::optional<double> earliest;
+  for (const auto& call : Pending()) {
+    if (!call->IsPending()) continue;
+    const double due = std::max(0.0, call->_remaining - kDueEpsilon);
+    earliest = earliest ? std::min(*earliest, due) : due;
+  }
+  return earliest;
 }
 
 int Delay::PendingCount() {
@@ -57,6 +90,9 @@ int Delay::PendingCount() {
   return static_cast<int>(std::count_if(list.begin(), list.end(), [](const auto& c) { return c->IsPending(); }));
 }
 
-void Delay::ResetState() { Pending().clear(); }
+void Delay::ResetState() {
+  Pending().clear();
+  ++Generation();
+}
 
 }  // namespace gemglide

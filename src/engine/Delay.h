@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace gemglide {
 
@@ -37,6 +38,10 @@ class Delay {
   // ones in the order they were made.
   static void Advance(float deltaTime);
   static int PendingCount();
+  // Seconds of game time until the earliest pending call is due (0 when one
+  // is due now); nothing when none is pending. The resting window loop wakes
+  // for it.
+  static std::optional<double> NextDue();
   static void ResetState();
 };
 

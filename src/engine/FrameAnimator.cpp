@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/FrameRequests.h"
 #include "engine/Image.h"
 #include "engine/Node.h"
 
@@ -22,6 +23,7 @@ void FrameAnimator::ShowFrame(std::size_t index) {
 
 void FrameAnimator::Animate(float deltaTime, float /*unscaledDeltaTime*/) {
   if (!_playing) return;
+  FrameRequests::Next();
   const FrameClip& clip = clips.at(_state);
   _time += deltaTime;
   const auto count = clip.frames.size();

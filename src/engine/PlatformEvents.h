@@ -38,6 +38,7 @@ enum class PlatformEventKind {
   Touch,
   Mouse,
   Resized,
+  Exposed,  // the window's picture was lost (uncovered, restored): draw it again
 };
 
 struct PlatformEvent {

@@ -20,7 +20,21 @@ Uint32 ToPixel(const SDL_Surface* surface, Color c) {
   return SDL_MapRGBA(surface->format, ToByte(c.r), ToByte(c.g), ToByte(c.b), 255);
 }
 
+bool SameVertex(const SDL_Vertex& a, const SDL_Vertex& b) {
+  return a.position.x == b.position.x && a.position.y == b.position.y && a.color.r == b.color.r &&
+         a.color.g == b.color.g && a.color.b == b.color.b && a.color.a == b.color.a &&
+         a.tex_coord.x == b.tex_coord.x && a.tex_coord.y == b.tex_coord.y;
+}
+
 }  // namespace
+
+bool Renderer::GatheredQuad::operator==(const GatheredQuad& other) const {
+  if (spriteVersion != other.spriteVersion || texture != other.texture) return false;
+  for (int i = 0; i < 4; ++i) {
+    if (!SameVertex(vertices[i], other.vertices[i])) return false;
+  }
+  return true;
+}
 
 Renderer::Renderer(SDL_Renderer* renderer) : _renderer(renderer) {
   // Sprites are drawn at many scales; smooth sampling keeps them from looking
@@ -37,23 +51,20 @@ void Renderer::BeginFrame() {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(_renderer, &w, &h);
   _viewport = Viewport(w, h);
-  const Vec2 lowerLeft = _viewport.CanvasToScreen({-Viewport::CanvasWidth / 2, -Viewport::CanvasHeight / 2});
-  const Vec2 upperRight = _viewport.CanvasToScreen({Viewport::CanvasWidth / 2, Viewport::CanvasHeight / 2});
-  const SDL_FRect canvas{lowerLeft.x, h - upperRight.y, upperRight.x - lowerLeft.x, upperRight.y - lowerLeft.y};
+  _gathering.width = w;
+  _gathering.height = h;
+  _gathering.quads.clear();
   if (_memoryTarget) {
     // Whatever is still queued would land on top of the new frame.
     _rasterizer->Flush();
     SDL_RenderFlush(_renderer);
-    const SDL_Rect pixels{static_cast<int>(std::lround(canvas.x)), static_cast<int>(std::lround(canvas.y)),
-                          static_cast<int>(std::lround(canvas.w)), static_cast<int>(std::lround(canvas.h))};
+    const Vec2 lowerLeft = _viewport.CanvasToScreen({-Viewport::CanvasWidth / 2, -Viewport::CanvasHeight / 2});
+    const Vec2 upperRight = _viewport.CanvasToScreen({Viewport::CanvasWidth / 2, Viewport::CanvasHeight / 2});
+    const SDL_Rect pixels{static_cast<int>(std::lround(lowerLeft.x)), static_cast<int>(std::lround(h - upperRight.y)),
+                          static_cast<int>(std::lround(upperRight.x - lowerLeft.x)),
+                          static_cast<int>(std::lround(upperRight.y - lowerLeft.y))};
     _rasterizer->QueueClear(ToPixel(_memoryTarget, BarColor), pixels, ToPixel(_memoryTarget, CanvasColor));
-    return;
   }
-  SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(_renderer, ToByte(BarColor.r), ToByte(BarColor.g), ToByte(BarColor.b), 255);
-  SDL_RenderClear(_renderer);
-  SDL_SetRenderDrawColor(_renderer, ToByte(CanvasColor.r), ToByte(CanvasColor.g), ToByte(CanvasColor.b), 255);
-  SDL_RenderFillRectF(_renderer, &canvas);
 }
 
 void Renderer::DrawQuad(const Sprite* sprite, const Affine& world, const Quad& q, Color color) {
@@ -70,19 +81,42 @@ void Renderer::DrawQuad(const Sprite* sprite, const Affine& world, const Quad& q
   const Vec2 corners[4] = {toPixels.Apply({q.x0, q.y0}), toPixels.Apply({q.x1, q.y0}),
                            toPixels.Apply({q.x1, q.y1}), toPixels.Apply({q.x0, q.y1})};
   const SDL_FPoint uv[4] = {{q.u0, q.v0}, {q.u1, q.v0}, {q.u1, q.v1}, {q.u0, q.v1}};
-  SDL_Vertex vertices[4];
-  for (int i = 0; i < 4; ++i) vertices[i] = SDL_Vertex{{corners[i].x, corners[i].y}, tint, uv[i]};
-  static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
-  SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
-  SDL_RenderGeometry(_renderer, texture, vertices, 4, kIndices, 6);
+  GatheredQuad& gathered = _gathering.quads.emplace_back();
+  gathered.spriteVersion = sprite ? sprite->Version() : 0;
+  gathered.texture = texture;
+  for (int i = 0; i < 4; ++i) gathered.vertices[i] = SDL_Vertex{{corners[i].x, corners[i].y}, tint, uv[i]};
 }
 
-void Renderer::EndFrame() {
-  if (_rasterizer) _rasterizer->Flush();
+bool Renderer::EndFrame(bool force) {
+  if (_rasterizer) {
+    _rasterizer->Flush();
+    return true;
+  }
+  if (!force && _haveDrawn && _gathering == _drawn) return false;
+  Draw(_gathering);
+  std::swap(_gathering, _drawn);
+  _haveDrawn = true;
+  return true;
+}
+
+void Renderer::Draw(const Frame& frame) {
+  const Vec2 lowerLeft = _viewport.CanvasToScreen({-Viewport::CanvasWidth / 2, -Viewport::CanvasHeight / 2});
+  const Vec2 upperRight = _viewport.CanvasToScreen({Viewport::CanvasWidth / 2, Viewport::CanvasHeight / 2});
+  const SDL_FRect canvas{lowerLeft.x, frame.height - upperRight.y, upperRight.x - lowerLeft.x, upperRight.y - lowerLeft.y};
+  SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(_renderer, ToByte(BarColor.r), ToByte(BarColor.g), ToByte(BarColor.b), 255);
+  SDL_RenderClear(_renderer);
+  SDL_SetRenderDrawColor(_renderer, ToByte(CanvasColor.r), ToByte(CanvasColor.g), ToByte(CanvasColor.b), 255);
+  SDL_RenderFillRectF(_renderer, &canvas);
+  SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+  static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+  for (const GatheredQuad& quad : frame.quads) {
+    SDL_RenderGeometry(_renderer, quad.texture, quad.vertices, 4, kIndices, 6);
+  }
 }
 
 bool Renderer::SaveScreenshot(const std::string& path) {
-  EndFrame();
+  if (_rasterizer) _rasterizer->Flush();
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(_renderer, &w, &h);
   SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);

@@ -73,6 +73,9 @@ void SdlEventTranslator::Translate(const SDL_Event& e, const WindowGeometry& g, 
       } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         out.push_back({PlatformEventKind::Resized, {}, {}});
       }
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_RESTORED) {
+        out.push_back({PlatformEventKind::Exposed, {}, {}});
+      }
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:

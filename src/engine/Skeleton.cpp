@@ -4,6 +4,7 @@
 #include <set>
 
 #include "data/Log.h"
+#include "engine/FrameRequests.h"
 #include "engine/Image.h"
 #include "engine/Node.h"
 
@@ -126,10 +127,12 @@ void SkeletonAnimation::ApplyPose(const TrackEntry& entry) {
 }
 
 void SkeletonAnimation::Animate(float deltaTime, float unscaledDeltaTime) {
-  if (!data) return;
+  if (!data || paused) return;
   const float dt = unscaledTime ? unscaledDeltaTime : deltaTime;
   for (auto& [index, track] : _tracks) {
     if (!track.current) continue;
+    // Anything but a finished one-shot with nothing queued moves on.
+    if (!track.held || !track.queue.empty()) FrameRequests::Next();
     TrackEntry& entry = *track.current;
     const auto clip = data->animations.find(entry.animation);
     const float duration = clip == data->animations.end() ? 0.0f : clip->second.duration;

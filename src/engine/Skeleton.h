@@ -73,6 +73,9 @@ class SkeletonAnimation : public ComponentOf<SkeletonAnimation> {
   std::shared_ptr<const SkeletonData> data;
   // Plays on unscaled time when set.
   bool unscaledTime = false;
+  // A paused skeleton holds its pose; its tracks go on from there when it
+  // is resumed.
+  bool paused = false;
   // Called when an animation finishes a loop (every loop of a looping one),
   // with the entry that completed.
   std::function<void(const TrackEntry&)> onComplete;

@@ -9,8 +9,10 @@
 
 #include "data/Log.h"
 #include "engine/Assets.h"
+#include "engine/DecorativeLoops.h"
 #include "engine/Delay.h"
 #include "engine/Fonts.h"
+#include "engine/FrameRequests.h"
 #include "engine/Scene.h"
 #include "engine/SceneLoader.h"
 #include "engine/Screen.h"
@@ -39,6 +41,8 @@ class EngineFixture : public ::testing::Test {
     Assets::ResetState();
     Screen::ResetState();
     Fonts::ResetState();
+    FrameRequests::ResetState();
+    DecorativeLoops::ResetState();
     Sprite::SetDeferredPainting(false);
   }
   // Advances the clocks, tweens and delayed calls by whole 1/60 s frames, as

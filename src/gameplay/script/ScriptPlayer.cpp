@@ -3,6 +3,8 @@
 #include "board/GameCounters.h"
 #include "data/Constant.h"
 #include "data/Tools.h"
+#include "engine/DecorativeLoops.h"
+#include "engine/FrameRequests.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "gameplay/GamePlayDialog.h"
@@ -62,14 +64,18 @@ bool ScriptPlayer::WaitingForInput() const {
 void ScriptPlayer::Update(float deltaTime) {
   if (_done || !_screen) return;
   if (_drag) {
+    FrameRequests::Next();
     StepDrag();
     return;
   }
   if (_waitLeft > 0.0f) {
     _waitLeft -= deltaTime;
+    // A resting window loop wakes when the wait is over.
+    if (_waitLeft > 0.0f) FrameRequests::After(_waitLeft);
     return;
   }
   if (!WaitingForInput()) return;
+  FrameRequests::Next();  // what comes next starts in the next frame
   Next();
 }
 
@@ -81,6 +87,7 @@ void ScriptPlayer::Next() {
   if (GameOverShowing()) {
     ++_gamesFinished;
     if (_options.autoplay && _gamesFinished < _options.games) {
+      DecorativeLoops::NoteInput();
       OpenDialog()->Press("again");
       return;
     }
@@ -92,6 +99,7 @@ void ScriptPlayer::Next() {
     return;
   }
   if (ManagerDialog::IsExistDialog(SecondChanceDialog::kName)) {
+    DecorativeLoops::NoteInput();
     OpenDialog()->Press("noThx");
     return;
   }
@@ -113,6 +121,7 @@ void ScriptPlayer::Perform(const MoveCommand& command) {
       _waitLeft = command.seconds;
       break;
     case MoveCommand::Kind::Press: {
+      DecorativeLoops::NoteInput();
       PressableDialog* dialog = OpenDialog();
       if (!dialog || !dialog->Press(command.name)) Finish(false, where + ": no button \"" + command.name + "\" to press");
       break;
@@ -152,6 +161,7 @@ bool ScriptPlayer::StartDrag(int pos, int delta, std::string& why) {
   const Vector2 start = ToScreen(grab);
   const Vector2 end = ToScreen(grab + Vec2{static_cast<float>(delta * Constant::BlockWidth), 0.0f});
   _drag = Drag{start.x, start.y, end.x, 0};
+  DecorativeLoops::NoteInput();  // scripted input is input
   PlatformTouches::MouseButton(kMouseButton, true, start);
   return true;
 }
