@@ -22,6 +22,7 @@
 #include "gameplay/script/Trace.h"
 #include "input/PlatformTouches.h"
 #include "input/TouchManager.h"
+#include "presentation/MotionSetting.h"
 #include "presentation/TouchTarget.h"
 #include "presentation/audio/AudioHost.h"
 #include "presentation/audio/ManagerAudio.h"
@@ -183,7 +184,10 @@ void ConnectGame(FrameLoop& loop, const Options& options, GameWiring& wiring) {
                                        });
     }
   };
-  steps.playerInitData = [] { Player::InitData(); };
+  steps.playerInitData = [] {
+    Player::InitData();
+    MotionSetting::InitData();
+  };
   steps.audioInitData = [&wiring](Node* node) {
     if (!node) return;
     auto carrier = std::make_shared<AudioCarrier>(wiring.audio);

@@ -35,6 +35,9 @@ inline constexpr const char* MusicVolume = "MUSIC_VOLUME";           // float 0.
 inline constexpr const char* SoundOnOff = "SOUND_ON_OFF";            // "on" / "off"
 inline constexpr const char* SoundVolume = "SOUND_VOLUME";           // float 0..1
 inline constexpr const char* VibrateSwitch = "VIBRATE_SWITCH";       // "on" / "off" / "dontShow"
+// "on": the decorative loops (hint pointers, sky, mascot idle) stay still;
+// absent or anything else: they play.
+inline constexpr const char* ReduceMotion = "REDUCE_MOTION";         // "on" / "off"
 
 // Attribution and event-log bookkeeping.
 inline constexpr const char* AttributionFlags = "AF";                // JSON attribution-flags record

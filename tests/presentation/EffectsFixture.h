@@ -15,6 +15,7 @@
 #include "data/Constant.h"
 #include "data/Log.h"
 #include "engine/Assets.h"
+#include "engine/DecorativeLoops.h"
 #include "engine/Delay.h"
 #include "engine/Fonts.h"
 #include "engine/Node.h"
@@ -57,6 +58,7 @@ class EffectsTest : public ::testing::Test {
     Time::ResetState();
     Tweens::ResetState();
     Delay::ResetState();
+    DecorativeLoops::ResetState();
     Scene::ResetState();
     Assets::ResetState();
     Constant::ResetToDefaults();
