@@ -162,7 +162,10 @@ int RunGame(const Options& options) {
   hooks.presented = [&](std::int64_t frame) {
     report.Frame(*platform, loop.FramesDrawn() != drawnBefore);
     drawnBefore = loop.FramesDrawn();
-    if (frame == 1) ReportFirstFrame();
+    if (frame == 1) {
+      ReportFirstFrame();
+      OpenSound(options, wiring);  // the loader is on screen: now the slow part
+    }
     // A run of so many frames runs them back to back, resting or not.
     if (options.frames > 0) FrameRequests::Next();
   };

@@ -158,10 +158,12 @@ void ConnectGame(FrameLoop& loop, const Options& options, GameWiring& wiring) {
   TouchManager::SetClock([] { return static_cast<double>(Time::GameTime()); },
                          [] { return Time::UnscaledDeltaTime(); });
 
-  wiring.audio = OpenAudioDevice(options.headless ? AudioBackend::Silent : AudioBackend::Device);
+  if (options.headless) OpenSound(options, wiring);
   // Nothing is heard without a device: the clips keep their lengths only.
   synth::ClipBuilder::SetSilent(options.headless);
-  hooks.audio = [device = wiring.audio](double seconds) { device->Update(static_cast<float>(seconds)); };
+  hooks.audio = [&wiring](double seconds) {
+    if (wiring.audio) wiring.audio->Update(static_cast<float>(seconds));
+  };
   RegisterClips();
 
   StartupSteps steps;
@@ -188,14 +190,20 @@ void ConnectGame(FrameLoop& loop, const Options& options, GameWiring& wiring) {
     Player::InitData();
     MotionSetting::InitData();
   };
-  steps.audioInitData = [&wiring](Node* node) {
+  steps.audioInitData = [&wiring, options](Node* node) {
     if (!node) return;
+    if (!wiring.audio) OpenSound(options, wiring);
     auto carrier = std::make_shared<AudioCarrier>(wiring.audio);
     node->AddComponent<AudioHost>(carrier);
     ManagerAudio::InitData(carrier);
   };
   steps.setDialogRoot = [](Node* root) { ManagerDialog::InitData(root); };
   SceneInit::SetSteps(steps);
+}
+
+void OpenSound(const Options& options, GameWiring& wiring) {
+  if (wiring.audio) return;
+  wiring.audio = OpenAudioDevice(options.headless ? AudioBackend::Silent : AudioBackend::Device);
 }
 
 void DisconnectGame(GameWiring& wiring) {

@@ -96,6 +96,7 @@ bool FrameLoop::RunFrame() {
   ++_frames;
   if (drawn) ++_framesDrawn;
   if (_hooks.presented) _hooks.presented(_frames);
+  _platform.Pace();
   // A frame that changed the picture may be followed by more change.
   RestIfIdle(input || drawn);
   return !_quit;

@@ -44,7 +44,8 @@ struct FrameHooks {
   std::function<bool()> drawThisFrame;
   // After the frame is drawn, before it is presented (screenshots).
   std::function<void(Renderer&)> drawn;
-  // After a frame has ended (drawn or not); frame is 1 for the first.
+  // After a frame has been shown (or not drawn), before the loop paces or
+  // rests; frame is 1 for the first.
   std::function<void(std::int64_t frame)> presented;
   // The game is about to end (flush the store).
   std::function<void()> quitting;

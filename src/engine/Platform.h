@@ -43,9 +43,11 @@ class Platform {
   virtual Renderer& GetRenderer() = 0;
   virtual ScreenInfo Screen() const = 0;
   // Ends the frame: shows it when one was drawn (a frame that would look
-  // like the last one is not drawn), and paces the loop to the target frame
-  // rate where the back end has a real clock.
+  // like the last one is not drawn).
   virtual void Present(bool drawn) = 0;
+  // Where the back end has a real clock: sleeps off the rest of the frame,
+  // so that the loop runs at the target frame rate and does not spin.
+  virtual void Pace() {}
   // True where the loop may rest in WaitForEvents when no frame is needed.
   virtual bool RestsWhenIdle() const { return false; }
   // Blocks until an event is waiting, Wake is called or seconds have passed

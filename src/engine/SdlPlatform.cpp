@@ -100,12 +100,15 @@ void SdlPlatform::PollEvents(PlatformEvents& out) {
 
 void SdlPlatform::Present(bool drawn) {
   if (drawn) SDL_RenderPresent(_sdlRenderer);
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  _lastBusy = static_cast<double>(SDL_GetPerformanceCounter() - _frameStart) / frequency;
+}
+
+void SdlPlatform::Pace() {
   // Vsync usually paces the loop; where it is missing or ineffective (virtual
-  // displays, fast screens) sleep off the rest of the frame instead, so the
-  // game runs at its target rate and does not spin.
+  // displays, fast screens) sleep off the rest of the frame instead.
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   const double spent = static_cast<double>(SDL_GetPerformanceCounter() - _frameStart) / frequency;
-  _lastBusy = spent;
   if (spent < Time::FrameSeconds) SDL_Delay(static_cast<Uint32>((Time::FrameSeconds - spent) * 1000.0));
   _frameStart = SDL_GetPerformanceCounter();
 }

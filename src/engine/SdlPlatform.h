@@ -41,6 +41,7 @@ class SdlPlatform : public Platform {
   Renderer& GetRenderer() override { return *_renderer; }
   ScreenInfo Screen() const override;
   void Present(bool drawn) override;
+  void Pace() override;
   bool RestsWhenIdle() const override { return true; }
   double WaitForEvents(double seconds) override;
   void Wake() override;

@@ -31,6 +31,11 @@ TEST_F(ProgramTest, WindowShowsTheLoaderAndEscapeEndsTheGameCleanly) {
                     {{"DISPLAY", x.display}}, dir + "/xdotool.log");
   EXPECT_EQ(WaitExit(key, 30.0), 0) << ReadFile(key.outPath);
   EXPECT_EQ(WaitExit(game, 30.0), 0) << ReadFile(game.outPath);
+  // The sound device (or the news that there is none) comes after the
+  // loader's first frame is on screen.
+  const std::string log = ReadFile(game.outPath);
+  ASSERT_NE(log.find("AudioDevice"), std::string::npos) << log;
+  EXPECT_LT(log.find("first-frame-ns="), log.find("AudioDevice")) << log;
 
   const auto colors = Analyse(shot);
   ASSERT_TRUE(colors) << ReadFile(game.outPath);

@@ -47,9 +47,9 @@ class FakeClockPlatform : public Platform {
     return d;
   }
   void Present(bool drawn) override {
-    now += Time::FrameSeconds;
     if (drawn) ++presented;
   }
+  void Pace() override { now += Time::FrameSeconds; }
   double WaitForEvents(double seconds) override {
     waits.push_back(seconds);
     double until = seconds < 0.0 ? std::numeric_limits<double>::infinity() : now + seconds;
