@@ -18,6 +18,7 @@ HeadlessPlatform::HeadlessPlatform(int width, int height) {
 }
 
 HeadlessPlatform::~HeadlessPlatform() {
+  _renderer.reset();
   if (_sdlRenderer) {
     Sprite::ForgetRenderer(_sdlRenderer);
     SDL_DestroyRenderer(_sdlRenderer);

@@ -7,7 +7,11 @@
 // and non-uniform scale of nested nodes without special cases. A frame is
 // gathered first and handed to SDL only when it differs from the frame last
 // drawn (or a full draw is asked for), so a window in which nothing moves
-// costs no drawing at all.
+// costs no drawing at all. Where the window keeps a backdrop, the first
+// quads of the frame that stood still from one frame to the next (the
+// background, the board's frame and cells: most of the pixels) are drawn
+// once into a texture of the output's size, and each frame copies it and
+// draws only the quads after them.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +32,11 @@ class Sprite;
 
 class Renderer {
  public:
-  explicit Renderer(SDL_Renderer* renderer);  // does not take ownership
+  // Does not take ownership; keepBackdrop: see above (needs render targets).
+  explicit Renderer(SDL_Renderer* renderer, bool keepBackdrop = false);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
   // renderer draws into memoryTarget (an RGBA32 surface; neither is owned):
   // quads and the frame's clearing go straight into the surface, by
   // SurfaceRasterizer.
@@ -48,8 +56,8 @@ class Renderer {
   // The next EndFrame draws, whatever it gathered (the picture on screen
   // was lost).
   void Invalidate() { _haveDrawn = false; }
-  // Quads handed to SDL by the last EndFrame that drew.
-  std::size_t DrawnQuadCount() const { return _drawn.quads.size(); }
+  // Quads the backdrop holds (0: none, frames are drawn in full).
+  std::size_t BackdropQuadCount() const { return _backdrop.quads.size(); }
 
   // Writes what has been drawn so far to a PNG file; false (with the reason
   // logged) when it cannot.
@@ -72,9 +80,24 @@ class Renderer {
     bool operator==(const Frame& other) const = default;
   };
 
-  void Draw(const Frame& frame);
+  // The unchanging start of the frame, drawn into a texture.
+  struct Backdrop {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+    std::vector<GatheredQuad> quads;  // what the texture shows
+  };
+
+  // Brings the backdrop up to date for the gathered frame; returns how many
+  // of its first quads the backdrop shows.
+  std::size_t UpdateBackdrop();
+  bool BuildBackdrop(std::size_t count);
+  // Draws quads [begin, end) of the frame, over the backdrop or over the
+  // cleared target.
+  void Draw(const Frame& frame, std::size_t begin, std::size_t end, bool overBackdrop);
 
   SDL_Renderer* _renderer;
+  bool _keepBackdrop;
+  Backdrop _backdrop;
   SDL_Surface* _memoryTarget = nullptr;
   std::optional<SurfaceRasterizer> _rasterizer;
   Viewport _viewport;

@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/Log.h"
 #include "engine/Sprite.h"
 #include "engine/Time.h"
 
 namespace gemglide {
 
 namespace {
+const char* const kTag = "SdlPlatform-------";
 // The longest single wait (a day): "no time-out" is asked for with -1.
 constexpr int kLongestWaitMs = 24 * 60 * 60 * 1000;
 }  // namespace
@@ -49,7 +51,11 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Open(const WindowSettings& settings, s
     error = std::string("cannot draw in the window: ") + SDL_GetError();
     return nullptr;
   }
-  p->_renderer = std::make_unique<Renderer>(p->_sdlRenderer);
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(p->_sdlRenderer, &info) == 0 && info.name) Log::Info(kTag, "drawing through", info.name);
+  // The window keeps its backdrop where the renderer can draw into textures.
+  const bool targets = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+  p->_renderer = std::make_unique<Renderer>(p->_sdlRenderer, targets);
   const Uint32 wake = SDL_RegisterEvents(1);
   p->_wakeEvent = wake == static_cast<Uint32>(-1) ? 0 : wake;
   p->_lastCounter = SDL_GetPerformanceCounter();
@@ -58,6 +64,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Open(const WindowSettings& settings, s
 }
 
 SdlPlatform::~SdlPlatform() {
+  _renderer.reset();  // its textures go before the renderer that made them
   if (_sdlRenderer) {
     Sprite::ForgetRenderer(_sdlRenderer);
     SDL_DestroyRenderer(_sdlRenderer);
