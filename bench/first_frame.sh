@@ -11,26 +11,10 @@ build=${1:-$here/build/release}
 runs=${2:-9}
 game="$build/gemglide"
 minimal="$build/bench/minimal_window"
-for program in "$game" "$minimal"; do
-  [ -x "$program" ] || { echo "missing $program: build with scripts/build.sh release" >&2; exit 1; }
-done
-
-work=$(mktemp -d)
-xvfb_pid=""
-cleanup() {
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Xvfb picks a free display itself and tells us its number.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 720x1280x24 -nolisten tcp 2>"$work/xvfb.log" &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+# shellcheck source=bench/window_lib.sh
+source "$here/bench/window_lib.sh"
+need_program "$game" "$minimal"
+start_xvfb
 export GEMGLIDE_REPORT_FIRST_FRAME=1 GEMGLIDE_DATA_DIR="$work/data"
 
 # One run: prints "<milliseconds to first frame> <peak kB>".

@@ -1,6 +1,8 @@
 // The smallest SDL2 program that shows a frame: the baseline for the game's
 // time to first frame and memory in bench/first_frame.sh. It reports the
-// moment its first frame is presented exactly as gemglide does.
+// moment its first frame is presented exactly as gemglide does. With --wait
+// it then waits on events until its window is closed: the baseline of
+// bench/idle_cpu.sh, a program that uses no CPU while nothing happens.
 #include <SDL.h>
 
 #include <cstdlib>
@@ -9,7 +11,8 @@
 #include <iostream>
 #include <string>
 
-int main(int, char**) {
+int main(int argc, char** argv) {
+  const bool wait = argc > 1 && std::string(argv[1]) == "--wait";
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::cerr << "minimal_window: " << SDL_GetError() << "\n";
     return 1;
@@ -34,6 +37,9 @@ int main(int, char**) {
   }
   std::cerr << "first-frame-ns=" << (static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec)
             << " peak-rss-kb=" << rss << std::endl;
+  for (SDL_Event e; wait && SDL_WaitEvent(&e);) {
+    if (e.type == SDL_QUIT) break;
+  }
   SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);
   SDL_Quit();
