@@ -17,10 +17,6 @@ const std::string kTag = "Renderer-------";
 
 Uint8 ToByte(float v) { return static_cast<Uint8>(v <= 0.0f ? 0 : v >= 1.0f ? 255 : v * 255.0f + 0.5f); }
 
-Uint32 ToPixel(const SDL_Surface* surface, Color c) {
-  return SDL_MapRGBA(surface->format, ToByte(c.r), ToByte(c.g), ToByte(c.b), 255);
-}
-
 // The backdrop is redrawn when the quads it would take over cover at least
 // this share of the output (counting overlaps: it is drawing work saved).
 constexpr double kBackdropWorthShare = 0.5;
@@ -61,11 +57,6 @@ Renderer::~Renderer() {
   if (_backdrop.texture) SDL_DestroyTexture(_backdrop.texture);
 }
 
-Renderer::Renderer(SDL_Renderer* renderer, SDL_Surface* memoryTarget) : Renderer(renderer, false) {
-  _memoryTarget = memoryTarget;
-  if (memoryTarget) _rasterizer.emplace(memoryTarget);
-}
-
 void Renderer::BeginFrame() {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(_renderer, &w, &h);
@@ -73,26 +64,10 @@ void Renderer::BeginFrame() {
   _gathering.width = w;
   _gathering.height = h;
   _gathering.quads.clear();
-  if (_memoryTarget) {
-    // Whatever is still queued would land on top of the new frame.
-    _rasterizer->Flush();
-    SDL_RenderFlush(_renderer);
-    const Vec2 lowerLeft = _viewport.CanvasToScreen({-Viewport::CanvasWidth / 2, -Viewport::CanvasHeight / 2});
-    const Vec2 upperRight = _viewport.CanvasToScreen({Viewport::CanvasWidth / 2, Viewport::CanvasHeight / 2});
-    const SDL_Rect pixels{static_cast<int>(std::lround(lowerLeft.x)), static_cast<int>(std::lround(h - upperRight.y)),
-                          static_cast<int>(std::lround(upperRight.x - lowerLeft.x)),
-                          static_cast<int>(std::lround(upperRight.y - lowerLeft.y))};
-    _rasterizer->QueueClear(ToPixel(_memoryTarget, BarColor), pixels, ToPixel(_memoryTarget, CanvasColor));
-  }
 }
 
 void Renderer::DrawQuad(const Sprite* sprite, const Affine& world, const Quad& q, Color color) {
   if (color.a <= 0.0f) return;
-  if (_rasterizer) {
-    if (sprite && !sprite->Surface()) return;
-    _rasterizer->Queue(sprite ? sprite->Surface() : nullptr, _viewport.CanvasToRenderPixels() * world, q, color);
-    return;
-  }
   SDL_Texture* texture = sprite ? sprite->TextureFor(_renderer) : nullptr;
   if (sprite && !texture) return;
   const Affine toPixels = _viewport.CanvasToRenderPixels() * world;
@@ -107,10 +82,6 @@ void Renderer::DrawQuad(const Sprite* sprite, const Affine& world, const Quad& q
 }
 
 bool Renderer::EndFrame(bool force) {
-  if (_rasterizer) {
-    _rasterizer->Flush();
-    return true;
-  }
   if (!force && _haveDrawn && _gathering == _drawn) return false;
   const std::size_t behind = _keepBackdrop ? UpdateBackdrop() : 0;
   Draw(_gathering, behind, _gathering.quads.size(), behind > 0);
@@ -192,7 +163,6 @@ void Renderer::Draw(const Frame& frame, std::size_t begin, std::size_t end, bool
 }
 
 bool Renderer::SaveScreenshot(const std::string& path) {
-  if (_rasterizer) _rasterizer->Flush();
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(_renderer, &w, &h);
   SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);

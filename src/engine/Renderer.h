@@ -15,7 +15,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +22,6 @@
 
 #include "engine/Math2D.h"
 #include "engine/Quad.h"
-#include "engine/SurfaceRasterizer.h"
 #include "engine/Viewport.h"
 
 namespace gemglide {
@@ -37,10 +35,6 @@ class Renderer {
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
-  // renderer draws into memoryTarget (an RGBA32 surface; neither is owned):
-  // quads and the frame's clearing go straight into the surface, by
-  // SurfaceRasterizer.
-  Renderer(SDL_Renderer* renderer, SDL_Surface* memoryTarget);
 
   // Starts gathering a frame and fits the canvas to the current output size.
   void BeginFrame();
@@ -98,8 +92,6 @@ class Renderer {
   SDL_Renderer* _renderer;
   bool _keepBackdrop;
   Backdrop _backdrop;
-  SDL_Surface* _memoryTarget = nullptr;
-  std::optional<SurfaceRasterizer> _rasterizer;
   Viewport _viewport;
   Frame _gathering;
   Frame _drawn;
