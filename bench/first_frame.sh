@@ -41,6 +41,10 @@ game_us=$(cut -d' ' -f1 "$work/game" | median)
 minimal_us=$(cut -d' ' -f1 "$work/minimal" | median)
 game_kb=$(cut -d' ' -f2 "$work/game" | median)
 minimal_kb=$(cut -d' ' -f2 "$work/minimal" | median)
+report_figure first_frame_ms "$(awk -v g="$game_us" 'BEGIN { printf "%.1f", g / 1000 }')"
+report_figure first_frame_minimal_ms "$(awk -v m="$minimal_us" 'BEGIN { printf "%.1f", m / 1000 }')"
+report_figure first_frame_mb "$(awk -v k="$game_kb" 'BEGIN { printf "%.1f", k / 1024 }')"
+report_figure first_frame_minimal_mb "$(awk -v k="$minimal_kb" 'BEGIN { printf "%.1f", k / 1024 }')"
 awk -v g="$game_us" -v m="$minimal_us" -v gk="$game_kb" -v mk="$minimal_kb" -v n="$runs" 'BEGIN {
   printf "first presented frame (median of %d runs, Xvfb, window back end)\n", n
   printf "  gemglide        %8.1f ms   peak %7.1f MB\n", g / 1000, gk / 1024

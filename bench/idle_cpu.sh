@@ -66,6 +66,11 @@ for pid in "$board_pid" "$over_pid" "$minimal_pid"; do
   kill -0 "$pid" 2>/dev/null || { echo "a program ended early:" >&2; cat "$work"/*.log >&2; exit 1; }
 done
 
+report_figure idle_board_early "$board_early"
+report_figure idle_board_60s "$board_idle"
+report_figure idle_over_60s "$over_idle"
+report_figure idle_over_early "$over_early"
+report_figure idle_minimal "$minimal_idle"
 printf 'idle CPU, share of one core (Xvfb, window back end, %d s intervals)\n' "$seconds"
 printf '                                   gemglide   minimal SDL2\n'
 printf '  at the board, %2d-%2d s            %6.2f %%    %6.2f %%\n' "$settle" $((settle + seconds)) \

@@ -11,7 +11,10 @@
 #             becomes the game in progress and the moves are played; the
 #             slowest and the median frame from its first settled turn on
 # Frames before the first settled turn (loader, art) are not counted. Each
-# figure is the median over the runs. The build directory defaults to
+# figure is the median over the runs. The floor beside them: the same
+# figures of bench/minimal_window.cpp --frames, which draws one texture over
+# the whole window each frame and presents it (what a frame drawn over the
+# game's backdrop costs at the least). The build directory defaults to
 # build/release (scripts/build.sh release).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -19,9 +22,10 @@ build=${1:-$here/build/release}
 runs=${2:-3}
 session_seconds=${3:-30}
 game="$build/gemglide"
+minimal="$build/bench/minimal_window"
 # shellcheck source=bench/window_lib.sh
 source "$here/bench/window_lib.sh"
-need_program "$game"
+need_program "$game" "$minimal"
 start_xvfb
 export GEMGLIDE_LOAD_TIME=0.2
 
@@ -54,7 +58,11 @@ stats() {
 }
 
 : >"$work/session.figures"
+: >"$work/floor.figures"
 for i in $(seq "$runs"); do
+  GEMGLIDE_REPORT_FRAMES="$work/floor$i.frames" "$minimal" --frames $((session_seconds * 60)) >/dev/null 2>&1
+  cut -d' ' -f2 "$work/floor$i.frames" >"$work/floor$i.busy"
+  stats "$work/floor$i.busy" >>"$work/floor.figures"
   rm -rf "$work/run" && cp -r "$work/board" "$work/run"
   run "session$i" --seed 7 --autoplay --games 1000 --frames $(( (session_seconds + 2) * 60 ))
   frames "$work/session$i.frames" "$work/session$i.trace" >"$work/session$i.busy"
@@ -62,10 +70,20 @@ for i in $(seq "$runs"); do
 done
 read -r s_median s_p99 s_max < <(
   for c in 1 2 3; do cut -d' ' -f$c "$work/session.figures" | median; done | paste -sd' ')
+read -r f_median f_p99 f_max < <(
+  for c in 1 2 3; do cut -d' ' -f$c "$work/floor.figures" | median; done | paste -sd' ')
 printf 'window frames (Xvfb, %s renderer; median of %d runs)\n' \
   "$(grep -o 'drawing through.[a-z0-9_]*' "$work/session1.log" | head -n1 | cut -c17- || true)" "$runs"
+report_figure session_median_ms "$s_median"
+report_figure session_p99_ms "$s_p99"
+report_figure session_slowest_ms "$s_max"
+report_figure floor_median_ms "$f_median"
+report_figure floor_p99_ms "$f_p99"
+report_figure floor_slowest_ms "$f_max"
 printf '  autoplayed session, %d s    median %6.2f ms   p99 %6.2f ms   slowest %6.2f ms   (slowest: limit 4.17)\n' \
   "$session_seconds" "$s_median" "$s_p99" "$s_max"
+printf '  floor: one texture a frame  median %6.2f ms   p99 %6.2f ms   slowest %6.2f ms\n' \
+  "$f_median" "$f_p99" "$f_max"
 
 for board in "$here"/bench/scenes/*.board.json; do
   scene=$(basename "$board" .board.json)
@@ -81,6 +99,8 @@ for board in "$here"/bench/scenes/*.board.json; do
   done
   c_median=$(cut -d' ' -f1 "$work/$scene.figures" | median)
   c_max=$(cut -d' ' -f3 "$work/$scene.figures" | median)
+  report_figure "scene_${scene}_median_ms" "$c_median"
+  report_figure "scene_${scene}_slowest_ms" "$c_max"
   printf '  scene %-22s median %6.2f ms                   slowest %6.2f ms   (slowest: limit 4.17)\n' \
     "$scene" "$c_median" "$c_max"
 done

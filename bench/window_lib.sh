@@ -11,6 +11,8 @@
 #   store_board DIR FILE    the board in FILE (the stored JSON form) becomes
 #                           the game in progress of the profile in DIR
 #   cpu_ticks PID           user + system clock ticks of the process so far
+#   report_figure KEY VALUE adds "KEY VALUE" to the file $BENCH_FIGURES when
+#                           it is set (bench/run-all.sh collects them)
 
 work=$(mktemp -d)
 _tracked=()
@@ -53,3 +55,7 @@ store_board() {
 }
 
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+
+report_figure() {
+  if [ -n "${BENCH_FIGURES:-}" ]; then echo "$1 $2" >>"$BENCH_FIGURES"; fi
+}
