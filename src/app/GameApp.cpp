@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -25,14 +26,38 @@
 #include "profile/ManagerLocalData.h"
 #include "shell/InitGA.h"
 #include "shell/Scenes.h"
+#include "shell/ShellServices.h"
 #include "shell/ShellSettings.h"
 #include "store/DataFolder.h"
+#include "store/DataFolderLock.h"
 
 namespace gemglide {
 
 namespace {
 
 const std::string kTag = "GameApp-------";
+
+// Set by SIGTERM or SIGINT in a headless run; the frame loop then ends as a
+// closed window would, saving on the way out.
+volatile std::sig_atomic_t gStopRequested = 0;
+
+void RequestStop(int) { gStopRequested = 1; }
+
+// A second signal while the game saves ends it at once.
+void CatchStopSignals() {
+  gStopRequested = 0;
+  struct sigaction action {};
+  action.sa_handler = RequestStop;
+  action.sa_flags = SA_RESETHAND;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+}
+
+void RestoreStopSignals() {
+  std::signal(SIGTERM, SIG_DFL);
+  std::signal(SIGINT, SIG_DFL);
+}
 
 // Peak resident memory of this process in kB (0 when unknown).
 long PeakRssKb() {
@@ -97,6 +122,19 @@ int RunGame(const Options& options) {
   if (!settingsError.empty()) Log::Warning(kTag, settingsError);
   ShellSettings::SetCurrent(shell);
 
+  // One game per data folder, checked before a window opens.
+  const std::string dataDir = ResolveDataDir(options.dataDir);
+  if (const TaskResult folder = PrepareDataFolder(dataDir); !folder.ok) {
+    std::cerr << "gemglide: cannot start: " << folder.error << "\n";
+    return 1;
+  }
+  std::string lockError;
+  const std::unique_ptr<DataFolderLock> folderLock = DataFolderLock::Acquire(dataDir, &lockError);
+  if (!folderLock) {
+    std::cerr << "gemglide: cannot start: " << lockError << "\n";
+    return 1;
+  }
+
   std::unique_ptr<Platform> platform;
   // Without a window the art is painted only when a frame drawn for a
   // screenshot shows it; a window paints it all while the loader shows.
@@ -113,7 +151,6 @@ int RunGame(const Options& options) {
   }
 
   StartCore(options);
-  const std::string dataDir = ResolveDataDir(options.dataDir);
   if (const TaskResult profile = OpenProfile(dataDir); !profile.ok) {
     std::cerr << "gemglide: cannot start: " << profile.error << "\n";
     platform.reset();
@@ -121,14 +158,15 @@ int RunGame(const Options& options) {
     return 1;
   }
   InitGA::SetDataDir(dataDir);
+  InstallShellServices({dataDir, options.headless});
 
   GameWiring wiring;
-  if (const std::string error = PrepareWiring(options, wiring); !error.empty()) {
+  if (const std::string error = PrepareWiring(options, dataDir, wiring); !error.empty()) {
     std::cerr << "gemglide: " << error << "\n";
     CloseProfile();
     platform.reset();
     SDL_Quit();
-    return 1;
+    return wiring.exitCode != 0 ? wiring.exitCode : 1;
   }
 
   FrameLoop loop(*platform);
@@ -137,6 +175,8 @@ int RunGame(const Options& options) {
   GameSceneSettings scene;
   scene.sceneVersion = options.sceneVersion;
   scene.loadTime = shell.loadTime;
+  scene.consentTestMode = shell.consentTestMode;
+  scene.showUpgrade = options.showUpgrade;
   scene.tablesDone = [&](const TaskResult& result) {
     if (result.ok) {
       Log::Info(kTag, CoreSummary());
@@ -157,6 +197,8 @@ int RunGame(const Options& options) {
   hooks.drawn = [&](Renderer& renderer) {
     if (lastFrame() && !options.screenshot.empty() && !renderer.SaveScreenshot(options.screenshot)) exitCode = 1;
   };
+  // The window turns these signals into a quit of its own.
+  if (options.headless) CatchStopSignals();
   FrameReport report;
   std::int64_t drawnBefore = 0;
   hooks.presented = [&](std::int64_t frame) {
@@ -166,23 +208,33 @@ int RunGame(const Options& options) {
       ReportFirstFrame();
       OpenSound(options, wiring);  // the loader is on screen: now the slow part
     }
+    if (gStopRequested) loop.RequestQuit();
     // A run of so many frames runs them back to back, resting or not.
     if (options.frames > 0) FrameRequests::Next();
   };
-  hooks.quitting = [] {
-    if (!ManagerLocalData::SaveData()) Log::Error(kTag, "the store could not be saved");
+  bool lastSaveOk = true;
+  hooks.quitting = [&lastSaveOk] {
+    lastSaveOk = ManagerLocalData::SaveDataBeforeExit();
+    if (!lastSaveOk) Log::Error(kTag, "the store could not be saved");
   };
   loop.Run(options.frames);
+  if (options.headless) RestoreStopSignals();
 
   if (wiring.exitCode != 0) {
     std::cerr << "gemglide: " << wiring.message << "\n";
     exitCode = wiring.exitCode;
+  } else if (!lastSaveOk && options.headless && exitCode == 0) {
+    // A run that tests or scripts rely on must not pass for a saved game.
+    std::cerr << "gemglide: the last save failed (" << SaveProblemText(ManagerLocalData::LastSaveProblem())
+              << "): progress since the last successful save is not stored\n";
+    exitCode = 1;
   }
 
   // Tear down in order: the scene (and its threads), the store, fonts, then
   // the window.
   Scene::ResetState();
   DisconnectGame(wiring);
+  RemoveShellServices();
   CloseProfile();
   InitGA::ResetState();
   Fonts::ResetState();

@@ -1,8 +1,19 @@
 #include "app/GameWiring.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
+#include "app/SaveNotice.h"
+#include "ads/AdAnalytics.h"
+#include "ads/AdController.h"
+#include "ads/AdEventBridges.h"
+#include "ads/AdLog.h"
+#include "ads/AppLovinMediationAdapter.h"
+#include "ads/HouseAdNetwork.h"
+#include "ads/HouseAdOverlay.h"
+#include "ads/ManagerAd.h"
+#include "ads/RestartAd.h"
 #include "audio/AudioClip.h"
 #include "audio/AudioDevice.h"
 #include "audio/SoundRecipes.h"
@@ -27,7 +38,10 @@
 #include "presentation/audio/AudioHost.h"
 #include "presentation/audio/ManagerAudio.h"
 #include "presentation/dialogs/ManagerDialog.h"
+#include "data/Log.h"
+#include "data/Tunables.h"
 #include "profile/Player.h"
+#include "shell/InitGA.h"
 #include "shell/PlatformBridge.h"
 #include "shell/SceneInit.h"
 #include "tasks/MainThreadTask.h"
@@ -35,6 +49,8 @@
 namespace gemglide {
 
 namespace {
+
+constexpr const char* kTag = "GameWiring-------";
 
 // Sound clips come from the engine's asset loader, which makes them on first
 // request from their recipes.
@@ -78,11 +94,49 @@ FingerPhase PhaseOf(TouchPhase phase) {
 GameWiring::GameWiring() = default;
 GameWiring::~GameWiring() = default;
 
-std::string PrepareWiring(const Options& options, GameWiring& wiring) {
+namespace {
+
+constexpr int kSettingsError = 2;
+
+std::string StopWithSettingsError(GameWiring& wiring, std::string error) {
+  wiring.exitCode = kSettingsError;
+  return error;
+}
+
+// The house network the settings ask for; none when adverts are off.
+std::string MakeAdNetwork(GameWiring& wiring) {
+  const AdSettings& ads = wiring.settings.ads;
+  if (ads.mode == AdSettings::Mode::Off) return "";
+  FaultPlan plan;
+  if (ads.mode == AdSettings::Mode::Plan) {
+    std::string error;
+    plan = FaultPlan::Load(ads.planFile, error);
+    if (!error.empty()) return error;
+  }
+  HouseAdNetwork::Settings network;
+  network.cardSeconds = ads.cardSeconds;
+  network.closeDelaySeconds = ads.closeDelaySeconds;
+  network.capSeconds = ads.capSeconds;
+  wiring.adNetwork = std::make_shared<HouseAdNetwork>(network, std::move(plan), [] { return Time::GameTime(); });
+  return "";
+}
+
+}  // namespace
+
+std::string PrepareWiring(const Options& options, const std::string& dataDir, GameWiring& wiring) {
+  std::string settingsError;
+  std::optional<GameSettings> settings = GameSettings::Load(dataDir, settingsError);
+  if (!settings) return StopWithSettingsError(wiring, settingsError);
+  wiring.settings = std::move(*settings);
+  if (std::string error = MakeAdNetwork(wiring); !error.empty()) return StopWithSettingsError(wiring, error);
   if (!options.moves.empty()) {
     if (options.moves == "-") {
       wiring.script = MoveScript::Parse(std::cin, "standard input");
     } else {
+      std::error_code ec;
+      if (std::filesystem::is_directory(options.moves, ec)) {
+        return "the moves file \"" + options.moves + "\" is a folder, not a file";
+      }
       std::ifstream in(options.moves);
       if (!in) return "cannot read the moves file \"" + options.moves + "\"";
       wiring.script = MoveScript::Parse(in, options.moves);
@@ -106,9 +160,9 @@ static_assert(static_cast<int>(Vibration::special_gold) == static_cast<int>(Plat
 static_assert(static_cast<int>(Vibration::bestscore_roundover) ==
               static_cast<int>(PlatformBridge::eVibratorMode::bestscore_roundover));
 
-// The play screen's requests to the platform go through its bridge; there is
-// no banner to show yet, so only the trace hears that one may show.
-HostServices::Hooks HostHooks(Trace* trace) {
+// The play screen's requests to the platform go through its bridge; the
+// banner's go to the mediation adapter.
+HostServices::Hooks HostHooks() {
   HostServices::Hooks hooks;
   hooks.notifyInited = [] { PlatformBridge::notifyInited(); };
   hooks.showTrackingTransparency = [] { PlatformBridge::showTrackingTransparency(); };
@@ -117,23 +171,63 @@ HostServices::Hooks HostHooks(Trace* trace) {
     PlatformBridge::vibratorStart(static_cast<PlatformBridge::eVibratorMode>(mode));
   };
   hooks.enterGameTime = [] { return static_cast<std::int64_t>(PlatformBridge::GetEnterGameTime()); };
-  hooks.guideComplete = [trace] {
-    if (trace) trace->Write("ad", {{"op", "OnGuideComplete"}});
-  };
+  hooks.guideComplete = [] { AppLovinMediationAdapter::Instance().OnGuideComplete(); };
   return hooks;
+}
+
+// The ad layer: the controller with the house network (or with none), the
+// adapter behind the platform bridge, the play screen's questions and
+// requests, analytics, and the trace's "ad" lines.
+void ConnectAdverts(GameWiring& wiring) {
+  AdController::Configure(wiring.adNetwork, wiring.settings.ads.appKey);
+  PlatformBridge::SetAdapterSource([] { return AppLovinMediationAdapter::Shared(); });
+  PlatformBridge::InitAppLovinAdapter();
+  GamePlayDialog::SetRewardAdQuery([] { return ManagerAd::HaveRewardAd(); });
+  GamePlayDialog::SetRewardAdPlayer([](RewardVideoPlayType type) { ManagerAd::PlayRewardAd(static_cast<int>(type)); });
+  GamePlayDialog::SetInterstitialAdQuery([] { return ManagerAd::HaveInterstitialAd(false); });
+  GamePlayDialog::SetInterstitialAdPlayer(
+      [](InterstitialPlayType type) { ManagerAd::PlayInterstitialAd(static_cast<int>(type)); });
+  AdAnalytics hooks;
+  hooks.adEvent = [](const std::string& action, const std::string& adType, const std::string& network,
+                     const std::string& placement) { GameAnalytics::NewAdEvent(action, adType, network, placement); };
+  hooks.hasService = [] { return InitGA::HasFirebase(); };
+  hooks.logEvent = [](const std::string& name, const nlohmann::json& params) { InitGA::LogEvent(name, params); };
+  AdAnalytics::Set(hooks);
+  Trace* trace = wiring.trace.get();
+  AdLog::SetSink([trace](const nlohmann::json& fields) {
+    if (trace) trace->Write("ad", fields);
+  });
+}
+
+// The tunables of the settings file, then those of the command line.
+void OverrideTunables(const GameWiring& wiring, const Options& options) {
+  std::vector<std::pair<std::string, std::string>> all = wiring.settings.tunables;
+  for (const std::string& text : options.tunables) {
+    std::pair<std::string, std::string> assignment;
+    if (Tunables::SplitAssignment(text, assignment)) all.push_back(assignment);
+  }
+  for (const auto& [name, value] : all) {
+    if (const std::string why = Tunables::Set(name, value); !why.empty()) Log::Error(kTag, why);
+  }
 }
 
 }  // namespace
 
 void ConnectGame(FrameLoop& loop, const Options& options, GameWiring& wiring) {
   FrameHooks& hooks = loop.Hooks();
-  HostServices::Set(HostHooks(wiring.trace.get()));
+  HostServices::Set(HostHooks());
+  ConnectAdverts(wiring);
   hooks.firstSceneLoaded = [] {
     MainThreadTask::Initialize();
     // Work handed over from other threads wakes the resting window loop.
     MainThreadTask::Executor().SetOnWorkAdded([] { FrameRequests::Wake(); });
   };
-  hooks.drainTasks = [] { MainThreadTask::RunFrameTasks(); };
+  // The network's events of the last frame have all arrived before the
+  // tasks they queued run, so every run sees them in the same frame.
+  hooks.drainTasks = [network = wiring.adNetwork] {
+    if (network) network->WaitForEvents();
+    MainThreadTask::RunFrameTasks();
+  };
   hooks.drainLateTasks = [] {
     MainThreadTask::RunLateFrameTasks();
     PlatformTouches::EndFrame();  // the frame's touches have been read
@@ -174,8 +268,22 @@ void ConnectGame(FrameLoop& loop, const Options& options, GameWiring& wiring) {
     TouchManager::SetScreenDpi(Screen::Dpi());
     GamePlayDialog& screen = InstallPlayScreen(*node);
     if (wiring.trace) wiring.trace->Attach(screen);
+    // Above the dialogs, on the scene's root.
+    SaveNotice& notice = SaveNotice::AddTo(node->Parent() ? *node->Parent() : *node);
+    notice.onShown = [trace = wiring.trace.get()](const std::string& text) {
+      Log::Warning(kTag, text);
+      if (trace) trace->Write("notice", {{"text", text}});
+    };
+    node->AddComponent<RestartAd>();
+    AdController::Instance();
+    HouseAdOverlay* overlay = nullptr;
+    if (wiring.adNetwork) {
+      auto overlayNode = Node::Create(HouseAdOverlay::kNodeName);
+      overlay = &overlayNode->AddComponent<HouseAdOverlay>(wiring.adNetwork, !options.headless);
+      Scene::Persistent().AddChild(overlayNode);
+    }
     if (wiring.script) {
-      ScriptOptions script{options.autoplay, options.games, options.untilIdle};
+      ScriptOptions script{options.autoplay, options.games, options.untilIdle, overlay};
       node->AddComponent<ScriptPlayer>(&screen, *wiring.script, script,
                                        [&wiring, &loop](bool ok, const std::string& message) {
                                          if (!ok) {
@@ -198,6 +306,7 @@ void ConnectGame(FrameLoop& loop, const Options& options, GameWiring& wiring) {
     ManagerAudio::InitData(carrier);
   };
   steps.setDialogRoot = [](Node* root) { ManagerDialog::InitData(root); };
+  steps.overrideTunables = [&wiring, options] { OverrideTunables(wiring, options); };
   SceneInit::SetSteps(steps);
 }
 
@@ -209,6 +318,18 @@ void OpenSound(const Options& options, GameWiring& wiring) {
 void DisconnectGame(GameWiring& wiring) {
   if (wiring.trace) wiring.trace->Detach();
   HostServices::Set({});
+  AdLog::SetSink(nullptr);
+  AdAnalytics::Set({});
+  GamePlayDialog::SetRewardAdQuery(nullptr);
+  GamePlayDialog::SetRewardAdPlayer(nullptr);
+  GamePlayDialog::SetInterstitialAdQuery(nullptr);
+  GamePlayDialog::SetInterstitialAdPlayer(nullptr);
+  ManagerAd::ResetState();
+  AdController::ResetState();
+  AppLovinMediationAdapter::ResetState();
+  AdEventBridges::ResetState();
+  PlatformBridge::ResetState();
+  wiring.adNetwork.reset();  // its event thread ends here
   synth::ClipBuilder::SetSilent(false);
   SceneInit::SetSteps({});
   ManagerAudio::ResetState();

@@ -1,8 +1,12 @@
 #include "app/Options.h"
 
+#include <charconv>
 #include <cstdlib>
+#include <limits>
 
 #include <CLI/CLI.hpp>
+
+#include "data/Tunables.h"
 
 namespace gemglide {
 
@@ -22,18 +26,32 @@ std::string DefaultDataDir() {
 
 }  // namespace
 
+std::optional<std::uint64_t> ParseSeed(const std::string& text) {
+  std::uint64_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
+  return value;
+}
+
 ParsedOptions ParseOptions(int argc, const char* const* argv) {
   CLI::App app{"Gem Glide: slide a block, fill a row, clear it before the board tops out."};
   app.set_version_flag("--version", std::string("gemglide ") + GEMGLIDE_VERSION);
 
   Options options;
   options.assetsDir = DefaultAssetsDir();
-  std::uint64_t seed = 0;
+  std::string seedText;
   app.add_option("--assets-dir", options.assetsDir, "folder that holds the game's data assets (also GEMGLIDE_ASSETS_DIR)")
       ->check(CLI::ExistingDirectory);
-  // The range check: a bare unsigned conversion would take "-1" as a huge seed.
-  auto* seedOption = app.add_option("--seed", seed, "seed for every random draw, for reproducible games")
-                         ->check(CLI::NonNegativeNumber);
+  // Read as text: a bare unsigned conversion takes "-1" as a huge seed and
+  // clamps one past the largest value to it.
+  auto* seedOption = app.add_option("--seed", seedText, "seed for every random draw, for reproducible games (0 to " +
+                                                            std::to_string(std::numeric_limits<std::uint64_t>::max()) +
+                                                            ")")
+                         ->check([](const std::string& text) -> std::string {
+                           return ParseSeed(text) ? "" : "not a whole number from 0 to " +
+                                                             std::to_string(std::numeric_limits<std::uint64_t>::max());
+                         });
   options.dataDir = DefaultDataDir();
   app.add_option("--data-dir", options.dataDir,
                  "folder for the stored profile and logs (also GEMGLIDE_DATA_DIR; default: the per-user app folder)");
@@ -55,6 +73,19 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
   app.add_flag("--until-idle", options.untilIdle,
                "stop when the commands are used up and the game waits for input or shows the game-over board");
   app.add_option("--trace", options.trace, "write a JSON line for every observable output to this file");
+  app.add_option("--tunable", options.tunables,
+                 "set a tunable of the game for this run, by its name: NAME=VALUE (repeatable; e.g. "
+                 "B421Switch=true)")
+      ->allow_extra_args(false)
+      ->check([](const std::string& text) -> std::string {
+        std::pair<std::string, std::string> assignment;
+        if (!Tunables::SplitAssignment(text, assignment)) return "expected NAME=VALUE, not \"" + text + "\"";
+        return Tunables::Check(assignment.first, assignment.second);
+      });
+  app.add_option("--show-upgrade", options.showUpgrade,
+                 "maintainers: show an upgrade window once the game is on screen: popup (the one the game would "
+                 "choose), must or recommend")
+      ->check(CLI::IsMember({"popup", "must", "recommend"}));
   app.add_option("--font", options.font, "TrueType font file for text (also GEMGLIDE_FONT; default DejaVu Sans)")
       ->check(CLI::ExistingFile);
 
@@ -72,7 +103,7 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
     result.message = std::string("gemglide: ") + e.what() + "\nRun with --help for more information.";
     return result;
   }
-  if (*seedOption) options.seed = seed;
+  if (*seedOption) options.seed = ParseSeed(seedText);
   const bool scriptEnds = !options.moves.empty() || options.autoplay || options.untilIdle;
   if (options.headless && options.frames <= 0 && !scriptEnds) {
     // Nothing else could ever end a headless run.

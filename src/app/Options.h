@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace gemglide {
 
@@ -22,6 +23,11 @@ struct Options {
   int games = 1;                      // games in all with --autoplay
   bool untilIdle = false;             // stop when the commands are used up and the game waits
   std::string trace;                  // JSON-lines trace of everything the game does
+  // "NAME=VALUE" for tunables of the game, in the order given (each checked).
+  std::vector<std::string> tunables;
+  // Maintainer: the upgrade window to show once the game is on screen
+  // ("popup" as the game would choose, "must" or "recommend"; "" none).
+  std::string showUpgrade;
 };
 
 // Outcome of parsing: either options to run with, or an exit status and the
@@ -33,5 +39,9 @@ struct ParsedOptions {
 };
 
 ParsedOptions ParseOptions(int argc, const char* const* argv);
+
+// A seed in decimal, 0 to the largest 64-bit value; nullopt for anything
+// else (a sign, a fraction, a value out of range).
+std::optional<std::uint64_t> ParseSeed(const std::string& text);
 
 }  // namespace gemglide

@@ -4,6 +4,7 @@
 
 #include "board/Blocks.h"
 #include "data/Constant.h"
+#include "data/Log.h"
 #include "data/Tools.h"
 #include "engine/Assets.h"
 #include "engine/ProceduralArt.h"
@@ -12,20 +13,39 @@
 #include "profile/ManagerLocalData.h"
 #include "profile/Player.h"
 #include "profile/StoreKeys.h"
+#include "profile/StoredRanges.h"
 #include "store/DataFolder.h"
 #include "store/SqlitePreferencesStore.h"
 
 namespace gemglide {
+
+namespace {
+
+const char* const kTag = "StartUp-------";
+
+// The play screen starts a new game when the stored board does not load;
+// the log says why before it does.
+void ReportUnusableBoard() {
+  if (!ManagerLocalData::HaveData(StoreKey::BlocksData)) return;
+  std::string why;
+  if (Blocks::FromJson(ManagerLocalData::GetStringData(StoreKey::BlocksData), &why)) return;
+  Log::Warning(kTag, std::string("the stored board (") + StoreKey::BlocksData + ") cannot be resumed: " + why +
+                         "; a new game starts");
+}
+
+}  // namespace
 
 TaskResult OpenProfile(const std::string& dataDir) {
   if (const TaskResult folder = PrepareDataFolder(dataDir); !folder.ok) return folder;
   OpenedStore opened = SqlitePreferencesStore::Open(std::filesystem::path(dataDir) / SqlitePreferencesStore::kFileName);
   if (!opened.store) return TaskResult::Failure(opened.error);
   ManagerLocalData::SetStore(opened.store);
-  Constant::GameStatusData = std::make_shared<GameStatus>(
-      ManagerLocalData::GetTableData<GameStatus>(StoreKey::GameStatus).value_or(GameStatus{}));
+  GameStatus status = ManagerLocalData::GetTableData<GameStatus>(StoreKey::GameStatus).value_or(GameStatus{});
+  StoredRanges::Clamp(status);
+  Constant::GameStatusData = std::make_shared<GameStatus>(status);
   LoadAFData();
   Player::InitData();
+  ReportUnusableBoard();
   return TaskResult::Success();
 }
 

@@ -4,10 +4,15 @@
 #include "app/GameApp.h"
 #include "app/Options.h"
 #include "eventlog/QueueCommands.h"
+#include "notifications/NotificationCommands.h"
 
 int main(int argc, char** argv) {
   // Maintainer commands of the event log run on their own, without the game.
   if (gemglide::IsMaintainerCommand(argc, argv)) return gemglide::RunMaintainerCommand(argc, argv, std::cout, std::cerr);
+  // So do the reminder commands, which a user timer runs while the game is closed.
+  if (gemglide::IsNotificationsCommand(argc, argv)) {
+    return gemglide::RunNotificationsCommand(argc, argv, std::cout, std::cerr);
+  }
   const gemglide::ParsedOptions parsed = gemglide::ParseOptions(argc, argv);
   if (!parsed.options) {
     (parsed.exitCode == 0 ? std::cout : std::cerr) << parsed.message << "\n";

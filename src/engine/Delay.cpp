@@ -27,7 +27,7 @@ std::uint64_t& Generation() {
 
 }  // namespace
 
-std::shared_ptr<DelayedCall> Delay::Run(std::function<void()> action, float delaySeconds, Node* owner) {
+std::shared_ptr<DelayedCall> Delay::Run(std::function<void()> action, double delaySeconds, Node* owner) {
   auto call = std::make_shared<DelayedCall>();
   call->_action = std::move(action);
   call->_remaining = delaySeconds;
@@ -39,7 +39,7 @@ std::shared_ptr<DelayedCall> Delay::Run(std::function<void()> action, float dela
   return call;
 }
 
-void Delay::Advance(float deltaTime) {
+void Delay::Advance(double deltaTime) {
   // Walked by index over the calls made before this pass: calls made while
   // running start next frame, and the list is not copied every frame. An
   // action may add calls (the list may grow and move) or reset the list.

@@ -2,7 +2,8 @@
 // of game time — the waits of the turn loop and of every effect.
 //
 // Calls are advanced in the frame's advance phase by the scaled game delta,
-// so pausing or slowing the game slows them too. A call made during a frame
+// so pausing or slowing the game slows them too. Delays and deltas are
+// doubles, so a call due days ahead still comes due. A call made during a frame
 // starts counting with the next frame, like a routine that first yields. A
 // call tied to an owner node is dropped when that node is destroyed, because
 // a delayed call lives only as long as the object that runs it.
@@ -33,10 +34,10 @@ class DelayedCall {
 
 class Delay {
  public:
-  static std::shared_ptr<DelayedCall> Run(std::function<void()> action, float delaySeconds, Node* owner = nullptr);
+  static std::shared_ptr<DelayedCall> Run(std::function<void()> action, double delaySeconds, Node* owner = nullptr);
   // Counts down every pending call by the frame's game delta and runs the due
   // ones in the order they were made.
-  static void Advance(float deltaTime);
+  static void Advance(double deltaTime);
   static int PendingCount();
   // Seconds of game time until the earliest pending call is due (0 when one
   // is due now); nothing when none is pending. The resting window loop wakes

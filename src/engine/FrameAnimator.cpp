@@ -10,7 +10,7 @@ namespace gemglide {
 
 void FrameAnimator::Play(const std::string& state) {
   const auto it = clips.find(state);
-  _time = 0.0f;
+  _time = 0.0;
   _playing = it != clips.end() && !it->second.frames.empty();
   _state = _playing ? state : "";
   if (_playing) ShowFrame(0);

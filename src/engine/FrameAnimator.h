@@ -43,7 +43,7 @@ class FrameAnimator : public ComponentOf<FrameAnimator> {
   void ShowFrame(std::size_t index);
 
   std::string _state;
-  float _time = 0.0f;
+  double _time = 0.0;  // a looping clip keeps counting: a float would stop after days
   bool _playing = false;
 };
 

@@ -59,13 +59,12 @@ bool FrameLoop::RunFrame() {
   Time::Advance(_platform.FrameDuration(), rested);
   if (input) DecorativeLoops::NoteInput();
   DecorativeLoops::Update();
-  const float dt = Time::DeltaTime();
-  const float udt = Time::UnscaledDeltaTime();
+  const float dt = static_cast<float>(Time::DeltaTime());
+  const float udt = static_cast<float>(Time::UnscaledDeltaTime());
   // Nothing moved while the loop rested: animations step by the rest of the
   // frame only, and delayed calls by all of it.
-  const float restedUdt = static_cast<float>(rested);
-  const float animDt = std::max(0.0f, dt - restedUdt * Time::TimeScale());
-  const float animUdt = std::max(0.0f, udt - restedUdt);
+  const float animDt = static_cast<float>(std::max(0.0, Time::DeltaTime() - rested * Time::TimeScale()));
+  const float animUdt = static_cast<float>(std::max(0.0, Time::UnscaledDeltaTime() - rested));
 
   Assets::Pump();
   SceneLoader::Advance();
@@ -75,7 +74,7 @@ bool FrameLoop::RunFrame() {
 
   Tweens::Advance(animDt, animUdt);
   Scene::Animate(animDt, animUdt);
-  Delay::Advance(dt);
+  Delay::Advance(Time::DeltaTime());
 
   Scene::LateUpdate(dt);
   if (_hooks.drainLateTasks) _hooks.drainLateTasks();

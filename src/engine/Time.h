@@ -6,8 +6,9 @@
 // a frame that the window's loop spent resting on purpose (nothing moved, it
 // waited for input or the next due timer) is not clamped: waits that fall
 // due while it rests fire on time. Unscaled time advances by the real,
-// unclamped duration. Static, like the rest of the game's process-wide
-// state, with ResetState() for test fixtures.
+// unclamped duration. Every clock and delta is a double: a float sum of
+// frames stops growing after some days. Static, like the rest of the game's
+// process-wide state, with ResetState() for test fixtures.
 #pragma once
 
 #include <cstdint>
@@ -25,8 +26,8 @@ class Time {
   // spent resting.
   static void Advance(double realSeconds, double idleSeconds = 0.0);
 
-  static float DeltaTime() { return _deltaTime; }
-  static float UnscaledDeltaTime() { return _unscaledDeltaTime; }
+  static double DeltaTime() { return _deltaTime; }
+  static double UnscaledDeltaTime() { return _unscaledDeltaTime; }
   static double GameTime() { return _time; }
   static double UnscaledTime() { return _unscaledTime; }
   static std::int64_t FrameCount() { return _frameCount; }
@@ -46,8 +47,8 @@ class Time {
  private:
   static inline double _time = 0.0;
   static inline double _unscaledTime = 0.0;
-  static inline float _deltaTime = 0.0f;
-  static inline float _unscaledDeltaTime = 0.0f;
+  static inline double _deltaTime = 0.0;
+  static inline double _unscaledDeltaTime = 0.0;
   static inline float _timeScale = 1.0f;
   static inline float _maximumDeltaTime = DefaultMaximumDeltaTime;
   static inline std::int64_t _frameCount = 0;

@@ -27,9 +27,34 @@ void GlobalCurlInit() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// Answering less than was handed over makes libcurl end the transfer with
+// an error, so a reply past the cap is a failed upload.
+struct Reply {
+  std::string text;
+  bool tooLong = false;
+};
+
 std::size_t AppendReply(char* data, std::size_t size, std::size_t count, void* into) {
-  static_cast<std::string*>(into)->append(data, size * count);
-  return size * count;
+  auto* reply = static_cast<Reply*>(into);
+  const std::size_t bytes = size * count;
+  if (bytes > ESDataSender::MaxReplyBytes - reply->text.size()) {
+    reply->tooLong = true;
+    return 0;
+  }
+  reply->text.append(data, bytes);
+  return bytes;
+}
+
+bool IsPlainHttp(const std::string& url) {
+  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), &curl_url_cleanup);
+  char* scheme = nullptr;
+  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK ||
+      curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK) {
+    return true;  // not understood: no proxy either
+  }
+  const bool plain = std::string(scheme) != "https";
+  curl_free(scheme);
+  return plain;
 }
 
 }  // namespace
@@ -154,9 +179,13 @@ bool ESDataSender::Post(const std::string& compressedBody, std::string* why) {
   curl_slist* list = curl_slist_append(nullptr, (std::string("Content-Type: ") + FormContentType).c_str());
   list = curl_slist_append(list, "Content-Encoding: gzip");
   headers.reset(list);
-  std::string reply;
+  Reply reply;
   curl_easy_setopt(curl, CURLOPT_URL, _settings.collectorUrl.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
+  // Plain http is allowed only to a collector on this machine; a proxy from
+  // the environment would carry it off the machine in clear (and its reply
+  // would decide about the records). HTTPS may use one: TLS runs end to end.
+  if (IsPlainHttp(_settings.collectorUrl)) curl_easy_setopt(curl, CURLOPT_PROXY, "");
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -170,13 +199,17 @@ bool ESDataSender::Post(const std::string& compressedBody, std::string* why) {
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &AppendReply);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
   const CURLcode result = curl_easy_perform(curl);
+  if (reply.tooLong) {
+    *why = "the collector's reply is longer than " + std::to_string(MaxReplyBytes) + " bytes";
+    return false;
+  }
   if (result != CURLE_OK) {
     *why = curl_easy_strerror(result);
     return false;
   }
   long status = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-  if (!IsAccepted(status, reply)) {
+  if (!IsAccepted(status, reply.text)) {
     *why = "collector replied with status " + std::to_string(status);
     return false;
   }

@@ -3,7 +3,8 @@
 // The form (fields in order, URL-encoded with spaces as "+") is gzip
 // compressed (zlib) and posted with libcurl on a background thread: HTTPS
 // with certificate and host verification, only http and https, no
-// redirects, the settings' time-out. An upload is accepted only when the
+// redirects, no proxy for plain http, the settings' time-out, a reply of at
+// most MaxReplyBytes. An upload is accepted only when the
 // reply has a success status and its JSON says "meta"."code" = 200; every
 // other outcome, errors included, is a failure. Exactly one of the two
 // callbacks is called, on the upload thread, and IsSending() turns false
@@ -28,6 +29,9 @@ class ESDataSender {
  public:
   static constexpr const char* TAG = "ESDataSender----------";
   static constexpr const char* FormContentType = "application/x-www-form-urlencoded; charset=utf-8";
+  // The collector answers with a small JSON object; a longer reply is cut
+  // off and the upload fails, so no reply can grow the process.
+  static constexpr std::size_t MaxReplyBytes = 64 * 1024;
 
   using Callback = std::function<void(const std::string& esType)>;
 

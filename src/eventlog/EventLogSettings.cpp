@@ -1,5 +1,6 @@
 #include "eventlog/EventLogSettings.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -107,7 +108,7 @@ std::string EventLogSettings::SendProblem() const {
 }
 
 std::string EventLogSettings::Describe() const {
-  return "collector " + (collectorUrl.empty() ? std::string("(none)") : collectorUrl) + ", key id " +
+  return "collector " + (collectorUrl.empty() ? std::string("(none)") : RedactedUrl(collectorUrl)) + ", key id " +
          (sigKey.empty() ? std::string("(none)") : sigKey) + ", signing key " +
          (hashKey.empty() ? "not set" : "set") + ", time-out " + std::to_string(timeout.count()) + " ms" +
          (caFile.empty() ? std::string() : ", extra CA bundle " + caFile);
@@ -116,18 +117,33 @@ std::string EventLogSettings::Describe() const {
 bool IsAcceptableCollectorUrl(const std::string& text, std::string* why) {
   std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), &curl_url_cleanup);
   if (!url || curl_url_set(url.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) {
-    if (why) *why = "the collector address " + text + " is not a valid URL";
+    if (why) *why = "the collector address " + RedactedUrl(text) + " is not a valid URL";
     return false;
   }
   const std::string scheme = UrlPart(url.get(), CURLUPART_SCHEME);
   if (scheme == "https") return true;
   if (scheme == "http") {
     if (IsLoopbackHost(UrlPart(url.get(), CURLUPART_HOST))) return true;
-    if (why) *why = "the collector address " + text + " must use https (plain http only for loopback addresses)";
+    if (why) *why = "the collector address " + RedactedUrl(text) + " must use https (plain http only for loopback addresses)";
     return false;
   }
-  if (why) *why = "the collector address " + text + " must use https";
+  if (why) *why = "the collector address " + RedactedUrl(text) + " must use https";
   return false;
+}
+
+std::string RedactedUrl(const std::string& url) {
+  // By hand rather than through a URL parser, so that an address that does
+  // not parse is shown without its password too. Everything from the first
+  // ':' after the scheme to the last '@' goes: rather too much than a
+  // password with a '/' in it.
+  const std::size_t schemeEnd = url.find("://");
+  const std::size_t authority = schemeEnd == std::string::npos ? 0 : schemeEnd + 3;
+  const std::size_t end = url.find_first_of("?#", authority);
+  const std::size_t at = url.substr(0, end).rfind('@');
+  if (at == std::string::npos || at < authority) return url;
+  const std::size_t colon = url.find(':', authority);
+  if (colon == std::string::npos || colon > at) return url;  // a user name only
+  return url.substr(0, colon + 1) + "***" + url.substr(at);
 }
 
 }  // namespace gemglide

@@ -6,7 +6,8 @@
 // They come from a JSON settings file and from the environment, which wins
 // (GEMGLIDE_COLLECTOR_URL, GEMGLIDE_SIG_KEY, GEMGLIDE_HASH_KEY,
 // GEMGLIDE_HASH_TABLE, GEMGLIDE_CA_FILE), never from code. The signing key
-// is a secret: nothing here prints it, and Describe() leaves it out.
+// is a secret: nothing here prints it, and Describe() leaves it out, as it
+// leaves out a password in the collector's address.
 #pragma once
 
 #include <chrono>
@@ -47,8 +48,12 @@ struct EventLogSettings {
   std::string Describe() const;
 };
 
+// The address with the password of a "user:password@" part shown as "***",
+// for logs and messages.
+std::string RedactedUrl(const std::string& url);
+
 // True for "https://..." and for "http://" to 127.0.0.0/8, ::1 or
-// localhost; *why says what is wrong otherwise.
+// localhost; *why says what is wrong otherwise (never with the password).
 bool IsAcceptableCollectorUrl(const std::string& url, std::string* why);
 
 }  // namespace gemglide

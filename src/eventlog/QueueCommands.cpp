@@ -145,7 +145,9 @@ void FlushKind(ESDataLoopThread& worker, const EventLogSettings& settings, const
     }
     if (outcome.kind == Kind::Busy) continue;
     if (outcome.kind == Kind::NothingToSend && outcome.affected > 0) {
+      // Unreadable records leave the queue unsent: not accepted.
       totals.dropped += outcome.affected;
+      totals.failed = true;
       continue;
     }
     if (outcome.kind == Kind::Failed) {
@@ -186,6 +188,28 @@ int Flush(const std::string& dataDir, const std::string& settingsFile, std::ostr
   return totals.failed ? kExitFailed : kExitOk;
 }
 
+// CLI11 reads an argument of the form "[a,b,c]" as a list of three; such
+// arguments (and any that start with the marker) reach it behind a marker
+// that Unmark takes off again, so that every argument stays as typed.
+constexpr char kVerbatimMark = '\x01';
+
+bool NeedsMark(const std::string& arg) { return !arg.empty() && (arg.front() == '[' || arg.front() == kVerbatimMark); }
+
+// The arguments after the program's name, last first, as CLI11 takes them.
+std::vector<std::string> MarkedArguments(int argc, const char* const* argv) {
+  std::vector<std::string> args;
+  for (int i = argc - 1; i >= 1; --i) {
+    std::string arg = argv[i];
+    if (NeedsMark(arg)) arg.insert(arg.begin(), kVerbatimMark);
+    args.push_back(std::move(arg));
+  }
+  return args;
+}
+
+void Unmark(std::string& value) {
+  if (!value.empty() && value.front() == kVerbatimMark) value.erase(value.begin());
+}
+
 }  // namespace
 
 bool IsMaintainerCommand(int argc, const char* const* argv) {
@@ -218,7 +242,7 @@ int RunMaintainerCommand(int argc, const char* const* argv, std::ostream& out, s
   std::vector<std::string> texts;
   CLI::App* append = queue->add_subcommand("append", "append records to a queue file through its writer");
   append->add_option("FILE", appendFile, "the queue file (created when missing)")->required();
-  append->add_option("TEXT", texts, "record texts, one record each")->required();
+  append->add_option("TEXT", texts, "record texts, one record each, exactly as typed")->required();
   AddGeometryOptions(*append, appendGeometry);
 
   CLI::App* eventlog = app.add_subcommand("eventlog", "work on the event log");
@@ -232,13 +256,17 @@ int RunMaintainerCommand(int argc, const char* const* argv, std::ostream& out, s
                     "event-log settings file (default: eventlog.json in the data folder; GEMGLIDE_* variables win)");
 
   try {
-    app.parse(argc, argv);
+    app.parse(MarkedArguments(argc, argv));
   } catch (const CLI::ParseError& e) {
     return app.exit(e, out, err) == 0 ? kExitOk : kExitUsage;
   }
+  for (std::string* path : {&dumpFile, &appendFile, &dataDir, &settingsFile}) Unmark(*path);
   try {
     if (dump->parsed()) return Dump(dumpFile, dumpGeometry, out, err);
-    if (append->parsed()) return Append(appendFile, texts, appendGeometry, out, err);
+    if (append->parsed()) {
+      for (std::string& text : texts) Unmark(text);
+      return Append(appendFile, texts, appendGeometry, out, err);
+    }
     if (flush->parsed()) return Flush(dataDir, settingsFile, out, err);
   } catch (const std::exception& e) {
     err << "gemglide: " << e.what() << "\n";

@@ -20,6 +20,7 @@
 
 #include "board/Blocks.h"
 #include "engine/Component.h"
+#include "gameplay/AdPurposes.h"
 #include "presentation/ObjectPool.h"
 
 namespace gemglide {
@@ -31,10 +32,15 @@ class Node;
 class GamePlayDialog : public ComponentOf<GamePlayDialog> {
  public:
   // Whether a rewarded video is loaded: the second-chance offer needs one.
-  // Answered by the advert layer; until it is wired, no advert is loaded.
+  // Answered by the advert layer; without one, no advert is ever loaded.
   static void SetRewardAdQuery(std::function<bool()> query);
-  // Plays the rewarded video and reports whether it was watched.
-  static void SetRewardAdPlayer(std::function<void(std::function<void(std::optional<bool>)>)> play);
+  // Starts the rewarded video for a purpose; the advert layer later calls
+  // the screen with its result (SecondChanceResult for the second chance).
+  static void SetRewardAdPlayer(std::function<void(RewardVideoPlayType)> play);
+  // Whether an interstitial is ready, and starting one before the game-over
+  // board; the advert layer calls ShowGameOverDialog(false) when it closes.
+  static void SetInterstitialAdQuery(std::function<bool()> query);
+  static void SetInterstitialAdPlayer(std::function<void(InterstitialPlayType)> play);
 
   // Replaces sound playback (the audio manager by default), to trace or
   // silence what the turn plays; nullptr restores it.

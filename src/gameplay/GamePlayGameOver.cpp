@@ -4,6 +4,7 @@
 #include "data/Constant.h"
 #include "engine/Node.h"
 #include "gameplay/GamePlayDialog.h"
+#include "gameplay/GamePlayHooks.h"
 #include "presentation/BlockItem.h"
 #include "presentation/audio/ManagerAudio.h"
 #include "presentation/effects/EffectController.h"
@@ -40,9 +41,18 @@ void GamePlayDialog::ShowGameOverEff() {
 }
 
 void GamePlayDialog::ShowGameOverDialog(bool showAd) {
-  // No interstitial is ever loaded in this build, so the board opens at once.
-  if (showAd) CurrentGameStatus().interstitialShould = true;
-  ReallyShowGameOverDialog();
+  GameStatus& counters = CurrentGameStatus();
+  if (showAd) counters.interstitialShould = true;
+  const auto& ready = InterstitialAdQuery();
+  const auto& play = InterstitialAdPlayer();
+  if (showAd && ready && play && ready()) {
+    // The advert layer opens the board when the interstitial closes.
+    counters.interstitialReady = true;
+    counters.interstitialShow = true;
+    play(InterstitialPlayType::Default);
+  } else {
+    ReallyShowGameOverDialog();
+  }
   Player::SaveGameStatusData();
 }
 

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "gameplay/AdPurposes.h"
+
 namespace gemglide {
 
 // The play screen's log tag.
@@ -13,9 +15,12 @@ inline constexpr const char* kGamePlayTag = "GamePlayDialog-------";
 
 std::function<bool()>& RewardAdQuery();
 std::function<void(const std::string&)>& SoundPlayer();
-// Plays the rewarded advert and later hands over its result (true when it
-// was watched to the end, none when it failed).
-using RewardResult = std::function<void(std::optional<bool>)>;
-std::function<void(RewardResult)>& RewardAdPlayer();
+// Starts the rewarded advert for a purpose; its result comes back later as
+// a call into the screen (SecondChanceResult for the second chance).
+std::function<void(RewardVideoPlayType)>& RewardAdPlayer();
+// Whether an interstitial is ready, and starting one; its end comes back as
+// ShowGameOverDialog(false) for the one before the game-over board.
+std::function<bool()>& InterstitialAdQuery();
+std::function<void(InterstitialPlayType)>& InterstitialAdPlayer();
 
 }  // namespace gemglide

@@ -54,15 +54,31 @@ std::function<void(const std::string&)>& SoundPlayer() {
   return play;
 }
 
-std::function<void(RewardResult)>& RewardAdPlayer() {
-  static std::function<void(RewardResult)> play;
+std::function<void(RewardVideoPlayType)>& RewardAdPlayer() {
+  static std::function<void(RewardVideoPlayType)> play;
+  return play;
+}
+
+std::function<bool()>& InterstitialAdQuery() {
+  static std::function<bool()> query;
+  return query;
+}
+
+std::function<void(InterstitialPlayType)>& InterstitialAdPlayer() {
+  static std::function<void(InterstitialPlayType)> play;
   return play;
 }
 
 void GamePlayDialog::SetRewardAdQuery(std::function<bool()> query) { RewardAdQuery() = std::move(query); }
 
-void GamePlayDialog::SetRewardAdPlayer(std::function<void(RewardResult)> play) {
+void GamePlayDialog::SetRewardAdPlayer(std::function<void(RewardVideoPlayType)> play) {
   RewardAdPlayer() = std::move(play);
+}
+
+void GamePlayDialog::SetInterstitialAdQuery(std::function<bool()> query) { InterstitialAdQuery() = std::move(query); }
+
+void GamePlayDialog::SetInterstitialAdPlayer(std::function<void(InterstitialPlayType)> play) {
+  InterstitialAdPlayer() = std::move(play);
 }
 
 void GamePlayDialog::SetSoundPlayer(std::function<void(const std::string&)> play) { SoundPlayer() = std::move(play); }

@@ -107,6 +107,8 @@ void GamePlayDialog::After(float seconds, std::function<void()> action) {
 
 void GamePlayDialog::MoveEnd(std::optional<MoveData> moveData, const std::string& previousBlocks,
                              bool specialGoldSuccess, bool autoClear) {
+  // Until the turn settles, a game that ends keeps the last settled turn.
+  ManagerLocalData::BeginTurn();
   GameStatus& counters = Counters();
   const int rows = Blocks::GetHangNum();
   if (rows == 0 && Blocks::GetMaxHangNumByScore(Player::GetCurScore()) >= kAllClearMinRows) {
@@ -206,6 +208,10 @@ void GamePlayDialog::MoveEnd(std::optional<MoveData> moveData, const std::string
       ShowGameOverEff();
     }
     Player::SaveGameStatusData();
+    // The topped-out board is a settled state; a run that ends during the
+    // offer or its advert resumes it.
+    ManagerLocalData::SettleTurn();
+    ManagerLocalData::SaveData();
     return;
   }
   if (_specialGoldEffNoNewBlocksTime >= 1) _userMove = false;
@@ -728,6 +734,7 @@ void GamePlayDialog::EndOfTurn() {
   Player::SetUserCanMove(true);
   Player::SaveGameStatusData();
   Blocks::SaveBlocksData();
+  ManagerLocalData::SettleTurn();
   ManagerLocalData::SaveData();
   if (onTurnEnd) onTurnEnd();
   if (_downBlockItemNull) {

@@ -1,5 +1,7 @@
 #include "profile/ManagerLocalData.h"
 
+#include <map>
+#include <optional>
 #include <set>
 
 #include "data/Log.h"
@@ -14,6 +16,11 @@ struct StoreState {
   std::shared_ptr<PreferencesStore> store = std::make_shared<MemoryPreferencesStore>();
   std::set<std::string> reportedKeys;  // bad records already logged
   std::function<void(bool)> flushListener;
+  // Since the last settled state: each written key's value before its first
+  // write (nullopt: it was absent).
+  std::map<std::string, std::optional<PreferenceValue>> settled;
+  bool settledLost = false;  // DeleteAll: the settled state cannot be rebuilt
+  bool turnOpen = false;
 };
 
 StoreState& State() {
@@ -33,27 +40,93 @@ std::optional<T> Read(const std::string& key) {
 
 bool ManagerLocalData::HaveData(const std::string& key) { return State().store->Has(key); }
 int ManagerLocalData::GetIntData(const std::string& key) { return Read<int>(key).value_or(0); }
-void ManagerLocalData::SetIntData(const std::string& key, int value) { State().store->Set(key, value); }
-float ManagerLocalData::GetFloatData(const std::string& key) { return Read<float>(key).value_or(0.0f); }
-void ManagerLocalData::SetFloatData(const std::string& key, float value) { State().store->Set(key, value); }
-std::string ManagerLocalData::GetStringData(const std::string& key) { return Read<std::string>(key).value_or(""); }
-void ManagerLocalData::SetStringData(const std::string& key, const std::string& value) {
+void ManagerLocalData::SetIntData(const std::string& key, int value) {
+  RememberBeforeWrite(key);
   State().store->Set(key, value);
 }
-void ManagerLocalData::ClearData(const std::string& key) { State().store->Delete(key); }
+float ManagerLocalData::GetFloatData(const std::string& key) { return Read<float>(key).value_or(0.0f); }
+void ManagerLocalData::SetFloatData(const std::string& key, float value) {
+  RememberBeforeWrite(key);
+  State().store->Set(key, value);
+}
+std::string ManagerLocalData::GetStringData(const std::string& key) { return Read<std::string>(key).value_or(""); }
+void ManagerLocalData::SetStringData(const std::string& key, const std::string& value) {
+  RememberBeforeWrite(key);
+  State().store->Set(key, value);
+}
+void ManagerLocalData::ClearData(const std::string& key) {
+  RememberBeforeWrite(key);
+  State().store->Delete(key);
+}
 bool ManagerLocalData::SaveData() {
-  const bool ok = State().store->Flush();
-  if (State().flushListener) State().flushListener(ok);
+  StoreState& state = State();
+  // Outside a turn whatever the store holds is a settled state.
+  if (!state.turnOpen) {
+    state.settled.clear();
+    state.settledLost = false;
+  }
+  const bool ok = state.store->Flush();
+  if (state.flushListener) state.flushListener(ok);
   return ok;
 }
+
+SaveProblem ManagerLocalData::LastSaveProblem() { return State().store->LastSaveProblem(); }
 
 void ManagerLocalData::SetFlushListener(std::function<void(bool ok)> listener) {
   State().flushListener = std::move(listener);
 }
-void ManagerLocalData::DeleteAll() { State().store->DeleteAll(); }
+void ManagerLocalData::DeleteAll() {
+  State().settledLost = true;
+  State().store->DeleteAll();
+}
+
+void ManagerLocalData::RememberBeforeWrite(const std::string& key) {
+  StoreState& state = State();
+  if (state.settled.count(key) == 0) state.settled.emplace(key, state.store->Get(key));
+}
+
+void ManagerLocalData::BeginTurn() { State().turnOpen = true; }
+
+void ManagerLocalData::SettleTurn() {
+  StoreState& state = State();
+  state.turnOpen = false;
+  state.settled.clear();
+  state.settledLost = false;
+}
+
+bool ManagerLocalData::TurnOpen() { return State().turnOpen; }
+
+void ManagerLocalData::RollBackUnsettledTurn() {
+  StoreState& state = State();
+  if (!state.turnOpen) return;
+  if (state.settledLost) {
+    Log::Warning(kTag, "the store was erased during the unfinished turn; saving it as it stands");
+  } else {
+    Log::Info(kTag, "the game ends in the middle of a turn; the store keeps the last settled turn");
+    for (const auto& [key, before] : state.settled) {
+      if (before) {
+        state.store->Set(key, *before);
+      } else {
+        state.store->Delete(key);
+      }
+    }
+  }
+  SettleTurn();
+}
+
+bool ManagerLocalData::SaveDataBeforeExit() {
+  RollBackUnsettledTurn();
+  const bool ok = State().store->FlushBeforeClose();
+  if (State().flushListener) State().flushListener(ok);
+  return ok;
+}
 
 void ManagerLocalData::SetStore(std::shared_ptr<PreferencesStore> store) {
-  State().store = store ? std::move(store) : std::make_shared<MemoryPreferencesStore>();
+  StoreState& state = State();
+  state.store = store ? std::move(store) : std::make_shared<MemoryPreferencesStore>();
+  state.settled.clear();
+  state.settledLost = false;
+  state.turnOpen = false;
 }
 
 PreferencesStore& ManagerLocalData::Store() { return *State().store; }

@@ -48,9 +48,24 @@ class ManagerLocalData {
   }
 
   static void ClearData(const std::string& key);
-  // Makes every write since the last flush durable; false when it could not.
+  // Makes every write since the last flush durable; false when it could not
+  // (LastSaveProblem says why; the writes stay for the next save).
   static bool SaveData();
   static void DeleteAll();
+  static SaveProblem LastSaveProblem();
+
+  // A turn is one step for the store: from BeginTurn until SettleTurn its
+  // writes (and those since the last settled state, such as the guided
+  // move's) can be taken back, so that a game that ends in the middle of a
+  // turn stores the last settled turn, never the new score with the old
+  // board. BeginTurn while a turn is open does nothing.
+  static void BeginTurn();
+  static void SettleTurn();
+  static bool TurnOpen();
+  // The save on the way out: an unsettled turn's writes are taken back
+  // first, then everything is saved, waiting longer for the disk than a
+  // save during play.
+  static bool SaveDataBeforeExit();
 
   // Told of every flush and whether it succeeded, for the headless trace.
   static void SetFlushListener(std::function<void(bool ok)> listener);
@@ -62,6 +77,10 @@ class ManagerLocalData {
 
  private:
   static void ReportBadRecord(const std::string& key, const std::string& why);
+  // Remembers what key held at the last settled state, before its first
+  // write since then.
+  static void RememberBeforeWrite(const std::string& key);
+  static void RollBackUnsettledTurn();
 };
 
 }  // namespace gemglide

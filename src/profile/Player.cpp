@@ -11,6 +11,7 @@
 #include "profile/GameStatus.h"
 #include "profile/ManagerLocalData.h"
 #include "profile/StoreKeys.h"
+#include "profile/StoredRanges.h"
 
 namespace gemglide {
 
@@ -38,7 +39,10 @@ PlayerState& S() {
 // The record in memory, read from its key (or made fresh) the first time.
 template <typename T>
 T& Ensure(std::optional<T>& slot, const char* key) {
-  if (!slot) slot = ManagerLocalData::GetTableData<T>(key).value_or(T{});
+  if (!slot) {
+    slot = ManagerLocalData::GetTableData<T>(key).value_or(T{});
+    StoredRanges::Clamp(*slot);
+  }
   return *slot;
 }
 
@@ -66,11 +70,11 @@ int ParseThreshold(std::string_view text) {
 void Player::InitData() {
   PlayerState& s = S();
   if (ManagerLocalData::HaveData(StoreKey::ScoreCur)) {
-    s.curScore = ManagerLocalData::GetIntData(StoreKey::ScoreCur);
-    s.bestScore = ManagerLocalData::GetIntData(StoreKey::ScoreBest);
+    s.curScore = StoredRanges::Score(ManagerLocalData::GetIntData(StoreKey::ScoreCur), StoreKey::ScoreCur);
+    s.bestScore = StoredRanges::Score(ManagerLocalData::GetIntData(StoreKey::ScoreBest), StoreKey::ScoreBest);
     s.newBestStatus = ManagerLocalData::GetStringData(StoreKey::NewBestStatus);
-    s.totalRound = ManagerLocalData::GetIntData(StoreKey::TotalRound);
-    s.totalScore = ManagerLocalData::GetIntData(StoreKey::TotalScore);
+    s.totalRound = StoredRanges::Count(ManagerLocalData::GetIntData(StoreKey::TotalRound), StoreKey::TotalRound);
+    s.totalScore = StoredRanges::Count(ManagerLocalData::GetIntData(StoreKey::TotalScore), StoreKey::TotalScore);
     s.secondChanceUsed = ManagerLocalData::GetStringData(StoreKey::SecondChanceUsed);
     s.iceTipData = ManagerLocalData::GetIntData(StoreKey::IceTipGuide);
     s.stoneTipData = ManagerLocalData::GetIntData(StoreKey::StoneTipGuide);
@@ -86,7 +90,7 @@ void Player::InitData() {
 
   s.propsData.reset();
   if (Constant::PropSwitch) {
-    s.gold = ManagerLocalData::GetIntData(StoreKey::Gold);
+    s.gold = StoredRanges::Count(ManagerLocalData::GetIntData(StoreKey::Gold), StoreKey::Gold);
     Props();
   }
 }
@@ -230,7 +234,9 @@ void Player::UpdateLeftInningTime(float seconds) {
 void Player::UpNewBsetRound() {
   if (!IsNewBestStatus()) return;
   const int rounds =
-      ManagerLocalData::HaveData(StoreKey::NewBestRound) ? ManagerLocalData::GetIntData(StoreKey::NewBestRound) + 1 : 1;
+      ManagerLocalData::HaveData(StoreKey::NewBestRound)
+          ? StoredRanges::Count(ManagerLocalData::GetIntData(StoreKey::NewBestRound), StoreKey::NewBestRound) + 1
+          : 1;
   ManagerLocalData::SetIntData(StoreKey::NewBestRound, rounds);
 }
 

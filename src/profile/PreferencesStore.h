@@ -16,6 +16,22 @@ namespace gemglide {
 
 using PreferenceValue = std::variant<int, float, std::string>;
 
+// Why the last flush failed; each kind is told to the player once.
+enum class SaveProblem { None, DiskFull, ReadOnly, InUse, LogFull, DiskError };
+
+// The reason in the words the player reads ("Progress cannot be saved: ...").
+inline const char* SaveProblemText(SaveProblem problem) {
+  switch (problem) {
+    case SaveProblem::None: return "";
+    case SaveProblem::DiskFull: return "the disk is full";
+    case SaveProblem::ReadOnly: return "the profile is read-only";
+    case SaveProblem::InUse: return "another program is using the profile";
+    case SaveProblem::LogFull: return "the save log cannot be emptied while another program reads the profile";
+    case SaveProblem::DiskError: return "the disk reported an error";
+  }
+  return "";
+}
+
 class PreferencesStore {
  public:
   virtual ~PreferencesStore() = default;
@@ -26,6 +42,11 @@ class PreferencesStore {
   virtual void DeleteAll() = 0;
   // Returns false when the values could not be made durable.
   virtual bool Flush() = 0;
+  // The flush before the store closes: there is no later one to leave the
+  // changes to, so it may wait longer for the disk.
+  virtual bool FlushBeforeClose() { return Flush(); }
+  // Why the last Flush failed; None after one that succeeded.
+  virtual SaveProblem LastSaveProblem() const { return SaveProblem::None; }
 };
 
 class MemoryPreferencesStore : public PreferencesStore {

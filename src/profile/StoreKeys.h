@@ -44,4 +44,7 @@ inline constexpr const char* AttributionFlags = "AF";                // JSON att
 inline constexpr const char* AfPlayDay = "AF_PLAY_DAY";              // "true"
 inline constexpr const char* SubmitBaseDataTime = "SubmitBaseDataTime";  // decimal local-clock epoch ms
 
+// The player's answer to the advert consent dialog.
+inline constexpr const char* ConsentAds = "CONSENT_ADS";             // "yes" / "no"
+
 }  // namespace gemglide::StoreKey

@@ -55,6 +55,18 @@ void GameAnalytics::NewDesignEvent(const std::string& eventName) {
   sink->Send("game", eventName, {{"type", "design"}});
 }
 
+void GameAnalytics::NewAdEvent(const std::string& action, const std::string& adType, const std::string& network,
+                               const std::string& placement) {
+  std::shared_ptr<LocalAnalyticsSink> sink;
+  {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    sink = State().gameSink;
+  }
+  if (sink) {
+    sink->Send("game", action, {{"type", "ad"}, {"ad_type", adType}, {"ad_network", network}, {"placement", placement}});
+  }
+}
+
 void GameAnalytics::ResetState() {
   std::lock_guard<std::mutex> lock(State().mutex);
   State().gameSink.reset();

@@ -26,6 +26,10 @@ class GameAnalytics {
   static void Initialize(std::shared_ptr<LocalAnalyticsSink> sink);
   static bool IsInitialized();
   static void NewDesignEvent(const std::string& eventName);
+  // An ad event: the action ("show"), the ad type, the network and the
+  // placement. Dropped before the SDK is initialised.
+  static void NewAdEvent(const std::string& action, const std::string& adType, const std::string& network,
+                         const std::string& placement);
   static void ResetState();
 };
 

@@ -14,7 +14,7 @@ void LoaderScript::Update(float deltaTime) {
   if (_released) return;
   _t += deltaTime;
   if (_t < LoadTime) {
-    if (_loader) _loader->fillAmount = _t / LoadTime;
+    if (_loader) _loader->fillAmount = static_cast<float>(_t / LoadTime);
     return;
   }
   if (_loader) _loader->fillAmount = 1.0f;

@@ -24,12 +24,12 @@ class LoaderScript : public ComponentOf<LoaderScript> {
   void Start() override;
   void Update(float deltaTime) override;
 
-  float Elapsed() const { return _t; }
+  double Elapsed() const { return _t; }
   bool ActivationAllowed() const { return _released; }
 
  private:
   std::shared_ptr<SceneLoadOperation> _load;
-  float _t = 0.0f;
+  double _t = 0.0;  // double: a float sum of frames stops growing near 10^6 s
   bool _released = false;
 };
 

@@ -58,6 +58,7 @@ void SceneInit::Start() {
   SetDifficulty();
   SetLevelText();
   ApplyVersionSwitches();
+  if (steps.overrideTunables) steps.overrideTunables();
 }
 
 void SceneInit::SetBlockGroup() const {

@@ -32,6 +32,8 @@ struct StartupSteps {
   std::function<void()> playerInitData;        // Player.InitData
   std::function<void(Node* gamePlayDialog)> audioInitData;  // ManagerAudio.InitData
   std::function<void(Node* root)> setDialogRoot;            // ManagerDialog.rootNode
+  // Last: the tunables this run sets by hand, over what start-up chose.
+  std::function<void()> overrideTunables;
 };
 
 class SceneInit : public ComponentOf<SceneInit> {

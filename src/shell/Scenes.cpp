@@ -11,10 +11,13 @@
 #include "shell/Adaptation.h"
 #include "shell/BoardFrameView.h"
 #include "shell/CanvasScaler.h"
+#include "shell/GameNotificationManager.h"
+#include "shell/GoogleCMP.h"
 #include "shell/InitGA.h"
 #include "shell/LoaderScript.h"
 #include "shell/NativeCall.h"
 #include "shell/SceneInit.h"
+#include "shell/Upgrade.h"
 
 namespace gemglide {
 
@@ -99,6 +102,9 @@ std::shared_ptr<Node> Scenes::BuildGame(const GameSceneSettings& settings) {
 
   root->AddChild("CanvasDialogGroup");
   root->AddChild("InitGA").AddComponent<InitGA>();
+  root->AddChild("GameNotificationManager").AddComponent<GameNotificationManager>();
+  root->AddChild("GoogleCMP").AddComponent<GoogleCMP>().GdprTestMode = settings.consentTestMode;
+  root->AddChild("Upgrade").AddComponent<Upgrade>().showOnStart = settings.showUpgrade;
   root->AddChild("NativeCall").AddComponent<NativeCall>();
   return root;
 }

@@ -24,6 +24,11 @@ class Node;
 struct GameSceneSettings {
   std::string sceneVersion = "3";
   float loadTime = 1.5f;
+  // Test mode of the consent flow (forget the answer at every start).
+  bool consentTestMode = false;
+  // The upgrade window to show once the game is on screen ("" none; see
+  // Upgrade::showOnStart).
+  std::string showUpgrade;
   // Receives the outcome of loading the balance tables.
   std::function<void(const TaskResult&)> tablesDone;
 };

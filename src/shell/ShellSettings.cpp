@@ -11,7 +11,18 @@ ShellSettings& CurrentState() {
   static ShellSettings settings;
   return settings;
 }
+
+void AddError(std::string& error, const std::string& problem) {
+  if (!error.empty()) error += "\n";
+  error += problem;
+}
+
 }  // namespace
+
+ConsentPreset ShellSettings::ConsentFor(bool headless) const {
+  if (consent) return *consent;
+  return headless ? ConsentPreset::Deny : ConsentPreset::Ask;
+}
 
 ShellSettings ShellSettings::FromEnvironment(std::string& error) {
   ShellSettings s;
@@ -20,9 +31,33 @@ ShellSettings ShellSettings::FromEnvironment(std::string& error) {
       std::size_t used = 0;
       const float t = std::stof(v, &used);
       if (used != std::string(v).size() || !std::isfinite(t) || t < 0.0f) throw std::invalid_argument(v);
-      s.loadTime = t;
+      if (t > MaxLoadTime) {
+        error = std::string("GEMGLIDE_LOAD_TIME: at most 60 seconds, not \"") + v + "\"";
+      } else {
+        s.loadTime = t;
+      }
     } catch (const std::exception&) {
-      error = std::string("GEMGLIDE_LOAD_TIME: not a number of seconds: \"") + v + "\"";
+      AddError(error, std::string("GEMGLIDE_LOAD_TIME: not a number of seconds: \"") + v + "\"");
+    }
+  }
+  if (const char* v = std::getenv("GEMGLIDE_CONSENT"); v && *v) {
+    const std::string value = v;
+    if (value == "ask") {
+      s.consent = ConsentPreset::Ask;
+    } else if (value == "allow") {
+      s.consent = ConsentPreset::Allow;
+    } else if (value == "deny") {
+      s.consent = ConsentPreset::Deny;
+    } else {
+      AddError(error, "GEMGLIDE_CONSENT: not \"ask\", \"allow\" or \"deny\": \"" + value + "\"");
+    }
+  }
+  if (const char* v = std::getenv("GEMGLIDE_CONSENT_TEST"); v && *v) {
+    const std::string value = v;
+    if (value == "1" || value == "true" || value == "yes" || value == "on") {
+      s.consentTestMode = true;
+    } else if (value != "0" && value != "false" && value != "no" && value != "off") {
+      AddError(error, "GEMGLIDE_CONSENT_TEST: not 1 or 0: \"" + value + "\"");
     }
   }
   if (const char* v = std::getenv("GEMGLIDE_PRIVACY_URL"); v && *v) s.privacySite = v;

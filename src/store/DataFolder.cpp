@@ -22,13 +22,6 @@ std::string HomeFolder() {
   return "";
 }
 
-std::string Quoted(const std::filesystem::path& folder) {
-  std::string text(1, '"');
-  text += folder.string();
-  text += '"';
-  return text;
-}
-
 void SyncFolder(const std::filesystem::path& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
@@ -37,6 +30,13 @@ void SyncFolder(const std::filesystem::path& folder) {
 }
 
 }  // namespace
+
+std::string QuotedPath(const std::filesystem::path& folder) {
+  std::string text(1, '"');
+  text += folder.string();
+  text += '"';
+  return text;
+}
 
 std::filesystem::path DefaultDataFolder() {
   // The XDG rules ignore a relative XDG_DATA_HOME.
@@ -58,7 +58,7 @@ TaskResult PrepareDataFolder(const std::filesystem::path& folder) {
     existing = existing.parent_path();
   }
   std::filesystem::create_directories(folder, ec);
-  if (ec) return TaskResult::Failure("cannot create the data folder " + Quoted(folder) + ": " + ec.message());
+  if (ec) return TaskResult::Failure("cannot create the data folder " + QuotedPath(folder) + ": " + ec.message());
   // New folders must survive a power cut as surely as the store in them.
   for (std::filesystem::path made = folder; made != existing && made.has_relative_path(); made = made.parent_path()) {
     SyncFolder(made.parent_path().empty() ? "." : made.parent_path());
@@ -80,7 +80,7 @@ TaskResult PrepareDataFolder(const std::filesystem::path& folder) {
     ::unlink(probe.c_str());
   }
   if (!written) {
-    return TaskResult::Failure("the data folder " + Quoted(folder) + " is not writable: " + std::strerror(error));
+    return TaskResult::Failure("the data folder " + QuotedPath(folder) + " is not writable: " + std::strerror(error));
   }
   return TaskResult::Success();
 }

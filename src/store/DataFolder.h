@@ -16,6 +16,9 @@ namespace gemglide {
 // XDG_DATA_HOME nor a home folder is known.
 std::filesystem::path DefaultDataFolder();
 
+// The folder's path in double quotes, as messages name it.
+std::string QuotedPath(const std::filesystem::path& folder);
+
 // Creates the folder (and its parents) when missing and checks that a file
 // can be written in it. The error names the folder and the reason.
 TaskResult PrepareDataFolder(const std::filesystem::path& folder);

@@ -18,12 +18,13 @@ void SqliteStatement::Reset() {
   sqlite3_clear_bindings(_stmt.get());
 }
 
-SqliteConnection OpenSqlite(const std::filesystem::path& file, std::string* error) {
+SqliteConnection OpenSqlite(const std::filesystem::path& file, std::string* error, int* systemError) {
   sqlite3* raw = nullptr;
   const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   SqliteConnection db(raw);  // closes even a half-opened handle
   if (rc != SQLITE_OK) {
     if (error) *error = raw ? SqliteError(raw) : sqlite3_errstr(rc);
+    if (systemError) *systemError = raw ? sqlite3_system_errno(raw) : 0;
     return nullptr;
   }
   return db;

@@ -42,8 +42,9 @@ class SqliteStatement {
   std::unique_ptr<sqlite3_stmt, SqliteFinalizer> _stmt;
 };
 
-// Opens (creating) the database file; nullptr with *error set on failure.
-SqliteConnection OpenSqlite(const std::filesystem::path& file, std::string* error);
+// Opens (creating) the database file; nullptr with *error set on failure,
+// and *systemError, when given, set to the errno of the failed call.
+SqliteConnection OpenSqlite(const std::filesystem::path& file, std::string* error, int* systemError = nullptr);
 
 // The connection's last error, as "<message> (code N)".
 std::string SqliteError(sqlite3* db);

@@ -1,6 +1,12 @@
 #include "store/SqlitePreferencesStore.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "data/Log.h"
@@ -12,9 +18,22 @@ namespace {
 
 const char* const kTag = "PreferencesStore-------";
 constexpr int kSchemaVersion = 1;
-// How long a statement waits for another connection (the sqlite3 tool
-// reading the profile, say) before giving up.
-constexpr int kBusyTimeoutMillis = 5000;
+// How long opening waits for another connection (the sqlite3 tool reading
+// the profile, say): no frame runs yet.
+constexpr int kOpenBusyTimeoutMillis = 2000;
+// A save waits at most this long for another program's lock, so that it
+// never stalls a frame; the changes stay pending for the next save.
+constexpr int kSaveBusyTimeoutMillis = 3;
+// The last save before closing has no next one to leave its changes to.
+constexpr int kCloseBusyTimeoutMillis = 1000;
+// The log is cut back to this size whenever it is emptied.
+constexpr long long kLogSizeLimitBytes = 1 << 20;
+// SQLite empties the log every 1000 pages (4 MB); past this size it could
+// not, because another program keeps reading the profile.
+constexpr std::uintmax_t kDefaultLogLimitBytes = 16 << 20;
+
+// The side files SQLite may keep next to a database.
+constexpr std::array<const char*, 3> kSideSuffixes = {"-wal", "-shm", "-journal"};
 
 constexpr const char* kTypeInt = "int";
 constexpr const char* kTypeFloat = "float";
@@ -29,6 +48,7 @@ constexpr const char* kCreateTable =
     " value NOT NULL"
     ") WITHOUT ROWID";
 constexpr const char* kHasTable = "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'preferences'";
+constexpr const char* kSchemaObjects = "SELECT count(*) FROM sqlite_schema";
 constexpr const char* kSelectAll = "SELECT key, type, value FROM preferences";
 
 // Result codes that say the file is not (or no longer) a database we can
@@ -48,6 +68,55 @@ bool IsDamage(int rc) {
       return true;
     default:
       return false;
+  }
+}
+
+// A file the game may not open: the machine's problem, which moving the
+// file would not cure.
+bool IsPermissionErrno(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
+// Where rc comes from a file that could not be opened for lack of
+// permission (the errno of the failed call tells).
+bool IsPermissionFailure(int rc, int systemError) {
+  switch (rc & 0xff) {
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_IOERR:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+      return IsPermissionErrno(systemError);
+    default:
+      return false;
+  }
+}
+
+// "" when the database and each side file that exists can be opened for
+// reading; otherwise which one cannot, and why.
+std::string UnreadableFile(const std::filesystem::path& file) {
+  std::vector<std::filesystem::path> files = {file};
+  for (const char* suffix : kSideSuffixes) files.emplace_back(file.native() + suffix);
+  for (const std::filesystem::path& one : files) {
+    // Non-blocking, so that a pipe in the file's place cannot hang start-up.
+    const int fd = ::open(one.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0) {
+      ::close(fd);
+    } else if (IsPermissionErrno(errno)) {
+      return one.string() + ": " + std::strerror(errno);
+    }
+  }
+  return "";
+}
+
+SaveProblem ProblemOf(int rc, int systemError) {
+  if (systemError == ENOSPC || systemError == EDQUOT) return SaveProblem::DiskFull;
+  switch (rc & 0xff) {
+    case SQLITE_FULL: return SaveProblem::DiskFull;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return SaveProblem::InUse;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH: return SaveProblem::ReadOnly;
+    default: return IsPermissionErrno(systemError) ? SaveProblem::ReadOnly : SaveProblem::DiskError;
   }
 }
 
@@ -71,9 +140,12 @@ std::string ColumnString(sqlite3_stmt* row, int column) {
   return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(row, column))) : std::string();
 }
 
-// A stored row as a value, or nullopt when its type and value disagree.
+// A stored row as a value, or nullopt when it does not match the schema:
+// no text key or type (a table made by hand may hold NULLs), or a value of
+// another type.
 std::optional<PreferenceValue> RowValue(sqlite3_stmt* row) {
-  const std::string type = reinterpret_cast<const char*>(sqlite3_column_text(row, 1));
+  if (sqlite3_column_type(row, 0) != SQLITE_TEXT || sqlite3_column_type(row, 1) != SQLITE_TEXT) return std::nullopt;
+  const std::string type = ColumnString(row, 1);
   const int storage = sqlite3_column_type(row, 2);
   if (type == kTypeInt && storage == SQLITE_INTEGER) {
     const sqlite3_int64 v = sqlite3_column_int64(row, 2);
@@ -116,10 +188,14 @@ struct SqlitePreferencesStore::Statements {
 SqlitePreferencesStore::SqlitePreferencesStore(std::filesystem::path file, SqliteConnection db,
                                                std::unique_ptr<Statements> statements,
                                                std::map<std::string, PreferenceValue> values)
-    : _file(std::move(file)), _db(std::move(db)), _statements(std::move(statements)), _values(std::move(values)) {}
+    : _file(std::move(file)),
+      _db(std::move(db)),
+      _statements(std::move(statements)),
+      _values(std::move(values)),
+      _logLimitBytes(kDefaultLogLimitBytes) {}
 
 SqlitePreferencesStore::~SqlitePreferencesStore() {
-  if (HasPendingChanges()) Flush();
+  if (HasPendingChanges()) FlushBeforeClose();
 }
 
 OpenedStore SqlitePreferencesStore::Open(const std::filesystem::path& file) {
@@ -153,17 +229,26 @@ OpenedStore SqlitePreferencesStore::Open(const std::filesystem::path& file) {
 std::shared_ptr<SqlitePreferencesStore> SqlitePreferencesStore::TryOpen(const std::filesystem::path& file,
                                                                          std::string& why, bool& damaged) {
   damaged = false;
-  SqliteConnection db = OpenSqlite(file, &why);
-  if (!db) {
-    damaged = true;  // not a file SQLite can open (a folder, say)
+  // A file the game may not read stays where it is, whatever it holds.
+  if (const std::string unreadable = UnreadableFile(file); !unreadable.empty()) {
+    why = "no permission to read " + unreadable;
     return nullptr;
   }
-  sqlite3_busy_timeout(db.get(), kBusyTimeoutMillis);
+  int systemError = 0;
+  SqliteConnection db = OpenSqlite(file, &why, &systemError);
+  if (!db) {
+    damaged = !IsPermissionErrno(systemError);  // else not a file SQLite can open (a folder, say)
+    return nullptr;
+  }
+  sqlite3_busy_timeout(db.get(), kOpenBusyTimeoutMillis);
   sqlite3_extended_result_codes(db.get(), 1);
+  // Until the file is known to be ours, closing must not write to it (by
+  // checkpointing a log of another program into it).
+  sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
   const auto fail = [&](int rc, const std::string& what) {
     why = what + ": " + (rc == SQLITE_OK ? std::string("unexpected answer") : SqliteError(db.get()));
-    damaged = rc == SQLITE_OK || IsDamage(rc);
+    damaged = (rc == SQLITE_OK || IsDamage(rc)) && !IsPermissionFailure(rc, sqlite3_system_errno(db.get()));
     return nullptr;
   };
 
@@ -182,32 +267,58 @@ std::shared_ptr<SqlitePreferencesStore> SqlitePreferencesStore::TryOpen(const st
   if (const int rc = QueryText(db.get(), kHasTable, &answer); rc != SQLITE_OK) {
     return fail(rc, "reading the schema");
   }
-  if (answer != "0" && !SqliteStatement(db.get(), kSelectAll).Ok()) {
-    return fail(sqlite3_errcode(db.get()), "reading the preferences table");
+  const bool hasTable = answer != "0";
+  if (const int rc = QueryText(db.get(), kSchemaObjects, &answer); rc != SQLITE_OK) {
+    return fail(rc, "reading the schema");
+  }
+  if (!hasTable && answer != "0") {
+    why = "it is another program's database (it has no preferences table)";
+    damaged = true;
+    return nullptr;
+  }
+  if (hasTable) {
+    // Every statement the store runs must compile against the table as it
+    // is; preparing writes nothing.
+    if (!SqliteStatement(db.get(), kSelectAll).Ok() || !Statements(db.get()).Ok()) {
+      return fail(sqlite3_errcode(db.get()), "the preferences table is not of this game's shape");
+    }
   }
 
-  if (const int rc = QueryText(db.get(), "PRAGMA journal_mode = WAL", &answer); rc != SQLITE_OK) {
-    return fail(rc, "setting the journal mode");
+  const bool readOnly = sqlite3_db_readonly(db.get(), "main") == 1;
+  if (readOnly && !hasTable) {
+    why = "the file is read-only and holds no profile yet";
+    return nullptr;
   }
-  if (answer != "wal") {
-    // Some file systems cannot share memory for the log; the rollback
-    // journal with synchronous=FULL is just as durable, only slower.
-    Log::Warning(kTag, "the player's store " + file.string() + " runs in journal mode " + answer + " instead of wal");
-  }
-  if (const int rc = sqlite3_exec(db.get(), "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr); rc != SQLITE_OK) {
-    return fail(rc, "setting synchronous mode");
-  }
-  if (const int rc = sqlite3_exec(db.get(), kCreateTable, nullptr, nullptr, nullptr); rc != SQLITE_OK) {
-    return fail(rc, "creating the preferences table");
-  }
-  if (const int rc = QueryText(db.get(), "PRAGMA user_version", &answer); rc != SQLITE_OK) {
-    return fail(rc, "reading the schema version");
-  }
-  if (answer == "0") {
-    const std::string setVersion = "PRAGMA user_version = " + std::to_string(kSchemaVersion);
-    if (const int rc = sqlite3_exec(db.get(), setVersion.c_str(), nullptr, nullptr, nullptr); rc != SQLITE_OK) {
-      return fail(rc, "setting the schema version");
+  if (!readOnly) {
+    if (const int rc = QueryText(db.get(), "PRAGMA journal_mode = WAL", &answer); rc != SQLITE_OK) {
+      return fail(rc, "setting the journal mode");
     }
+    if (answer != "wal") {
+      // Some file systems cannot share memory for the log; the rollback
+      // journal with synchronous=FULL is just as durable, only slower.
+      Log::Warning(kTag, "the player's store " + file.string() + " runs in journal mode " + answer + " instead of wal");
+    }
+    const std::string limit = "PRAGMA journal_size_limit = " + std::to_string(kLogSizeLimitBytes);
+    if (const int rc = QueryText(db.get(), limit.c_str(), &answer); rc != SQLITE_OK) {
+      return fail(rc, "limiting the log's size");
+    }
+    if (const int rc = sqlite3_exec(db.get(), "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr); rc != SQLITE_OK) {
+      return fail(rc, "setting synchronous mode");
+    }
+    if (const int rc = sqlite3_exec(db.get(), kCreateTable, nullptr, nullptr, nullptr); rc != SQLITE_OK) {
+      return fail(rc, "creating the preferences table");
+    }
+    if (const int rc = QueryText(db.get(), "PRAGMA user_version", &answer); rc != SQLITE_OK) {
+      return fail(rc, "reading the schema version");
+    }
+    if (answer == "0") {
+      const std::string setVersion = "PRAGMA user_version = " + std::to_string(kSchemaVersion);
+      if (const int rc = sqlite3_exec(db.get(), setVersion.c_str(), nullptr, nullptr, nullptr); rc != SQLITE_OK) {
+        return fail(rc, "setting the schema version");
+      }
+    }
+  } else {
+    Log::Warning(kTag, "the player's store " + file.string() + " is read-only: progress cannot be saved");
   }
 
   std::map<std::string, PreferenceValue> values;
@@ -220,16 +331,21 @@ std::shared_ptr<SqlitePreferencesStore> SqlitePreferencesStore::TryOpen(const st
       values.emplace(key, std::move(*value));
     } else {
       // Left in the file untouched; the game reads the key as absent.
-      Log::Warning(kTag, "the player's store " + file.string() + ": the value of \"" + key +
-                             "\" does not match its type \"" + ColumnString(select.Get(), 1) + "\"; ignoring it");
+      Log::Warning(kTag, "the player's store " + file.string() + ": the row \"" + key + "\" of type \"" +
+                             ColumnString(select.Get(), 1) + "\" does not match the schema; ignoring it");
     }
   }
   if (rc != SQLITE_DONE) return fail(rc, "reading the preferences table");
 
   auto statements = std::make_unique<Statements>(db.get());
   if (!statements->Ok()) return fail(sqlite3_errcode(db.get()), "preparing the store's statements");
-  return std::shared_ptr<SqlitePreferencesStore>(
+  // The file is ours: closing may fold the log back into it.
+  sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  sqlite3_busy_timeout(db.get(), kSaveBusyTimeoutMillis);
+  auto store = std::shared_ptr<SqlitePreferencesStore>(
       new SqlitePreferencesStore(file, std::move(db), std::move(statements), std::move(values)));
+  store->_readOnly = readOnly;
+  return store;
 }
 
 void SqlitePreferencesStore::SetBusyTimeout(int milliseconds) { sqlite3_busy_timeout(_db.get(), milliseconds); }
@@ -259,17 +375,58 @@ void SqlitePreferencesStore::DeleteAll() {
 }
 
 bool SqlitePreferencesStore::Flush() {
-  if (!HasPendingChanges()) return true;
+  if (!HasPendingChanges()) {
+    _problem = SaveProblem::None;
+    return true;
+  }
+  if (_readOnly) return Failed(SaveProblem::ReadOnly, "the file is read-only");
+  if (!LogHasRoom()) {
+    return Failed(SaveProblem::LogFull, "its log has grown past " + std::to_string(_logLimitBytes) +
+                                            " bytes and cannot be emptied while another program reads it");
+  }
   if (WriteChanges()) {
     _pending.clear();
     _clearAll = false;
+    _problem = SaveProblem::None;
     return true;
   }
-  Log::Error(kTag, "cannot save the player's store " + _file.string() + ": " + SqliteError(_db.get()) +
-                       "; the changes stay in memory and the next save tries again");
+  const int rc = sqlite3_extended_errcode(_db.get());
+  const SaveProblem problem = ProblemOf(rc, sqlite3_system_errno(_db.get()));
+  const std::string why = SqliteError(_db.get());
   _statements->rollback.Run();
+  return Failed(problem, why);
+}
+
+bool SqlitePreferencesStore::FlushBeforeClose() {
+  sqlite3_busy_timeout(_db.get(), kCloseBusyTimeoutMillis);
+  const bool ok = Flush();
+  sqlite3_busy_timeout(_db.get(), kSaveBusyTimeoutMillis);
+  return ok;
+}
+
+bool SqlitePreferencesStore::Failed(SaveProblem problem, const std::string& why) {
+  // Once per kind in a row: a full disk fails every save until it is not.
+  if (problem != _problem) {
+    Log::Error(kTag, "cannot save the player's store " + _file.string() + ": " + why +
+                         "; the changes stay in memory and the next save tries again");
+  }
+  _problem = problem;
   return false;
 }
+
+bool SqlitePreferencesStore::LogHasRoom() {
+  const std::filesystem::path log(_file.native() + "-wal");
+  std::error_code ec;
+  if (std::filesystem::file_size(log, ec) <= _logLimitBytes || ec) return true;
+  // Fold the log into the database and cut it to nothing; this fails (in a
+  // few milliseconds) while another connection still reads from the log.
+  if (sqlite3_wal_checkpoint_v2(_db.get(), "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) != SQLITE_OK) {
+    return false;
+  }
+  return std::filesystem::file_size(log, ec) <= _logLimitBytes || ec;
+}
+
+void SqlitePreferencesStore::SetLogLimit(std::uintmax_t bytes) { _logLimitBytes = bytes; }
 
 bool SqlitePreferencesStore::WriteChanges() {
   Statements& st = *_statements;

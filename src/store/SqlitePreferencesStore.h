@@ -12,8 +12,10 @@
 //   preferences(key TEXT PRIMARY KEY, type TEXT 'int'|'float'|'string',
 //               value INTEGER|REAL|TEXT) WITHOUT ROWID
 //
-// A file that is not a readable database of this form is never deleted: it
-// is moved aside under a new name next to it and the store starts empty.
+// A file that is not a readable database of this form (damaged, or another
+// program's database) is never deleted: before anything writes to it, it is
+// moved aside under a new name next to it and the store starts empty. A file
+// the game may not read is left where it is and the store does not open.
 #pragma once
 
 #include <filesystem>
@@ -53,12 +55,21 @@ class SqlitePreferencesStore final : public PreferencesStore {
   void Set(const std::string& key, PreferenceValue value) override;
   void Delete(const std::string& key) override;
   void DeleteAll() override;
-  // On failure the changes stay pending and the next Flush tries again.
+  // On failure the changes stay pending and the next Flush tries again. A
+  // write lock held by another program makes it fail within a few
+  // milliseconds, never stall the frame.
   bool Flush() override;
+  // The last flush before closing waits longer for such a lock.
+  bool FlushBeforeClose() override;
+  SaveProblem LastSaveProblem() const override { return _problem; }
 
   // How long a flush waits while another program holds the database's
   // write lock before it fails (and leaves the changes pending).
   void SetBusyTimeout(int milliseconds);
+  // Past this size the write-ahead log is emptied before a save; when it
+  // cannot be (another program keeps reading), the save fails rather than
+  // grow the log further.
+  void SetLogLimit(std::uintmax_t bytes);
 
   const std::filesystem::path& File() const { return _file; }
   bool HasPendingChanges() const { return _clearAll || !_pending.empty(); }
@@ -72,6 +83,10 @@ class SqlitePreferencesStore final : public PreferencesStore {
   static std::shared_ptr<SqlitePreferencesStore> TryOpen(const std::filesystem::path& file, std::string& why,
                                                          bool& damaged);
   bool WriteChanges();
+  // Logs (once per kind in a row) and remembers why a flush failed.
+  bool Failed(SaveProblem problem, const std::string& why);
+  // False when the log is past its limit and could not be emptied.
+  bool LogHasRoom();
 
   std::filesystem::path _file;
   SqliteConnection _db;
@@ -80,6 +95,9 @@ class SqlitePreferencesStore final : public PreferencesStore {
   // Changes since the last flush: a value to write, or nullopt to delete.
   std::map<std::string, std::optional<PreferenceValue>> _pending;
   bool _clearAll = false;  // DeleteAll since the last flush
+  bool _readOnly = false;  // opened without write access: every flush fails
+  SaveProblem _problem = SaveProblem::None;
+  std::uintmax_t _logLimitBytes;
 };
 
 }  // namespace gemglide

@@ -21,30 +21,13 @@
 #include "Process.h"
 #include "ProgramFixture.h"
 #include "Screenshot.h"
+#include "StoredGame.h"
 
 namespace gemglide {
 namespace {
 
 using namespace gemglide::testing;
 using nlohmann::json;
-
-// Generous for a loaded two-core machine running the sanitizer build.
-constexpr double kRunSeconds = 90.0;
-constexpr double kToolSeconds = 30.0;
-
-// The complete lines of a trace that may still be being written.
-std::vector<json> ReadTrace(const std::string& path) {
-  std::vector<json> lines;
-  std::ifstream in(path);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (in.eof()) break;  // no newline yet: the line is not finished
-    lines.push_back(json::parse(line));
-  }
-  return lines;
-}
-
-bool IsKind(const json& line, const char* kind) { return line.value("kind", "") == kind; }
 
 std::optional<json> FirstTurn(const std::vector<json>& trace) {
   for (const json& line : trace) {
@@ -53,30 +36,9 @@ std::optional<json> FirstTurn(const std::vector<json>& trace) {
   return std::nullopt;
 }
 
-// Runs a tool to its end; its output (standard output and error) or nullopt
-// when it failed or did not end in time.
-std::optional<std::string> RunTool(const std::vector<std::string>& argv, const std::string& outPath,
-                                   const std::map<std::string, std::string>& env = {}) {
-  Child tool = Spawn(argv, env, outPath);
-  if (WaitExit(tool, kToolSeconds) != 0) return std::nullopt;
-  return ReadFile(outPath);
-}
-
 using AcceptanceTest = ProgramFixture;
 
 // ---- A board written by another tool ----
-
-constexpr int kCells = 80, kColumns = 8;
-
-// A board in the stored form from [head cell, length, colour] triples. Each
-// record is [length, colour, head cell, special, ice, prop] at the index of
-// its head cell.
-std::string BoardText(std::initializer_list<std::array<int, 3>> blocks) {
-  json board = json::array();
-  for (int i = 0; i < kCells; ++i) board.push_back({0, 0, 0, 0, 0, 0});
-  for (const auto& [head, length, colour] : blocks) board[head] = {length, colour, head, 0, 0, 0};
-  return board.dump();
-}
 
 // Which block covers each cell (its head), -1 for none.
 std::array<int, kCells> Coverage(const json& board) {
@@ -106,22 +68,6 @@ bool IsSettled(const json& board) {
   return true;
 }
 
-// Writes a profile as another tool would: the table as documented, the
-// guided game over (so the stored board is the one resumed), a score and
-// the board.
-::testing::AssertionResult WriteProfile(const std::string& dir, const std::string& board, int score) {
-  const std::string sql =
-      "PRAGMA user_version = 1;"
-      "CREATE TABLE preferences (key TEXT PRIMARY KEY NOT NULL,"
-      " type TEXT NOT NULL CHECK (type = 'int' OR type = 'float' OR type = 'string'),"
-      " value NOT NULL) WITHOUT ROWID;"
-      "INSERT INTO preferences VALUES ('GUIDE', 'string', '{\"end\":true,\"step\":4}');"
-      "INSERT INTO preferences VALUES ('SCORE_CUR', 'int', " + std::to_string(score) + ");"
-      "INSERT INTO preferences VALUES ('BLOCKS_DATA', 'string', '" + board + "');";
-  if (RunTool({"sqlite3", dir + "/data/profile.sqlite", sql}, dir + "/sqlite-write.log")) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << ReadFile(dir + "/sqlite-write.log");
-}
-
 // The first settled turn of a run that resumes the profile and stops once
 // the game waits for input.
 std::optional<json> ResumeOnce(const std::string& dir, std::string& log) {
@@ -146,11 +92,9 @@ TEST_F(AcceptanceTest, ABoardStoredBySqliteComesBackExactlyAndItsFirstPassKeepsI
   EXPECT_EQ((*turn)["score"], 37);
   EXPECT_EQ((*turn)["slides"], 0);
   // Saved back at the end of that pass, in the very same text.
-  const auto stored = RunTool({"sqlite3", dir + "/data/profile.sqlite",
-                               "SELECT value FROM preferences WHERE key = 'BLOCKS_DATA'"},
-                              dir + "/sqlite-read.log");
+  const auto stored = StoredValue(dir, "BLOCKS_DATA");
   ASSERT_TRUE(stored) << ReadFile(dir + "/sqlite-read.log");
-  EXPECT_EQ(*stored, board + "\n");
+  EXPECT_EQ(*stored, board);
 }
 
 TEST_F(AcceptanceTest, AStoredBoardThatIsNotSettledIsResolvedByItsFirstPass) {

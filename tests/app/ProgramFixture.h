@@ -23,9 +23,11 @@ class ProgramFixture : public ::testing::Test {
   }
   // The window's X11, GL and D-Bus libraries keep some memory to the end of
   // the process; leak checking of our own code is done by the headless runs.
+  // A first launch in a window asks for advert consent; these runs answer
+  // it beforehand so that the board is in view.
   std::map<std::string, std::string> WindowEnv(const std::string& display) const {
     return {{"DISPLAY", display}, {"ASAN_OPTIONS", "detect_leaks=0"}, {"GEMGLIDE_REPORT_FIRST_FRAME", "1"},
-            {"GEMGLIDE_DATA_DIR", dir + "/data"}};
+            {"GEMGLIDE_DATA_DIR", dir + "/data"}, {"GEMGLIDE_CONSENT", "deny"}};
   }
   std::string dir;
 };

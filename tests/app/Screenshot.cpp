@@ -31,7 +31,10 @@ std::optional<Colors> Analyse(const std::string& png) {
       seen.insert((r >> 4) << 8 | (g >> 4) << 4 | (b >> 4));
       if (y == s->h / 2 && x == 2) c.leftEdge = {r, g, b};
       if (y == s->h / 2 && x == s->w / 2) c.centre = {r, g, b};
-      if (r > 200 && g > 160 && b < 140) ++c.gold;
+      if (r > 200 && g > 160 && b < 140) {
+        ++c.gold;
+        if (y >= s->h - s->h / 10) ++c.goldFoot;
+      }
       if (b > 170 && r > 90 && r < 160 && g > 100 && g < 170) ++c.blueFrame;
       if (std::max({r, g, b}) - std::min({r, g, b}) > kSaturatedSpread) ++c.saturated;
     }

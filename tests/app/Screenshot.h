@@ -14,6 +14,7 @@ struct Colors {
   std::array<int, 3> leftEdge{}, centre{};  // pixels at the middle of the left edge and the middle
   int distinct = 0;
   int gold = 0;       // title text of the loader
+  int goldFoot = 0;   // of those, in the bottom tenth (the save notice's headline)
   int blueFrame = 0;  // the board's frame
   int saturated = 0;  // strongly coloured pixels, as the blocks are
 };

@@ -70,6 +70,14 @@ TEST_F(ScriptedRunTest, AMalformedMovesFileIsRefusedBeforeTheGameStarts) {
   const ProgramRun missing = RunProgram(Common() + " --moves " + (dir / "none.txt").string());
   EXPECT_EQ(missing.status, 1) << missing.output;
   EXPECT_NE(missing.output.find("none.txt"), std::string::npos) << missing.output;
+  fs::create_directories(dir / "folder");
+  const ProgramRun folder = RunProgram(Common() + " --moves " + (dir / "folder").string());
+  EXPECT_EQ(folder.status, 1) << folder.output;
+  EXPECT_NE(folder.output.find("\"" + (dir / "folder").string() + "\" is a folder"), std::string::npos) << folder.output;
+  // A device that never ends a line is cut off at the first line's limit.
+  const ProgramRun zero = RunProgram(Common() + " --moves /dev/zero");
+  EXPECT_EQ(zero.status, 1) << zero.output;
+  EXPECT_NE(zero.output.find("/dev/zero:1: the line is longer than"), std::string::npos) << zero.output;
 }
 
 TEST_F(ScriptedRunTest, AutoplayPlaysWholeGamesAndAgain) {

@@ -113,5 +113,20 @@ TEST_F(AnimationTest, FrameAnimatorShowsFramesAndReturnsToIdle) {
   EXPECT_EQ(animator.CurrentState(), "idle");
 }
 
+TEST_F(AnimationTest, ALoopingClipStillTurnsAfterTwelveDays) {
+  auto node = Node::Create("spinner");
+  auto& image = node->AddComponent<Image>();
+  auto& animator = node->AddComponent<FrameAnimator>();
+  std::vector<std::shared_ptr<Sprite>> frames{Sprite::Create("a", 1, 1), Sprite::Create("b", 1, 1)};
+  animator.clips["spin"] = FrameClip{frames, 6.0f, true};  // 1/6 s a frame
+  Scene::Root().AddChild(node);
+  animator.Play("spin");
+  constexpr float kTwelveDays = 12 * 24 * 3600.0f;  // a whole number of loops
+  animator.Animate(kTwelveDays, kTwelveDays);
+  EXPECT_EQ(image.sprite, frames[0]);
+  for (int frame = 0; frame < 11; ++frame) animator.Animate(1.0f / 60.0f, 1.0f / 60.0f);
+  EXPECT_EQ(image.sprite, frames[1]);
+}
+
 }  // namespace
 }  // namespace gemglide

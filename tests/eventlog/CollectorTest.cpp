@@ -48,6 +48,7 @@ TEST(ESDataSenderUpload, ReplyTable) {
       {"accepted", Reply::Accept, false, true},     {"status 500", Reply::Status500, false, false},
       {"meta code 500", Reply::Meta500, false, false}, {"not JSON", Reply::NotJson, false, false},
       {"time-out", Reply::Hang, false, false},      {"connection refused", Reply::Accept, true, false},
+      {"accepting reply past the size cap", Reply::Oversized, false, false},
   };
   for (const SenderCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -90,6 +91,51 @@ TEST(ESDataSenderUpload, ReplyTable) {
     }
     collector.Release();
   }
+}
+
+// Sets the proxy variables of the environment for one test.
+class ProxyEnvironment {
+ public:
+  explicit ProxyEnvironment(const std::string& proxy) {
+    for (const char* name : kProxies) Save(name), setenv(name, proxy.c_str(), 1);
+    for (const char* name : kExceptions) Save(name), unsetenv(name);
+  }
+  ~ProxyEnvironment() {
+    for (const char* name : kProxies) unsetenv(name);
+    for (const char* name : kExceptions) unsetenv(name);
+    for (const auto& [name, value] : _saved) setenv(name.c_str(), value.c_str(), 1);
+  }
+
+ private:
+  void Save(const char* name) {
+    if (const char* value = std::getenv(name)) _saved.emplace_back(name, value);
+  }
+  static constexpr const char* kProxies[] = {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy",
+                                             "ALL_PROXY"};
+  static constexpr const char* kExceptions[] = {"no_proxy", "NO_PROXY"};
+  std::vector<std::pair<std::string, std::string>> _saved;
+};
+
+TEST(ESDataSenderUpload, PlainHttpNeverGoesThroughAProxy) {
+  testing::LoopbackProxy proxy;
+  LoopbackCollector collector;
+  collector.SetReply(Reply::Status500);  // only the proxy would accept
+  ProxyEnvironment environment(proxy.Url());
+  ESDataSender sender(CollectorSettings(collector.Port()));
+  ManualResetEvent done;
+  bool accepted = false;
+  ASSERT_TRUE(sender.SendESData(
+      "game", kFields,
+      [&](const std::string&) {
+        accepted = true;
+        done.Set();
+      },
+      [&](const std::string&) { done.Set(); }));
+  ASSERT_TRUE(done.WaitFor(kPatience));
+  ASSERT_TRUE(sender.WaitUntilIdle(kPatience));
+  EXPECT_EQ(proxy.Requests(), 0);
+  EXPECT_EQ(collector.Uploads().size(), 1u);
+  EXPECT_FALSE(accepted);
 }
 
 class WorkerTest : public ::testing::Test {
@@ -233,7 +279,8 @@ TEST_F(WorkerTest, FailedBatchMovesToTheTailAndIsDeliveredOnceAfterRecovery) {
                                           {"meta code 500", Reply::Meta500, false},
                                           {"not JSON", Reply::NotJson, false},
                                           {"time-out", Reply::Hang, false},
-                                          {"connection refused", Reply::Accept, true}};
+                                          {"connection refused", Reply::Accept, true},
+                                          {"accepting reply past the size cap", Reply::Oversized, false}};
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.name);
     testing::TempDir caseDir;

@@ -126,6 +126,32 @@ TEST(EventLogSettings, DescriptionNeverShowsTheKey) {
   EXPECT_EQ(settings.SendProblem().find("short"), std::string::npos);
 }
 
+TEST(EventLogSettings, APasswordInTheCollectorAddressIsNeverShown) {
+  struct Case {
+    const char* url;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"https://ops:s3cret@c.example/client_report", "https://ops:***@c.example/client_report"},
+      {"http://ops:s3cret@collector.example/x", "http://ops:***@collector.example/x"},  // refused: not loopback
+      {"https://ops:s3/cr@et@c.example/x?y=1", "https://ops:***@c.example/x?y=1"},
+      {"ops:s3cret@ not a url", "ops:***@ not a url"},
+      {"https://ops@c.example/x", "https://ops@c.example/x"},  // no password to hide
+      {"https://c.example/a@b", "https://c.example/a@b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    EXPECT_EQ(RedactedUrl(c.url), c.shown);
+    EventLogSettings settings;
+    settings.collectorUrl = c.url;
+    std::string why;
+    IsAcceptableCollectorUrl(c.url, &why);
+    for (const std::string& text : {settings.Describe(), settings.SendProblem(), why}) {
+      EXPECT_EQ(text.find("s3"), std::string::npos) << text;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace gemglide
 

@@ -27,7 +27,10 @@
 
 namespace gemglide::testing {
 
-enum class Reply { Accept, Status500, Meta500, NotJson, Hang, HoldThenAccept, HoldThen500 };
+enum class Reply { Accept, Status500, Meta500, NotJson, Hang, HoldThenAccept, HoldThen500, Oversized };
+
+// An accepting reply padded to this many bytes (past the sender's cap).
+constexpr std::size_t kOversizedReplyBytes = 4 * 1024 * 1024;
 
 // Test deployment settings pointing at a collector on the port; the key
 // unscrambles through a table that mirrors the printable range.
@@ -177,6 +180,13 @@ class LoopbackCollector {
       case Reply::NotJson:
         response.set_content("<html>fine</html>", "text/html");
         break;
+      case Reply::Oversized: {
+        std::string body = R"({"meta":{"code":200},"pad":")";
+        body.append(kOversizedReplyBytes - body.size() - 2, 'x');
+        body += "\"}";
+        response.set_content(body, "application/json");
+        break;
+      }
     }
   }
 
@@ -188,6 +198,34 @@ class LoopbackCollector {
   Reply _reply = Reply::Accept;
   bool _released = false;
   std::vector<Upload> _uploads;
+};
+
+// An HTTP proxy on 127.0.0.1 that answers every request itself, as an
+// accepting collector would, and counts them.
+class LoopbackProxy {
+ public:
+  LoopbackProxy() {
+    _server.set_pre_routing_handler([this](const httplib::Request&, httplib::Response& response) {
+      ++_requests;
+      response.set_content(R"({"meta":{"code":200}})", "application/json");
+      return httplib::Server::HandlerResponse::Handled;
+    });
+    _port = _server.bind_to_any_port("127.0.0.1");
+    _thread = std::thread([this] { _server.listen_after_bind(); });
+    while (!_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~LoopbackProxy() {
+    _server.stop();
+    _thread.join();
+  }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(_port); }
+  int Requests() const { return _requests; }
+
+ private:
+  httplib::Server _server;
+  int _port = 0;
+  std::thread _thread;
+  std::atomic<int> _requests{0};
 };
 
 // A port on 127.0.0.1 where nothing listens (bound once, then closed).

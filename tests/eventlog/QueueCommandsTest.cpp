@@ -65,6 +65,10 @@ TEST_F(QueueCommandsTest, AppendThenDumpPrintsRecordsOldestFirst) {
   const std::string small = dir.File("small.dat");
   EXPECT_EQ(Command({"queue", "append", small, "abcdefghij", "--record-size", "8", "--max-records", "3"}).code, 0);
   EXPECT_EQ(Command({"queue", "dump", small, "--record-size", "8", "--max-records", "3"}).out, "abcdefghij\n");
+  // Every argument is one record exactly as typed, brackets and all.
+  const std::string lists = dir.File("lists.dat");
+  EXPECT_EQ(Command({"queue", "append", lists, "--", "-5", "[a,b,c]", "[]", "\x01[x]"}).code, 0);
+  EXPECT_EQ(Command({"queue", "dump", lists}).out, "-5\n[a,b,c]\n[]\n\x01[x]\n");
   const CommandRun tooLong = Command({"queue", "append", small, std::string(30, 'x'), "--record-size", "8",
                                "--max-records", "3"});
   EXPECT_EQ(tooLong.code, 1);
@@ -144,6 +148,20 @@ TEST_F(QueueCommandsTest, FlushOfADamagedQueueFailsWithItsMessage) {
   EXPECT_EQ(run.code, 1);
   EXPECT_NE(run.err.find("FileRecordQueue::FetchRecord: loop record"), std::string::npos) << run.err;
   EXPECT_EQ(ReadBytes(dir.File("es.dat")), bytes);
+  EXPECT_TRUE(collector.Uploads().empty());
+}
+
+TEST_F(QueueCommandsTest, FlushThatDropsUnreadableRecordsFails) {
+  testing::LoopbackCollector collector;
+  WriteSettings(dir.File("eventlog.json"), collector.Port());
+  {
+    FileRecordQueue game(dir.File("es.dat"), 20480, 100);
+    for (const char* text : {"not json", "{broken"}) game.WriteRecord(text);
+  }
+  const CommandRun run = Command({"eventlog", "flush", "--data-dir", dir.Path()});
+  EXPECT_EQ(run.code, 1) << run.out;
+  EXPECT_NE(run.out.find("total: 0 accepted, 0 requeued, 2 unreadable record(s) dropped"), std::string::npos)
+      << run.out;
   EXPECT_TRUE(collector.Uploads().empty());
 }
 

@@ -82,10 +82,14 @@ class PlayScreenTest : public ::testing::Test {
     ManagerLocalData::ResetState();
     Player::ResetState();
     ReadyQueue::ResetState();
+    // The dialog templates of one look must not be opened in the next test.
+    ManagerDialog::ResetState();
     EffectController::SetOperationSink(nullptr);
     GamePlayDialog::SetSoundPlayer(nullptr);
     GamePlayDialog::SetRewardAdQuery(nullptr);
     GamePlayDialog::SetRewardAdPlayer(nullptr);
+    GamePlayDialog::SetInterstitialAdQuery(nullptr);
+    GamePlayDialog::SetInterstitialAdPlayer(nullptr);
   }
   static void SetGuide(int step, bool ended) { SetGuideState(step, ended); }
   // Puts the screen in the scene with its input model, fed by the

@@ -251,7 +251,8 @@ TEST_F(TurnTest, WithALoadedAdvertTheSecondChanceIsOfferedAndClearsTheBand) {
   Board(std::vector<std::string>(10, "a......."));
   Constant::SecondChanceEnabled = true;
   GamePlayDialog::SetRewardAdQuery([] { return true; });
-  GamePlayDialog::SetRewardAdPlayer([](std::function<void(std::optional<bool>)> done) { done(true); });
+  std::vector<RewardVideoPlayType> played;
+  GamePlayDialog::SetRewardAdPlayer([&played](RewardVideoPlayType type) { played.push_back(type); });
   screen->MoveEnd(std::nullopt, "", false, true);
   EXPECT_TRUE(Constant::GameStatusData->videoReady);
   Frames(1);  // the offer's template arrives
@@ -259,6 +260,10 @@ TEST_F(TurnTest, WithALoadedAdvertTheSecondChanceIsOfferedAndClearsTheBand) {
   ASSERT_NE(offer, nullptr);
   offer->RunUpdate(0.0f);
   offer->GetComponent<SecondChanceDialog>()->OnBtnClk("playOn");
+  EXPECT_EQ(played, std::vector<RewardVideoPlayType>{RewardVideoPlayType::SecondChance});
+  EXPECT_EQ(ManagerDialog::IsExistDialog("SecondChanceDialog"), nullptr);
+  // The advert layer answers later with a call into the screen.
+  screen->SecondChanceResult(true);
   EXPECT_TRUE(Player::IsSecondChanceUsed());
   // Rows 3 to 6 go; the four blocks above fall, and play goes on.
   ASSERT_GE(FramesUntilInput(), 0);

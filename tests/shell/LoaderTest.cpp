@@ -124,7 +124,8 @@ TEST(ShellSettingsTest, LoadTimeComesFromTheEnvironmentAndBadValuesKeepTheDefaul
     bool error;
   };
   for (const Case c : {Case{"2", 2.0f, false}, Case{"0.25", 0.25f, false}, Case{"abc", 1.5f, true},
-                       Case{"-1", 1.5f, true}, Case{"2s", 1.5f, true}, Case{"nan", 1.5f, true}}) {
+                       Case{"-1", 1.5f, true}, Case{"2s", 1.5f, true}, Case{"nan", 1.5f, true},
+                       Case{"60", 60.0f, false}, Case{"60.5", 1.5f, true}, Case{"1000000", 1.5f, true}}) {
     setenv("GEMGLIDE_LOAD_TIME", c.value, 1);
     std::string error;
     const ShellSettings s = ShellSettings::FromEnvironment(error);

@@ -69,6 +69,8 @@ Node& BuildScene(const std::string& version, bool withDialogGroup, Started& star
         started.order.push_back("dialog root");
         started.dialogRoot = root;
       },
+      // The run's own tunables go over what the version switches chose.
+      [&] { started.order.push_back(Constant::SecondChanceEnabled ? "tunables after the switches" : "tunables too early"); },
   });
   Node& root = Scene::Root();
   Node& init = root.AddChild("SceneInit");
@@ -85,7 +87,8 @@ TEST_F(SceneInitTest, StartUpRunsItsStepsInOrderAndSetsTheVersionSwitches) {
   BuildScene("3", true, started);
   Scene::Update(0.0f);
   EXPECT_EQ(started.order, (std::vector<std::string>{"stored records", "screen components", "mascot (version 3)",
-                                                     "player", "audio", "dialog root"}));
+                                                     "player", "audio", "dialog root",
+                                                     "tunables after the switches"}));
   EXPECT_EQ(started.screen, Scene::Find("GamePlayDialog"));
   EXPECT_EQ(started.dialogRoot, Scene::Find("CanvasDialogGroup"));
   EXPECT_EQ(Constant::BlockWidth, SceneInit::VersionBlockSize);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -152,7 +153,7 @@ TEST_F(SqliteStoreTest, FailedFlushKeepsTheChangesForTheNextOne) {
   EXPECT_EQ(RowsOnDisk(), (std::vector<std::string>{"SCORE_CUR=int:40"}));
 }
 
-TEST_F(SqliteStoreTest, RowsThatDoNotMatchTheirTypeAreIgnoredAndKept) {
+TEST_F(SqliteStoreTest, RowsThatDoNotMatchTheSchemaAreIgnoredAndKept) {
   {
     auto store = OpenStore();
     store->Set("GOOD", 1);
@@ -166,6 +167,78 @@ TEST_F(SqliteStoreTest, RowsThatDoNotMatchTheirTypeAreIgnoredAndKept) {
   EXPECT_FALSE(store->Has("TOO_BIG"));
   EXPECT_EQ(log.size(), 2u);
   EXPECT_EQ(RowsOnDisk().size(), 3u);  // nothing is thrown away
+}
+
+// A table of the right shape made by hand, without the NOT NULL rules.
+TEST_F(SqliteStoreTest, RowsWithNullsAreIgnoredAndKept) {
+  RunSql(
+      "CREATE TABLE preferences (key TEXT PRIMARY KEY, type TEXT, value);"
+      "INSERT INTO preferences VALUES ('GOOD', 'int', 1);"
+      "INSERT INTO preferences VALUES ('NULL_TYPE', NULL, 5);"
+      "INSERT INTO preferences VALUES (NULL, 'int', 3);"
+      "INSERT INTO preferences VALUES ('NUMBER_TYPE', 7, 3);");
+  auto store = OpenStore();
+  ASSERT_TRUE(store);
+  EXPECT_EQ(store->Get("GOOD"), PreferenceValue(1));
+  EXPECT_FALSE(store->Has("NULL_TYPE"));
+  EXPECT_FALSE(store->Has(""));
+  EXPECT_FALSE(store->Has("NUMBER_TYPE"));
+  EXPECT_EQ(log.size(), 3u);
+  store->Set("GOOD", 2);
+  EXPECT_TRUE(store->Flush());
+  store.reset();
+  sqlite3* raw = nullptr;
+  sqlite3_open_v2(db.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+  SqliteConnection other(raw);
+  SqliteStatement count(other.get(), "SELECT count(*) FROM preferences");
+  ASSERT_EQ(sqlite3_step(count.Get()), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(count.Get(), 0), 4);
+}
+
+TEST_F(SqliteStoreTest, ALockHeldElsewhereFailsTheSaveAtOnce) {
+  auto store = OpenStore();
+  std::string error;
+  SqliteConnection other = OpenSqlite(db, &error);
+  ASSERT_EQ(sqlite3_exec(other.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  store->Set("SCORE_CUR", 40);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(store->Flush());
+  // A bound against a stalled frame (it waited 5 s), not a timing target.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+  EXPECT_EQ(store->LastSaveProblem(), SaveProblem::InUse);
+  EXPECT_FALSE(store->Flush());
+  EXPECT_EQ(log.size(), 1u);  // told once, not at every save
+  ASSERT_EQ(sqlite3_exec(other.get(), "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_TRUE(store->Flush());
+  EXPECT_EQ(store->LastSaveProblem(), SaveProblem::None);
+}
+
+TEST_F(SqliteStoreTest, TheLogStaysBoundedWhileAnotherProgramKeepsReading) {
+  constexpr std::uintmax_t kLimit = 64 * 1024;
+  auto store = OpenStore();
+  store->SetLogLimit(kLimit);
+  store->Set("KEY", std::string(100, 'a'));
+  ASSERT_TRUE(store->Flush());
+  // A reader that never finishes keeps every later page in the log.
+  sqlite3* raw = nullptr;
+  sqlite3_open_v2(db.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+  SqliteConnection reader(raw);
+  SqliteStatement read(reader.get(), "SELECT value FROM preferences");
+  ASSERT_EQ(sqlite3_step(read.Get()), SQLITE_ROW);  // the read transaction stays open
+  const std::filesystem::path wal = db.string() + "-wal";
+  int failed = 0;
+  for (int i = 0; i < 200; ++i) {
+    store->Set("KEY" + std::to_string(i % 5), std::string(3000, static_cast<char>('a' + i % 26)));
+    if (!store->Flush()) ++failed;
+  }
+  EXPECT_GT(failed, 0);
+  EXPECT_EQ(store->LastSaveProblem(), SaveProblem::LogFull);
+  EXPECT_LT(std::filesystem::file_size(wal), 2 * kLimit);
+  read.Reset();  // the reader lets go: the log is emptied and the save goes through
+  EXPECT_TRUE(store->Flush());
+  EXPECT_LT(std::filesystem::file_size(wal), kLimit);
+  store.reset();
+  EXPECT_EQ(OpenStore()->Get("KEY4"), PreferenceValue(std::string(3000, static_cast<char>('a' + 199 % 26))));
 }
 
 TEST_F(SqliteStoreTest, DamagedFilesAreMovedAsideAndTheStoreStartsEmpty) {
@@ -192,8 +265,16 @@ TEST_F(SqliteStoreTest, DamagedFilesAreMovedAsideAndTheStoreStartsEmpty) {
          f.seekp(4096 * 3);
          f << std::string(8192, '\x5A');
        }},
-      {"another program's database",
+      {"a preferences table of another shape",
        [this](const auto&) { RunSql("CREATE TABLE preferences (name TEXT, setting TEXT)"); }},
+      {"a preferences table without a key",
+       [this](const auto&) { RunSql("CREATE TABLE preferences (key TEXT, type TEXT, value); INSERT INTO preferences VALUES ('A', 'int', 1)"); }},
+      {"another program's database",
+       [this](const auto&) { RunSql("CREATE TABLE accounts (name TEXT, balance INT); INSERT INTO accounts VALUES ('x', 5)"); }},
+      {"another program's database in WAL mode",
+       [this](const auto&) {
+         RunSql("PRAGMA journal_mode = WAL; CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('keep')");
+       }},
       {"a folder", [](const auto& file) { std::filesystem::create_directory(file); }},
   };
   for (const Case& c : cases) {

@@ -163,15 +163,14 @@ void SecondChanceDialog::OnBtnClk(const std::string& btnType) {
     counters.videoShow = true;
     Constant::RewardVideoType = "secondChance";
     SendAFOnce(&AFData::video_show, "video_show");
-    ManagerDialog::DestroyDialog(kName);
-    // The advert answers later with its result; without an advert layer the
-    // offer cannot be paid for and the game ends as if declined.
+    // The advert layer answers later with a call into the screen; without
+    // one the offer cannot be paid for and the game ends as if declined.
     if (const auto& play = RewardAdPlayer()) {
-      play([screen](std::optional<bool> success) {
-        if (screen) screen->SecondChanceResult(success);
-      });
-    } else if (screen) {
-      screen->SecondChanceResult(std::nullopt);
+      play(Constant::B43221And1HangSwitch ? RewardVideoPlayType::B43221And1Hang : RewardVideoPlayType::SecondChance);
+      ManagerDialog::DestroyDialog(kName);
+    } else {
+      ManagerDialog::DestroyDialog(kName);
+      if (screen) screen->SecondChanceResult(std::nullopt);
     }
   } else if (btnType == "noThx") {
     _answered = true;

@@ -1,5 +1,8 @@
 #include "gameplay/script/ScriptPlayer.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "board/GameCounters.h"
 #include "data/Constant.h"
 #include "data/Tools.h"
@@ -26,16 +29,37 @@ namespace {
 constexpr int kDragMoveFrames = 6;
 constexpr int kMouseButton = 0;
 constexpr int kMaxRefusedMoves = 50;
+// "wait-ad" gives up after this much game time without a closable advert.
+constexpr float kAdWaitLimit = 600.0f;
+constexpr const char* kAdClose = "close";
 
 const char* const kDialogs[] = {GameOverDialog::kName, SecondChanceDialog::kName};
 
+std::vector<std::string>& WaitingDialogs() {
+  static std::vector<std::string> names;
+  return names;
+}
+
+// The name of an open dialog that waits for the player, or null.
+const std::string* WaitingDialogOpen() {
+  for (const std::string& name : WaitingDialogs()) {
+    if (ManagerDialog::IsExistDialog(name)) return &name;
+  }
+  return nullptr;
+}
+
+PressableDialog* Pressable(Node* dialog) {
+  if (!dialog) return nullptr;
+  for (const auto& component : dialog->Components()) {
+    if (auto* pressable = dynamic_cast<PressableDialog*>(component.get())) return pressable;
+  }
+  return nullptr;
+}
+
 PressableDialog* OpenDialog() {
+  if (const std::string* waiting = WaitingDialogOpen()) return Pressable(ManagerDialog::IsExistDialog(*waiting));
   for (const char* name : kDialogs) {
-    if (Node* dialog = ManagerDialog::IsExistDialog(name)) {
-      for (const auto& component : dialog->Components()) {
-        if (auto* pressable = dynamic_cast<PressableDialog*>(component.get())) return pressable;
-      }
-    }
+    if (PressableDialog* pressable = Pressable(ManagerDialog::IsExistDialog(name))) return pressable;
   }
   return nullptr;
 }
@@ -47,6 +71,13 @@ Vector2 ToScreen(Vec2 canvas) {
 
 }  // namespace
 
+void ScriptPlayer::AddWaitingDialog(const std::string& dialogName) {
+  auto& names = WaitingDialogs();
+  if (std::find(names.begin(), names.end(), dialogName) == names.end()) names.push_back(dialogName);
+}
+
+void ScriptPlayer::ResetWaitingDialogs() { WaitingDialogs().clear(); }
+
 bool ScriptPlayer::GameOverShowing() const {
   Node* dialog = ManagerDialog::IsExistDialog(GameOverDialog::kName);
   if (!dialog) return false;
@@ -56,6 +87,8 @@ bool ScriptPlayer::GameOverShowing() const {
 }
 
 bool ScriptPlayer::WaitingForInput() const {
+  if (AdvertShowing()) return true;  // its close button waits for a press
+  if (WaitingDialogOpen()) return true;
   if (ManagerDialog::IsExistDialog(SecondChanceDialog::kName)) return true;
   if (GameOverShowing()) return true;
   return Player::UserCanMove() && !Player::IsBlockMoving() && !ManagerDialog::IsExistDialog(GameOverDialog::kName);
@@ -68,10 +101,15 @@ void ScriptPlayer::Update(float deltaTime) {
     StepDrag();
     return;
   }
-  if (_waitLeft > 0.0f) {
+  if (_waitLeft > 0.0) {
     _waitLeft -= deltaTime;
     // A resting window loop wakes when the wait is over.
     if (_waitLeft > 0.0f) FrameRequests::After(_waitLeft);
+    return;
+  }
+  if (_adWait) {
+    FrameRequests::Next();
+    StepAdWait(deltaTime);
     return;
   }
   if (!WaitingForInput()) return;
@@ -79,7 +117,50 @@ void ScriptPlayer::Update(float deltaTime) {
   Next();
 }
 
+void ScriptPlayer::StepAdWait(float deltaTime) {
+  AdWait& wait = *_adWait;
+  if (!_options.advert) {
+    Finish(false, wait.where + ": there are no adverts in this run");
+    return;
+  }
+  if (AdvertShowing()) {
+    if (_options.advert->Rewardable()) {
+      _adWait.reset();
+      return;
+    }
+    wait.seen = true;
+  } else if (wait.seen) {
+    Finish(false, wait.where + ": the advert closed before it gave its reward");
+    return;
+  }
+  wait.left -= deltaTime;
+  if (wait.left <= 0.0f) {
+    Finish(false, wait.where + ": no advert could be closed with its reward within " +
+                      std::to_string(static_cast<int>(kAdWaitLimit)) + " s");
+  }
+}
+
 void ScriptPlayer::Next() {
+  // An advert covers even the dialogs that wait for a press.
+  const std::string* waiting = AdvertShowing() ? nullptr : WaitingDialogOpen();
+  if (waiting) {
+    if (_next < _script.commands.size()) {
+      const MoveCommand& command = _script.commands[_next++];
+      if (command.kind == MoveCommand::Kind::Drag) {
+        Finish(false, "line " + std::to_string(command.line) + " (\"" + command.text + "\"): the " + *waiting +
+                          " is open; press one of its buttons first");
+        return;
+      }
+      Perform(command);
+      return;
+    }
+    if (_options.autoplay && !_options.untilIdle) {
+      Finish(false, "the " + *waiting + " waits for a scripted \"press\"; autoplay does not answer it");
+      return;
+    }
+    Finish(true, "");
+    return;
+  }
   if (_next < _script.commands.size()) {
     Perform(_script.commands[_next++]);
     return;
@@ -98,9 +179,14 @@ void ScriptPlayer::Next() {
     Finish(true, "");
     return;
   }
+  // Autoplay takes every offer and closes each advert once it has paid.
+  if (AdvertShowing()) {
+    if (_options.advert->Rewardable()) _options.advert->PressClose();
+    return;
+  }
   if (ManagerDialog::IsExistDialog(SecondChanceDialog::kName)) {
     DecorativeLoops::NoteInput();
-    OpenDialog()->Press("noThx");
+    OpenDialog()->Press("playOn");
     return;
   }
   // A run whose moves are all refused would never end: give up instead.
@@ -120,13 +206,29 @@ void ScriptPlayer::Perform(const MoveCommand& command) {
     case MoveCommand::Kind::Wait:
       _waitLeft = command.seconds;
       break;
+    case MoveCommand::Kind::WaitAd:
+      _adWait = AdWait{where, kAdWaitLimit, false};
+      break;
     case MoveCommand::Kind::Press: {
       DecorativeLoops::NoteInput();
+      // The advert covers every dialog: its close button takes the press.
+      if (AdvertShowing()) {
+        if (command.name != kAdClose) {
+          Finish(false, where + ": an advert covers the screen; only \"close\" can be pressed");
+        } else if (!_options.advert->PressClose()) {
+          Finish(false, where + ": the advert's close button is not active yet");
+        }
+        break;
+      }
       PressableDialog* dialog = OpenDialog();
       if (!dialog || !dialog->Press(command.name)) Finish(false, where + ": no button \"" + command.name + "\" to press");
       break;
     }
     case MoveCommand::Kind::Drag: {
+      if (AdvertShowing()) {
+        Finish(false, where + ": an advert covers the board");
+        break;
+      }
       std::string why;
       if (!StartDrag(command.pos, command.delta, why)) Finish(false, where + ": " + why);
       break;

@@ -79,7 +79,11 @@ void Trace::Attach(GamePlayDialog& screen) {
   Statistics::SetSink([this](const std::string& operation, const std::string& name, const nlohmann::json& params) {
     Write("event", {{"name", name}, {"op", operation}, {"params", params}});
   });
-  ManagerLocalData::SetFlushListener([this](bool ok) { Write("flush", {{"ok", ok}}); });
+  ManagerLocalData::SetFlushListener([this](bool ok) {
+    nlohmann::json fields = {{"ok", ok}};
+    if (!ok) fields["problem"] = SaveProblemText(ManagerLocalData::LastSaveProblem());
+    Write("flush", fields);
+  });
   screen.onTurnEnd = [this] { Write("turn", TurnFields()); };
   screen.onGameOverShown = [this] {
     Write("gameover", {{"score", Player::GetCurScore()},

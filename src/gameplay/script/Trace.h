@@ -1,8 +1,8 @@
 // Trace: every observable output of a game, one JSON object per line, each
 // stamped with game time ("t", seconds) and its "kind": settled turns (with
 // the board, score, level, slides and the queued rows), sounds, effect
-// operations, dialogs, analytics events, flushes of the store and the game
-// over. Tests and balance work read it instead of reaching into the game.
+// operations, dialogs, analytics events, flushes of the store (with why one
+// failed), notices to the player and the game over. Tests and balance work read it instead of reaching into the game.
 #pragma once
 
 #include <fstream>

@@ -73,6 +73,13 @@ Node* ManagerDialog::IsExistDialog(const std::string& dialogName) {
   return dialog.get();
 }
 
+bool ManagerDialog::AnyDialogOpen() {
+  for (const auto& [name, dialog] : State().showDialogs) {
+    if (dialog && !dialog->IsDestroyed()) return true;
+  }
+  return false;
+}
+
 void ManagerDialog::ResetState() { State() = DialogState{}; }
 
 }  // namespace gemglide

@@ -33,6 +33,8 @@ class ManagerDialog {
   static bool IsExistDialogRes(const std::string& dialogName);
   // The open dialog of that name, or nullptr.
   static Node* IsExistDialog(const std::string& dialogName);
+  // True while any dialog is open.
+  static bool AnyDialogOpen();
 
   static void ResetState();
 };

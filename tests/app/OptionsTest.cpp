@@ -1,0 +1,45 @@
+// The command line as a player types it: every value of a 64-bit seed is
+// taken exactly, anything else is refused rather than bent into range.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/Options.h"
+
+namespace gemglide {
+namespace {
+
+TEST(OptionsTest, SeedTakesEvery64BitValueAndNothingElse) {
+  struct Case {
+    const char* text;
+    std::optional<std::uint64_t> seed;  // nullopt: refused with status 2
+  };
+  const Case cases[] = {
+      {"0", 0},
+      {"7", 7},
+      {"18446744073709551615", UINT64_MAX},
+      {"18446744073709551616", std::nullopt},  // one past the largest
+      {"99999999999999999999999", std::nullopt},
+      {"-1", std::nullopt},
+      {"+5", std::nullopt},
+      {"1.5", std::nullopt},
+      {"1e3", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::vector<const char*> argv = {"gemglide", "--seed", c.text, "--frames", "1"};
+    const ParsedOptions parsed = ParseOptions(static_cast<int>(argv.size()), argv.data());
+    if (c.seed) {
+      ASSERT_TRUE(parsed.options) << parsed.message;
+      EXPECT_EQ(parsed.options->seed, c.seed);
+    } else {
+      EXPECT_FALSE(parsed.options);
+      EXPECT_EQ(parsed.exitCode, 2);
+      EXPECT_NE(parsed.message.find("--seed"), std::string::npos) << parsed.message;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace gemglide
