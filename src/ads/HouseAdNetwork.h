@@ -88,6 +88,11 @@ class HouseAdNetwork : public MediationPlugin {
   bool PressClose();
 
   const std::optional<Card>& OpenCard() const { return _card; }
+  // True while something waits on the clock (a load, an open card, a reward
+  // held back): Tick must then run every frame.
+  bool WaitsOnTheClock() const {
+    return _interstitial.slot == Slot::Loading || _banner.slot == Slot::Loading || _card || _lateRewardAt;
+  }
   bool BannerVisible() const { return _bannerVisible; }
   const Settings& GetSettings() const { return _settings; }
 
