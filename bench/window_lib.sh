@@ -14,6 +14,10 @@
 #   report_figure KEY VALUE adds "KEY VALUE" to the file $BENCH_FIGURES when
 #                           it is set (bench/run-all.sh collects them)
 
+# The consent question would wait for an answer on a first launch in the
+# window: answer it for these runs without storing it (no app-open adverts).
+export GEMGLIDE_CONSENT=deny
+
 work=$(mktemp -d)
 _tracked=()
 track_pid() { _tracked+=("$1"); }
