@@ -35,7 +35,7 @@ median() {
 figure() { awk -v k="$1" '$1 == k { v = $2 } END { print v }' "$BENCH_FIGURES"; }
 
 echo "measuring (some minutes)..." >&2
-for program in board_bench hint_bench store_bench eventlog_bench engine_bench headless_game_bench; do gbench "$program"; done
+for program in board_bench hint_bench store_bench eventlog_bench engine_bench ads_bench headless_game_bench; do gbench "$program"; done
 "$here/bench/first_frame.sh" "$build" 9 >"$results/first_frame.txt"
 "$here/bench/window_frames.sh" "$build" 3 30 >"$results/window_frames.txt"
 "$here/bench/idle_cpu.sh" "$build" 20 >"$results/idle_cpu.txt"
@@ -70,6 +70,9 @@ done
 row "headless frame of the game scene" "$(fmt "$(median engine_bench BM_HeadlessFrameOfTheGameScene/0)")" "us" "-" "-" "-"
 row "headless screenshot frame, 540 x 960" "$(fmt "$(median engine_bench BM_HeadlessFrameOfTheGameScene/1 | awk '{ print $1 / 1000 }')")" "ms" "-" "-" "-"
 row "1000 tweens and delayed calls, one frame" "$(fmt "$(median engine_bench BM_AdvanceTweensAndDelays/1000)" 1)" "us" "-" "-" "-"
+with=$(median ads_bench BM_IdleFrame with_adverts_ms | awk '{ print $1 * 1000 }')
+without=$(median ads_bench BM_IdleFrame without_adverts_ms | awk '{ print $1 * 1000 }')
+row "headless frame with the house network, not drawn" "$(fmt "$with")" "us" "$(fmt "$without") us: the same without it" "$(ratio "$with" "$without")" "-"
 speed=$(median headless_game_bench BM_HeadlessAutoplay/iterations:3 game_s_per_wall_s)
 row "headless play, game seconds per wall second" "$(fmt "$speed" 0)" "" "-" "-" "at least 500"
 
