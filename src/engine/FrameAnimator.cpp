@@ -22,7 +22,7 @@ void FrameAnimator::ShowFrame(std::size_t index) {
 }
 
 void FrameAnimator::Animate(float deltaTime, float /*unscaledDeltaTime*/) {
-  if (!_playing) return;
+  if (!_playing || paused) return;
   FrameRequests::Next();
   const FrameClip& clip = clips.at(_state);
   _time += deltaTime;

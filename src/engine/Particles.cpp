@@ -29,6 +29,7 @@ void ParticleBurst::Emit(int count) {
 }
 
 void ParticleBurst::Animate(float deltaTime, float unscaledDeltaTime) {
+  if (paused) return;
   const float dt = settings.unscaledTime ? unscaledDeltaTime : deltaTime;
   for (Particle& p : _particles) {
     p.age += dt;
