@@ -100,13 +100,12 @@ TEST_F(HouseAdOverlayTest, AnInterstitialsCloseButtonCountsDownAndThenCloses) {
   RunSeconds(2.0);
   EXPECT_EQ(overlay->Status(), "Close to continue");
   EXPECT_TRUE(overlay->Rewardable());
+  FrameRequests::BeginFrame();
+  Frame();
+  EXPECT_FALSE(FrameRequests::NextRequested()) << "only the player's close is left";
   EXPECT_TRUE(TapClose());
   Frame();
   EXPECT_FALSE(overlay->Showing());
-  RunSeconds(1.0);  // the next interstitial loads
-  FrameRequests::BeginFrame();
-  Frame();
-  EXPECT_FALSE(FrameRequests::NextRequested());
 }
 
 TEST_F(HouseAdOverlayTest, TheBannerSitsInTheFreeAreaUnderTheReadyRowAndTakesNoTouch) {
