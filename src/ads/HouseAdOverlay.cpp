@@ -16,7 +16,7 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/Viewport.h"
-#include "gameplay/dialogs/DialogButton.h"
+#include "presentation/dialogs/DialogButton.h"
 #include "presentation/TouchTarget.h"
 #include "profile/Player.h"
 #include "shell/PlatformBridge.h"

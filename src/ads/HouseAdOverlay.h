@@ -20,7 +20,7 @@
 
 #include "ads/HouseAdNetwork.h"
 #include "engine/Component.h"
-#include "gameplay/dialogs/PressableDialog.h"
+#include "presentation/dialogs/PressableDialog.h"
 #include "gameplay/script/AdvertView.h"
 
 namespace gemglide {

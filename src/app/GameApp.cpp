@@ -116,6 +116,7 @@ std::string ResolveDataDir(const std::string& requested) {
 }
 
 int RunGame(const Options& options) {
+  Log::SetVerbose(options.verbose);
   if (!options.font.empty()) Fonts::SetFontPath(options.font);
   std::string settingsError;
   ShellSettings shell = ShellSettings::FromEnvironment(settingsError);
@@ -157,7 +158,12 @@ int RunGame(const Options& options) {
     SDL_Quit();
     return 1;
   }
-  InitGA::SetDataDir(dataDir);
+  // The game's own log goes to its file from here on.
+  if (std::string logError; !Log::OpenFile(dataDir, logError)) Log::Warning(kTag, "no log file", logError);
+  AnalyticsFileSettings analytics;
+  analytics.folder = shell.analyticsDir.empty() ? dataDir : shell.analyticsDir;
+  analytics.maxBytes = shell.analyticsMaxBytes;
+  InitGA::Configure(analytics);
   InstallShellServices({dataDir, options.headless});
 
   GameWiring wiring;
@@ -237,6 +243,7 @@ int RunGame(const Options& options) {
   RemoveShellServices();
   CloseProfile();
   InitGA::ResetState();
+  Log::CloseFile();
   Fonts::ResetState();
   platform.reset();
   SDL_Quit();

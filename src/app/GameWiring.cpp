@@ -1,5 +1,7 @@
 #include "app/GameWiring.h"
 
+#include <SDL_platform.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -14,6 +16,8 @@
 #include "ads/HouseAdOverlay.h"
 #include "ads/ManagerAd.h"
 #include "ads/RestartAd.h"
+#include "analytics/GameAnalytics.h"
+#include "analytics/ZbDataManagers.h"
 #include "audio/AudioClip.h"
 #include "audio/AudioDevice.h"
 #include "audio/SoundRecipes.h"
@@ -37,10 +41,14 @@
 #include "presentation/TouchTarget.h"
 #include "presentation/audio/AudioHost.h"
 #include "presentation/audio/ManagerAudio.h"
+#include "presentation/dialogs/AppServices.h"
+#include "presentation/dialogs/Toast.h"
 #include "presentation/dialogs/ManagerDialog.h"
 #include "data/Log.h"
 #include "data/Tunables.h"
+#include "profile/AFData.h"
 #include "profile/Player.h"
+#include "profile/Statistics.h"
 #include "shell/InitGA.h"
 #include "shell/PlatformBridge.h"
 #include "shell/SceneInit.h"
@@ -213,10 +221,98 @@ void OverrideTunables(const GameWiring& wiring, const Options& options) {
 
 }  // namespace
 
+// The ad network reports its adverts from its own thread; the bridges hear
+// of them on the main thread, in a later frame.
+class ZbDataManagersOnMainThread : public AdEventBridge {
+ public:
+  using Emit = void (ZbMoPubDataManager::*)(const std::string&);
+  using StaticEmit = void (*)(const std::string&);
+
+  void EmitZbRewardedVideoShownEvent(const std::string& json) override {
+    Post(json, &ZbMoPubDataManager::EmitZbRewardedVideoShownEvent, &ZbAppLovinDataManager::EmitZbRewardedVideoShownEvent);
+  }
+  void EmitZbRewardedVideoClickedEvent(const std::string& json) override {
+    Post(json, &ZbMoPubDataManager::EmitZbRewardedVideoClickedEvent,
+         &ZbAppLovinDataManager::EmitZbRewardedVideoClickedEvent);
+  }
+  void EmitZbRewardedVideoReceivedRewardEvent(const std::string& json) override {
+    Post(json, &ZbMoPubDataManager::EmitZbRewardedVideoReceivedRewardEvent,
+         &ZbAppLovinDataManager::EmitZbRewardedVideoReceivedRewardEvent);
+  }
+  void EmitZbRewardedVideoReturnEvent(const std::string& json) override {
+    Post(json, &ZbMoPubDataManager::EmitZbRewardedVideoReturnEvent, &ZbAppLovinDataManager::EmitZbRewardedVideoReturnEvent);
+  }
+  void EmitZbInterstitialShownEvent(const std::string& json) override {
+    Post(json, &ZbMoPubDataManager::EmitZbInterstitialShownEvent, &ZbAppLovinDataManager::EmitZbInterstitialShownEvent);
+  }
+  void EmitZbInterstitialClickedEvent(const std::string& json) override {
+    Post(json, &ZbMoPubDataManager::EmitZbInterstitialClickedEvent, &ZbAppLovinDataManager::EmitZbInterstitialClickedEvent);
+  }
+  void EmitZbInterstitialReturnEvent(const std::string& json) override {
+    Post(json, &ZbMoPubDataManager::EmitZbInterstitialReturnEvent, &ZbAppLovinDataManager::EmitZbInterstitialReturnEvent);
+  }
+  void EmitZbBannerShownEvent(const std::string& json) override {
+    Post(json, &ZbMoPubDataManager::EmitZbBannerShownEvent, &ZbAppLovinDataManager::EmitZbBannerShownEvent);
+  }
+  void EmitZbBannerClickedEvent(const std::string& json) override {
+    Post(json, &ZbMoPubDataManager::EmitZbBannerClickedEvent, &ZbAppLovinDataManager::EmitZbBannerClickedEvent);
+  }
+
+ private:
+  static void Post(const std::string& json, Emit emit, StaticEmit staticEmit) {
+    MainThreadTask::AddTask(
+        [json, emit, staticEmit] {
+          if (ZbMoPubDataManager* bridge = ZbMoPubDataManager::Instance()) (bridge->*emit)(json);
+          staticEmit(json);
+        },
+        false);
+  }
+};
+
+// The analytics side of the game: the facade's events reach both services,
+// the first flip of a sound switch is reported once per installation, and the
+// ad network's event reports reach the ad-event bridges (on the main thread,
+// where the adapter's types and its banner click data live).
+void ConnectAnalytics() {
+  InstallStatisticsServices();
+  ManagerAudio::SetSettingsClickReporter([](const std::string& attributionEvent) {
+    if (attributionEvent == ManagerAudio::SettingSoundEvent) SendAFOnce(&AFData::setting_sound, attributionEvent);
+  });
+  AdEventHost ads;
+  ads.rewardType = [] { return AppLovinMediationAdapter::Instance().GetRewardType(); };
+  ads.interstitialType = [] { return AppLovinMediationAdapter::Instance().GetInterstitialType(); };
+  ads.configBoolean = [](const std::string& key, bool defaultValue) {
+    return PlatformBridge::getConfigBoolean(key, defaultValue);
+  };
+  ads.submitAdData = [](const std::string& json, const std::string& adChance) {
+    PlatformBridge::submitAdData(json, adChance);
+  };
+  ads.keepBannerClicked = [](const std::string& json) { AppLovinMediationAdapter::BannerClickedData = json; };
+  ZbMoPubDataManager::SetHost(std::move(ads));
+  AdEventBridges::Add(std::make_shared<ZbDataManagersOnMainThread>());
+}
+
+// The pages and the switch flag come from the platform bridge; quitting from
+// the settings ends the loop (which saves first) where a desktop can quit.
+void ConnectAppServices(FrameLoop& loop) {
+  AppServices::Hooks services;
+  services.showPrivacy = [] { PlatformBridge::ShowPrivacy(); };
+  services.gotoMarket = [] {
+    PlatformBridge::gotoMarket();
+    return false;  // the bridge has no store page to open
+  };
+  services.switchFlag = [] { return PlatformBridge::getESIDandSwitchFlag(); };
+#if !defined(__ANDROID__) && !defined(__IPHONEOS__)
+  services.quit = [&loop] { loop.RequestQuit(); };
+#endif
+  AppServices::Set(std::move(services));
+}
+
 void ConnectGame(FrameLoop& loop, const Options& options, GameWiring& wiring) {
   FrameHooks& hooks = loop.Hooks();
   HostServices::Set(HostHooks());
   ConnectAdverts(wiring);
+  ConnectAnalytics();
   hooks.firstSceneLoaded = [] {
     MainThreadTask::Initialize();
     // Work handed over from other threads wakes the resting window loop.
@@ -241,13 +337,16 @@ void ConnectGame(FrameLoop& loop, const Options& options, GameWiring& wiring) {
   hooks.touch = [](const TouchEvent& e) {
     PlatformTouches::Push({e.fingerId, PhaseOf(e.phase), {e.position.x, e.position.y}, Time::UnscaledTime()});
   };
-  hooks.mouse = [](const MouseEvent& e) {
+  hooks.mouse = [&wiring](const MouseEvent& e) {
+    const Vec2 p = wiring.desktop.FollowMouse(e, Screen::Width(), Screen::Height());
     if (e.motion) {
-      PlatformTouches::MouseMoved({e.position.x, e.position.y});
+      PlatformTouches::MouseMoved({p.x, p.y});
     } else {
-      PlatformTouches::MouseButton(e.button, e.pressed, {e.position.x, e.position.y});
+      PlatformTouches::MouseButton(e.button, e.pressed, {p.x, p.y});
     }
   };
+  hooks.key = [](const KeyEvent& e) { DesktopControls::AnswerKey(e); };
+  ConnectAppServices(loop);
   TouchManager::SetHitTester(TouchTarget::SceneHitTester());
   TouchManager::SetClock([] { return static_cast<double>(Time::GameTime()); },
                          [] { return Time::UnscaledDeltaTime(); });
@@ -318,6 +417,9 @@ void OpenSound(const Options& options, GameWiring& wiring) {
 void DisconnectGame(GameWiring& wiring) {
   if (wiring.trace) wiring.trace->Detach();
   HostServices::Set({});
+  AppServices::Set({});
+  Statistics::SetServices(nullptr);
+  ZbMoPubDataManager::ResetState();
   AdLog::SetSink(nullptr);
   AdAnalytics::Set({});
   GamePlayDialog::SetRewardAdQuery(nullptr);

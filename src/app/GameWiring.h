@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "app/DesktopControls.h"
 #include "app/GameSettings.h"
 #include "app/Options.h"
 #include "gameplay/script/MoveScript.h"
@@ -25,6 +26,7 @@ struct GameWiring {
   std::shared_ptr<AudioDevice> audio;
   std::unique_ptr<Trace> trace;
   std::optional<MoveScript> script;
+  DesktopControls desktop;
   GameSettings settings;
   // The house network; none when adverts are off.
   std::shared_ptr<HouseAdNetwork> adNetwork;

@@ -73,6 +73,8 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
   app.add_flag("--until-idle", options.untilIdle,
                "stop when the commands are used up and the game waits for input or shows the game-over board");
   app.add_option("--trace", options.trace, "write a JSON line for every observable output to this file");
+  app.add_flag("--verbose", options.verbose,
+               "show the game's log on standard error too (it always goes to gemglide.log in the data folder)");
   app.add_option("--tunable", options.tunables,
                  "set a tunable of the game for this run, by its name: NAME=VALUE (repeatable; e.g. "
                  "B421Switch=true)")

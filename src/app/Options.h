@@ -23,6 +23,7 @@ struct Options {
   int games = 1;                      // games in all with --autoplay
   bool untilIdle = false;             // stop when the commands are used up and the game waits
   std::string trace;                  // JSON-lines trace of everything the game does
+  bool verbose = false;               // the game's log on the console too, not only in its file
   // "NAME=VALUE" for tunables of the game, in the order given (each checked).
   std::vector<std::string> tunables;
   // Maintainer: the upgrade window to show once the game is on screen

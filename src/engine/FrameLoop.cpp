@@ -41,6 +41,9 @@ bool FrameLoop::RunFrame() {
         input = true;
         if (_hooks.mouse) _hooks.mouse(e.mouse);
         break;
+      case PlatformEventKind::Key:
+        if (_hooks.key) _hooks.key(e.key);
+        break;
       case PlatformEventKind::Background:
       case PlatformEventKind::Foreground: {
         const bool background = e.kind == PlatformEventKind::Background;

@@ -29,6 +29,8 @@ struct FrameHooks {
   // (they feed the touch library).
   std::function<void(const TouchEvent&)> touch;
   std::function<void(const MouseEvent&)> mouse;
+  // Each key the game answers, pressed this frame.
+  std::function<void(const KeyEvent&)> key;
   // true when the app goes to the background, false when it comes back.
   std::function<void(bool background)> lifecycle;
   // The main-thread task queue: drained before the per-frame updates ...

@@ -7,7 +7,8 @@
 // first touch, so ids stay stable while a finger is down (id 0 is left for
 // the mouse, which the touch library treats as a finger of its own). The
 // mouse arrives as its own events: buttons (0 left, 1 right, 2 middle, then
-// the extra buttons) and motion.
+// the extra buttons) and motion. The keys the game answers arrive as Key
+// events when pressed (a key held down does not repeat them).
 #pragma once
 
 #include <vector>
@@ -31,12 +32,20 @@ struct MouseEvent {
   Vec2 position;         // screen pixels, y up
 };
 
+// The keys the game answers.
+enum class Key { Escape, Back, Pause };
+
+struct KeyEvent {
+  Key key = Key::Escape;
+};
+
 enum class PlatformEventKind {
-  Quit,        // window closed, Escape, or the system asks the app to end
+  Quit,        // window closed, or the system asks the app to end
   Background,  // focus lost, or the app goes to the background
   Foreground,  // focus back, or the app returns to the foreground
   Touch,
   Mouse,
+  Key,
   Resized,
   Exposed,  // the window's picture was lost (uncovered, restored): draw it again
 };
@@ -45,6 +54,7 @@ struct PlatformEvent {
   PlatformEventKind kind = PlatformEventKind::Quit;
   TouchEvent touch;  // for Touch
   MouseEvent mouse;  // for Mouse
+  KeyEvent key;      // for Key
 };
 
 using PlatformEvents = std::vector<PlatformEvent>;

@@ -53,11 +53,21 @@ void SdlEventTranslator::Translate(const SDL_Event& e, const WindowGeometry& g, 
     case SDL_APP_TERMINATING:
       out.push_back({PlatformEventKind::Quit, {}, {}});
       break;
-    case SDL_KEYDOWN:
-      if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
-        out.push_back({PlatformEventKind::Quit, {}, {}});
+    case SDL_KEYDOWN: {
+      if (e.key.repeat) break;
+      PlatformEvent key{PlatformEventKind::Key, {}, {}, {}};
+      if (e.key.keysym.sym == SDLK_ESCAPE) {
+        key.key.key = Key::Escape;
+      } else if (e.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
+        key.key.key = Key::Back;
+      } else if (e.key.keysym.sym == SDLK_p || e.key.keysym.sym == SDLK_PAUSE) {
+        key.key.key = Key::Pause;
+      } else {
+        break;
       }
+      out.push_back(key);
       break;
+    }
     case SDL_APP_WILLENTERBACKGROUND:
     case SDL_APP_DIDENTERBACKGROUND:
       SetBackground(true, out);

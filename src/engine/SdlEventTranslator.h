@@ -1,8 +1,8 @@
 // SdlEventTranslator: turns SDL's events into the platform's plain events —
 // mouse buttons and motion, touch fingers with small stable ids, positions in
-// drawable pixels with y up, Escape / Back / window close / system quit as
-// Quit, and focus and mobile life-cycle changes as one Background or
-// Foreground notice per change.
+// drawable pixels with y up, Escape, the phone's Back and P (or Pause) as
+// Key events, window close and system quit as Quit, and focus and mobile
+// life-cycle changes as one Background or Foreground notice per change.
 //
 // Kept apart from the window so that the mapping can be tested with
 // synthetic events, without a display.

@@ -102,7 +102,16 @@ void SdlPlatform::PollEvents(PlatformEvents& out) {
   SDL_GetWindowSize(_window, &geometry.windowWidth, &geometry.windowHeight);
   SDL_GetRendererOutputSize(_sdlRenderer, &geometry.pixelWidth, &geometry.pixelHeight);
   SDL_Event e;
-  while (SDL_PollEvent(&e)) _translator.Translate(e, geometry, out);
+  while (SDL_PollEvent(&e)) {
+    // While a button is held the mouse is captured: a drag that leaves the
+    // window keeps following the pointer until the button is released.
+    if (e.type == SDL_MOUSEBUTTONDOWN && e.button.which != SDL_TOUCH_MOUSEID) {
+      SDL_CaptureMouse(SDL_TRUE);
+    } else if (e.type == SDL_MOUSEBUTTONUP && SDL_GetMouseState(nullptr, nullptr) == 0) {
+      SDL_CaptureMouse(SDL_FALSE);
+    }
+    _translator.Translate(e, geometry, out);
+  }
 }
 
 void SdlPlatform::Present(bool drawn) {

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,7 @@ class GamePlayDialog : public ComponentOf<GamePlayDialog> {
   void Vibrate();
 
   std::array<std::shared_ptr<Node>, kBoardCells> _itemList{};
+  std::set<std::string> _loadingDialogs;  // templates being loaded by OpenDialog
   ObjectPool _blockItemsPool;
   int _spComboNum = 0;
   bool _isRestart = false;

@@ -1,7 +1,7 @@
 // The play screen's dialog openers: the dialog's template is loaded by its
 // asset key and registered under the dialog's name the first time, then the
-// dialog opens. The offer and the game-over boards are built in code and
-// registered under their keys here; a key that names no asset is logged by
+// dialog opens. The offers, the game-over boards, the settings and the
+// rating prompt are built in code and registered under their keys here; a key that names no asset is logged by
 // the loader, and the opener's fallback (if any) runs instead.
 #include "data/Constant.h"
 #include "data/Log.h"
@@ -11,7 +11,10 @@
 #include "gameplay/GamePlayHooks.h"
 #include "gameplay/dialogs/GameOverDialog.h"
 #include "gameplay/dialogs/GameOverDialogA.h"
+#include "gameplay/dialogs/RateDialog.h"
 #include "gameplay/dialogs/SecondChanceDialog.h"
+#include "gameplay/dialogs/SettingsDialog.h"
+#include "gameplay/dialogs/SpecialGoldDialog.h"
 #include "presentation/dialogs/ManagerDialog.h"
 
 namespace gemglide {
@@ -39,6 +42,10 @@ void RegisterDialogTemplates() {
   add(kSecondChanceAsset, &SecondChanceDialog::MakeTemplate);
   add(kGameOverAsset3, &GameOverDialog::MakeTemplate);
   add(kGameOverAsset, &GameOverDialogA::MakeTemplate);
+  add(kSettingsDialogAsset, &SettingsDialog::MakeTemplate);
+  add(kRateDialogAsset, &RateDialog::MakeTemplate);
+  add(kSpecialGoldDialogAsset3, &SpecialGoldDialog::MakeTemplate);
+  add(kSpecialGoldDialogAsset, &SpecialGoldDialog::MakeTemplate);
 }
 
 const char* ForLook(const char* three, const char* other) { return Constant::SceneVersion == "3" ? three : other; }
@@ -53,10 +60,14 @@ void GamePlayDialog::OpenDialog(const std::string& name, const std::string& asse
     if (opened) opened();
     return;
   }
+  // Asking again while the template loads opens nothing more, so a quick
+  // double press opens the dialog once.
+  if (!_loadingDialogs.insert(name).second) return;
   std::weak_ptr<Node> self = GetNode().shared_from_this();
-  Assets::LoadAsync<Node>(assetKey, [name, self, missing = std::move(missing), opened = std::move(opened)](
+  Assets::LoadAsync<Node>(assetKey, [this, name, self, missing = std::move(missing), opened = std::move(opened)](
                                         std::shared_ptr<Node> prefab, const std::string&) {
     if (self.expired()) return;  // the screen went while the template loaded
+    _loadingDialogs.erase(name);
     if (!prefab) {
       if (missing) missing();
       return;
@@ -86,18 +97,27 @@ void GamePlayDialog::ReallyShowGameOverDialog() {
 
 void GamePlayDialog::ShowRateDialog() { OpenDialog(kRateDialog, kRateDialogAsset); }
 
-void GamePlayDialog::ShowSettingsDialog() { OpenDialog(kSettingsDialog, kSettingsDialogAsset); }
+void GamePlayDialog::ShowSettingsDialog() {
+  SettingsDialog::SetScreen(this);
+  OpenDialog(kSettingsDialog, kSettingsDialogAsset);
+}
 
 void GamePlayDialog::ShowSpecialGoldDialog(Vec2 pos) {
-  (void)pos;  // where the offer grows from, once the dialog shows it
+  SpecialGoldDialog::SetScreen(this);
   const std::string asset = ForLook(kSpecialGoldDialogAsset3, kSpecialGoldDialogAsset);
   // The paused clear waits for the dialog's answer; without a dialog to ask,
   // it is replayed as declined rather than leaving the board locked.
   std::weak_ptr<Node> self = GetNode().shared_from_this();
-  OpenDialog(kSpecialGoldDialog, asset, [this, self] {
-    if (self.expired()) return;
-    MoveEnd(std::nullopt, Constant::PreviousBlocks, false, true);
-  });
+  OpenDialog(
+      kSpecialGoldDialog, asset,
+      [this, self] {
+        if (self.expired()) return;
+        MoveEnd(std::nullopt, Constant::PreviousBlocks, false, true);
+      },
+      [pos] {
+        Node* dialog = ManagerDialog::IsExistDialog(kSpecialGoldDialog);
+        if (auto* offer = dialog ? dialog->GetComponent<SpecialGoldDialog>() : nullptr) offer->StartShow(pos);
+      });
 }
 
 }  // namespace gemglide

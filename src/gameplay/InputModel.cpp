@@ -4,7 +4,7 @@
 
 #include "engine/Node.h"
 #include "gameplay/GamePlayDialog.h"
-#include "gameplay/dialogs/DialogButton.h"
+#include "presentation/dialogs/DialogButton.h"
 #include "input/TouchFinger.h"
 #include "input/TouchManager.h"
 #include "input/Touchable.h"

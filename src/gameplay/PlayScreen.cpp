@@ -11,6 +11,7 @@
 #include "presentation/ScoreGroup.h"
 #include "presentation/effects/EffectController.h"
 #include "presentation/effects/TopMask.h"
+#include "presentation/guide/GuideCoach.h"
 #include "presentation/menu/MenuGroup.h"
 
 namespace gemglide {
@@ -80,16 +81,24 @@ GamePlayDialog& InstallPlayScreen(Node& root) {
     mask.AddComponent<TopMask>();
     mask.SetActive(false);
   }
-  Node* menu = root.Find("menuGroup");
-  if (!menu) menu = &root.AddChild("menuGroup");
-  if (!menu->GetComponent<MenuGroup>()) menu->AddComponent<MenuGroup>();
-  screen.menuGroup = menu;
-
   std::shared_ptr<Node> panel = ScoreGroup::MakePanel();
   ScoreGroup* score = panel->GetComponent<ScoreGroup>();
   top->AddChild(panel);
   screen.onScoreUi = [score](bool showEff) { score->UpdateScoreUi(showEff); };
   screen.onScoreReset = [score] { score->ResetScoreUi(); };
+
+  // The settings button and, in the looks other than "3", the menu behind
+  // it, at the end of the top bar; a layout may bring its own.
+  Node* menuNode = root.FindDeep("menuGroup");
+  if (!menuNode || !menuNode->GetComponent<MenuGroup>()) menuNode = &top->AddChild(MenuGroup::MakeMenu());
+  auto* menu = menuNode->GetComponent<MenuGroup>();
+  menu->groupScore = panel.get();
+  menu->restartGame = [&screen] { screen.RestartGame(true); };
+  menu->showSettingsDialog = [&screen] { screen.ShowSettingsDialog(); };
+  screen.menuGroup = menuNode;
+
+  // The guided game's line of text, over the board.
+  root.AddChild(GuideCoach::MakeCoach());
 
   root.AddComponent<InputModel>(&screen);
   screen.autoStart = true;

@@ -8,6 +8,7 @@
 #include "engine/Node.h"
 #include "presentation/BlockItem.h"
 #include "presentation/effects/EffectController.h"
+#include "presentation/guide/GuideCoach.h"
 #include "profile/Player.h"
 
 namespace gemglide {
@@ -96,7 +97,13 @@ void BlockItem::OnEndDrag() {
       if (GetPosIndex() == from && Blocks::GetLieByPos(to) - Blocks::GetLieByPos(from) == _deltaX) {
         Player::CompleteGuide();
         if (EffectController* eff = Constant::EffCtrlScript) eff->RemoveGuideStepEff(false);
+        GuideCoach::ReportAttempt(GuideCoach::Attempt::Done);
       } else {
+        // A slide tried (not a tap) gets a word on what was wrong.
+        if (_deltaX != 0) {
+          GuideCoach::ReportAttempt(GetPosIndex() == from ? GuideCoach::Attempt::WrongDistance
+                                                          : GuideCoach::Attempt::WrongBlock);
+        }
         _deltaX = 0;  // only the prescribed slide counts in the guided game
       }
     }

@@ -61,6 +61,9 @@ constexpr Vec2 kBestAt{kPanelWidth / 3, 110};
 constexpr int kBestFont = 32;
 constexpr float kBestRight = 30.0f;
 constexpr Vec2 kFlagSize{24, 28};
+constexpr int kBestCaptionFont = 26;
+constexpr float kBestCaptionY = -34.0f;
+const Color kBestCaptionColor = Color::FromBytes(170, 178, 214);
 // Right of the digits, where the flags stand in the looks that do not move them.
 constexpr float kFlagRestX = 50.0f;
 constexpr Vec2 kNewBgSize{260, 52};
@@ -142,6 +145,12 @@ std::shared_ptr<Node> ScoreGroup::MakePanel() {
   newBg.SetActive(false);
   group.textBest = &AddLabel(*group.groupBest, "textBest", kBestFont, {kBestRight - kPanelWidth / 4, kFlagY});
   group.textBest->align = TextAlign::Right;
+  // What the number is: a caption under it, ending where the flag ends.
+  Label& caption = AddLabel(*group.groupBest, "textBestCaption", kBestCaptionFont,
+                            {kFlagRestX + kFlagSize.x / 2 - kPanelWidth / 4, kBestCaptionY});
+  caption.SetText("BEST");
+  caption.align = TextAlign::Right;
+  caption.color = kBestCaptionColor;
 
   group.textLevel = &AddLabel(*panel, "textLevel", kSmallFont, {-kPanelWidth / 3, 110});
   group.textLevel->SetText(LevelCaption(1));

@@ -13,20 +13,34 @@ Statistics::Sink& SinkSlot() {
   return sink;
 }
 
+std::shared_ptr<AnalyticsServices>& ServicesSlot() {
+  static std::shared_ptr<AnalyticsServices> services;
+  return services;
+}
+
+// The three sending operations deliver alike; only the observer tells them
+// apart.
+void Deliver(const char* operation, const std::string& eventName, const nlohmann::json& params) {
+  if (SinkSlot()) SinkSlot()(operation, eventName, params);
+  const std::shared_ptr<AnalyticsServices> services = ServicesSlot();
+  if (!services) return;
+  services->DesignEvent(eventName);
+  if (services->HasGeneralService()) services->GeneralEvent(eventName);
+}
+
 }  // namespace
 
 void Statistics::SetSink(Sink sink) { SinkSlot() = std::move(sink); }
+void Statistics::SetServices(std::shared_ptr<AnalyticsServices> services) { ServicesSlot() = std::move(services); }
 
-void Statistics::Send(const std::string& eventName, const nlohmann::json& params) {
-  if (SinkSlot()) SinkSlot()("Send", eventName, params);
-}
+void Statistics::Send(const std::string& eventName, const nlohmann::json& params) { Deliver("Send", eventName, params); }
 
-void Statistics::SendAF(const std::string& eventName) {
-  if (SinkSlot()) SinkSlot()("SendAF", eventName, nlohmann::json::object());
+void Statistics::SendAF(const std::string& eventName, const nlohmann::json& params) {
+  Deliver("SendAF", eventName, params);
 }
 
 void Statistics::SendES(const std::string& eventName, const nlohmann::json& params) {
-  if (SinkSlot()) SinkSlot()("SendES", eventName, params);
+  Deliver("SendES", eventName, params);
 }
 
 void Statistics::SendGameOverData() {

@@ -1,7 +1,6 @@
 #include "shell/InitGA.h"
 
 #include <mutex>
-#include <vector>
 
 #include "data/Log.h"
 
@@ -9,101 +8,45 @@ namespace gemglide {
 
 namespace {
 
-struct AnalyticsState {
+struct StartState {
   std::mutex mutex;
-  std::string dataDir;
-  std::shared_ptr<LocalAnalyticsSink> gameSink;
-  std::vector<std::string> earlyDesignEvents;
-  std::shared_ptr<LocalAnalyticsSink> app;
+  AnalyticsFileSettings settings;
   std::thread check;
 };
 
-AnalyticsState& State() {
-  static AnalyticsState state;
+StartState& State() {
+  static StartState state;
   return state;
 }
 
 }  // namespace
 
-void GameAnalytics::Initialize(std::shared_ptr<LocalAnalyticsSink> sink) {
-  std::vector<std::string> early;
-  {
-    std::lock_guard<std::mutex> lock(State().mutex);
-    State().gameSink = sink;
-    early.swap(State().earlyDesignEvents);
-  }
-  if (sink) {
-    for (const auto& name : early) sink->Send("game", name, {{"type", "design"}});
-  }
-}
-
-bool GameAnalytics::IsInitialized() {
+void InitGA::Configure(AnalyticsFileSettings settings) {
   std::lock_guard<std::mutex> lock(State().mutex);
-  return State().gameSink != nullptr;
-}
-
-void GameAnalytics::NewDesignEvent(const std::string& eventName) {
-  std::shared_ptr<LocalAnalyticsSink> sink;
-  {
-    std::lock_guard<std::mutex> lock(State().mutex);
-    sink = State().gameSink;
-    if (!sink) {
-      State().earlyDesignEvents.push_back(eventName);
-      return;
-    }
-  }
-  sink->Send("game", eventName, {{"type", "design"}});
-}
-
-void GameAnalytics::NewAdEvent(const std::string& action, const std::string& adType, const std::string& network,
-                               const std::string& placement) {
-  std::shared_ptr<LocalAnalyticsSink> sink;
-  {
-    std::lock_guard<std::mutex> lock(State().mutex);
-    sink = State().gameSink;
-  }
-  if (sink) {
-    sink->Send("game", action, {{"type", "ad"}, {"ad_type", adType}, {"ad_network", network}, {"placement", placement}});
-  }
-}
-
-void GameAnalytics::ResetState() {
-  std::lock_guard<std::mutex> lock(State().mutex);
-  State().gameSink.reset();
-  State().earlyDesignEvents.clear();
-}
-
-void InitGA::SetDataDir(std::string dataDir) {
-  std::lock_guard<std::mutex> lock(State().mutex);
-  State().dataDir = std::move(dataDir);
+  State().settings = std::move(settings);
 }
 
 void InitGA::Start() {
   if (IsInitialized()) return;
-  std::string dataDir;
+  AnalyticsFileSettings settings;
   {
     std::lock_guard<std::mutex> lock(State().mutex);
-    dataDir = State().dataDir;
+    settings = State().settings;
   }
-  // The game-analytics SDK starts at once (on every platform here).
+  // The game-analytics service starts at once (on every platform here); the
+  // two services share the one file.
   std::string error;
-  auto gameSink = LocalAnalyticsSink::Open(dataDir, error);
-  if (gameSink) GameAnalytics::Initialize(gameSink);
+  std::shared_ptr<LocalAnalyticsSink> sink = LocalAnalyticsSink::Open(settings, error);
+  GameAnalytics::Initialize(sink);
   // The general service's dependency check completes on a background thread.
   WaitForCheck();
-  State().check = std::thread([dataDir] {
-    std::string why;
-    auto sink = LocalAnalyticsSink::Open(dataDir, why);
+  State().check = std::thread([sink, error] {
     if (!sink) {
-      Log::Error(Tag, "analytics dependencies unavailable", why);
-      _hasFirebase = false;
+      Log::Error(Tag, "analytics dependencies unavailable", error);
+      AnalyticsService::SetApp(nullptr);
       return;
     }
-    {
-      std::lock_guard<std::mutex> lock(State().mutex);
-      State().app = sink;
-    }
-    _hasFirebase = true;
+    AnalyticsService::SetApp(sink);
   });
 }
 
@@ -112,26 +55,18 @@ void InitGA::OnDestroy() {
   SingletonComponent<InitGA>::OnDestroy();
 }
 
-std::shared_ptr<LocalAnalyticsSink> InitGA::App() {
-  std::lock_guard<std::mutex> lock(State().mutex);
-  return State().app;
-}
-
-void InitGA::LogEvent(const std::string& name, const nlohmann::json& parameters) {
-  if (!HasFirebase()) return;
-  if (auto app = App()) app->Send("service", name, {{"parameters", parameters}});
-}
-
 void InitGA::WaitForCheck() {
   if (State().check.joinable()) State().check.join();
 }
 
 void InitGA::ResetState() {
   WaitForCheck();
-  std::lock_guard<std::mutex> lock(State().mutex);
-  State().app.reset();
-  State().dataDir.clear();
-  _hasFirebase = false;
+  GameAnalytics::ResetState();
+  AnalyticsService::ResetState();
+  {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    State().settings = AnalyticsFileSettings{};
+  }
   ResetSingleton();
 }
 

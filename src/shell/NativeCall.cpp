@@ -1,5 +1,6 @@
 #include "shell/NativeCall.h"
 
+#include "analytics/H5TrackManager.h"
 #include "data/Log.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
@@ -25,6 +26,8 @@ void NativeCall::OnSplashFinish() {
 void NativeCall::OnMainSceneOnRestart() { PlatformBridge::OnMainSceneOnRestart(); }
 
 void NativeCall::OnGDPRGranted() {
+  H5TrackManager::Instance().InitAppsFlyer();
+  H5TrackManager::Instance().InitFlurry();
   if (onGDPRGranted) onGDPRGranted();
 }
 

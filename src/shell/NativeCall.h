@@ -14,7 +14,7 @@ class NativeCall : public ComponentOf<NativeCall> {
   static constexpr const char* TAG = "NativeCall-------";
   static NativeCall* Instance() { return _instance; }
 
-  // Called on "OnGDPRGranted" (the attribution start; empty in this build).
+  // Called on "OnGDPRGranted", after the attribution start (H5TrackManager).
   static inline std::function<void()> onGDPRGranted;
 
   // Takes the name "PlatformBridge" and survives scene loads.

@@ -1,5 +1,6 @@
 #include "shell/Scenes.h"
 
+#include "analytics/ZbDataManagers.h"
 #include "board/Blocks.h"
 #include "engine/Assets.h"
 #include "engine/Image.h"
@@ -76,11 +77,12 @@ std::shared_ptr<Node> Scenes::BuildLoader(const GameSceneSettings& settings) {
 }
 
 std::shared_ptr<Node> Scenes::BuildGame(const GameSceneSettings& settings) {
+  // The start-up object is the scene's root, so that it starts before
+  // anything else, and the dialogs of the looks other than "3", which open
+  // under it, show over everything.
   auto root = Node::Create("GameScene");
-  // The start-up object comes first so that it starts before anything else.
-  Node& init = root->AddChild("SceneInit");
-  auto& scaler = init.AddComponent<CanvasScaler>();
-  auto& sceneInit = init.AddComponent<SceneInit>();
+  auto& scaler = root->AddComponent<CanvasScaler>();
+  auto& sceneInit = root->AddComponent<SceneInit>();
   sceneInit.sceneVersion = settings.sceneVersion;
   sceneInit.scaler = &scaler;
 
@@ -106,6 +108,7 @@ std::shared_ptr<Node> Scenes::BuildGame(const GameSceneSettings& settings) {
   root->AddChild("GoogleCMP").AddComponent<GoogleCMP>().GdprTestMode = settings.consentTestMode;
   root->AddChild("Upgrade").AddComponent<Upgrade>().showOnStart = settings.showUpgrade;
   root->AddChild("NativeCall").AddComponent<NativeCall>();
+  root->AddChild(ZbMoPubDataManager::ObjectName).AddComponent<ZbMoPubDataManager>();
   return root;
 }
 

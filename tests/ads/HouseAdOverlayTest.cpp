@@ -7,7 +7,7 @@
 #include "engine/FrameRequests.h"
 #include "engine/Image.h"
 #include "engine/ProceduralArt.h"
-#include "gameplay/dialogs/DialogButton.h"
+#include "presentation/dialogs/DialogButton.h"
 
 namespace gemglide::test {
 namespace {

@@ -286,11 +286,8 @@ TEST_F(AcceptanceTest, AMouseDragInTheWindowMovesTheBlockAndStartsATurn) {
   ASSERT_TRUE(moved);
   EXPECT_GT((*moved)["score"].get<int>(), 0);
 
-  // Escape ends the game, which writes its last frame.
-  const auto escaped = RunTool({"xdotool", "search", "--sync", "--name", "Gem Glide", "windowfocus", "--sync", "%1",
-                                "key", "Escape"},
-                               dir + "/escape.log", {{"DISPLAY", x.display}});
-  EXPECT_TRUE(escaped) << ReadFile(dir + "/escape.log");
+  // Asked to end by the system, the game writes its last frame.
+  kill(game.pid, SIGTERM);
   EXPECT_EQ(WaitExit(game, kToolSeconds), 0) << ReadFile(game.outPath);
   const auto colors = Analyse(shot);
   ASSERT_TRUE(colors) << ReadFile(game.outPath);

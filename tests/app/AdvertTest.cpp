@@ -255,10 +255,8 @@ TEST_F(AdvertTest, InTheWindowTheCardIsWatchedAndClosedWithTheMouseAndTheBandCle
   const int played = run.Find({{"kind", "turn"}}, result);
   ASSERT_GE(played, 0);
   EXPECT_EQ(Height(run.trace[played]["board"]), 6);
-  const auto escaped = RunTool({"xdotool", "search", "--sync", "--name", "Gem Glide", "windowfocus", "--sync", "%1",
-                                "key", "Escape"},
-                               dir + "/escape.log", {{"DISPLAY", x.display}});
-  EXPECT_TRUE(escaped) << ReadFile(dir + "/escape.log");
+  // Asked to end by the system (Escape is the settings key), the game ends cleanly.
+  kill(game.pid, SIGTERM);
   EXPECT_EQ(WaitExit(game, kToolSeconds), 0) << ReadFile(game.outPath);
 }
 

@@ -1,8 +1,13 @@
 // The real program, run as a player or a script would run it: in a real X
 // server (Xvfb) with its window, and headless.
+#include <signal.h>
+#include <sys/wait.h>
+
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <thread>
 #include <filesystem>
 #include <map>
 
@@ -17,11 +22,13 @@ using namespace gemglide::testing;
 
 using ProgramTest = ProgramFixture;
 
-TEST_F(ProgramTest, WindowShowsTheLoaderAndEscapeEndsTheGameCleanly) {
+TEST_F(ProgramTest, WindowShowsTheLoaderEscapeNeverQuitsAndTheSystemEndsTheGameCleanly) {
   XServer x(dir + "/xvfb.log");
   ASSERT_TRUE(x.Ok()) << ReadFile(dir + "/xvfb.log");
   const std::string shot = dir + "/loader.png";
-  Child game = Spawn({GEMGLIDE_PROGRAM, "--screenshot", shot}, WindowEnv(x.display), dir + "/game.log");
+  auto env = WindowEnv(x.display);
+  env["GEMGLIDE_LOAD_TIME"] = "60";  // the loader stays for the whole test
+  Child game = Spawn({GEMGLIDE_PROGRAM, "--screenshot", shot}, env, dir + "/game.log");
   ASSERT_GT(game.pid, 0);
   ASSERT_TRUE(WaitForText(game.outPath, "first-frame-ns=", 60.0)) << ReadFile(game.outPath);
 
@@ -30,6 +37,12 @@ TEST_F(ProgramTest, WindowShowsTheLoaderAndEscapeEndsTheGameCleanly) {
                      "sleep", "0.5", "windowfocus", "--sync", "%1", "key", "Escape"},
                     {{"DISPLAY", x.display}}, dir + "/xdotool.log");
   EXPECT_EQ(WaitExit(key, 30.0), 0) << ReadFile(key.outPath);
+  // Escape is the settings key: the game goes on ...
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  int status = 0;
+  EXPECT_EQ(::waitpid(game.pid, &status, WNOHANG), 0) << "Escape ended the game: " << ReadFile(game.outPath);
+  // ... until the system asks it to end, which it does cleanly.
+  ::kill(game.pid, SIGTERM);
   EXPECT_EQ(WaitExit(game, 30.0), 0) << ReadFile(game.outPath);
   // The sound device (or the news that there is none) comes after the
   // loader's first frame is on screen.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -40,11 +41,19 @@ class StartupErrorsTest : public ::testing::Test {
   fs::path assets;
 };
 
-TEST_F(StartupErrorsTest, StartsWithTheShippedTables) {
+TEST_F(StartupErrorsTest, StartsWithTheShippedTablesQuietlyAndLogsToItsFile) {
+  // A normal run prints nothing; what it loaded is in the log file.
   const ProgramRun run = RunProgram(AssetsArg());
   EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_NE(run.output.find("levels"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output, "");
   EXPECT_TRUE(fs::exists(DataDir() / "profile.sqlite"));
+  std::ifstream log(DataDir() / "gemglide.log");
+  const std::string logged((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  EXPECT_NE(logged.find("levels"), std::string::npos) << logged;
+
+  const ProgramRun verbose = RunProgram(AssetsArg() + " --verbose");
+  EXPECT_EQ(verbose.status, 0) << verbose.output;
+  EXPECT_NE(verbose.output.find("levels"), std::string::npos) << verbose.output;
 }
 
 TEST_F(StartupErrorsTest, AnUnusableDataFolderStopsStartUpNamingIt) {

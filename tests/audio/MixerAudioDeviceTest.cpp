@@ -13,12 +13,11 @@ namespace {
 // Each case runs in its own process, so the audio driver can be chosen per case.
 void UseDriver(const char* driver) { setenv("SDL_AUDIODRIVER", driver, 1); }
 
-TEST(MixerAudioDeviceTest, NoSoundDeviceMeansSilenceAndOneInformativeLine) {
+TEST(MixerAudioDeviceTest, NoSoundDeviceMeansSilenceAndOneShortWarning) {
   UseDriver("no_such_driver");
   std::vector<std::string> lines;
   Log::SetSink([&](LogLevel level, const std::string&, const std::string& text) {
-    EXPECT_EQ(level, LogLevel::Info);
-    lines.push_back(text);
+    if (level != LogLevel::Info) lines.push_back(text);
   });
   const auto device = OpenAudioDevice(AudioBackend::Device);
   Log::SetSink(nullptr);

@@ -38,7 +38,7 @@ SDL_Event Window(Uint8 what) {
   return e;
 }
 
-SDL_Event Key(SDL_Keycode key) {
+SDL_Event KeyDown(SDL_Keycode key) {
   SDL_Event e{};
   e.type = SDL_KEYDOWN;
   e.key.keysym.sym = key;
@@ -100,14 +100,31 @@ TEST(SdlEventTranslatorTest, QuitAndOneNoticePerBackgroundChange) {
   didBackground.type = SDL_APP_DIDENTERBACKGROUND;
   SDL_Event foreground{};
   foreground.type = SDL_APP_DIDENTERFOREGROUND;
+  SDL_Event heldEscape = KeyDown(SDLK_ESCAPE);
+  heldEscape.key.repeat = 1;
   for (const SDL_Event& e : {Window(SDL_WINDOWEVENT_FOCUS_LOST), willBackground, didBackground, foreground,
-                             Window(SDL_WINDOWEVENT_FOCUS_GAINED), Key(SDLK_a), Key(SDLK_ESCAPE), quit}) {
+                             Window(SDL_WINDOWEVENT_FOCUS_GAINED), KeyDown(SDLK_a), KeyDown(SDLK_ESCAPE), heldEscape, quit}) {
     t.Translate(e, kHighDpi, out);
   }
   std::vector<PlatformEventKind> kinds;
   for (const auto& e : out) kinds.push_back(e.kind);
+  // Escape is a key the game answers, never a quit; held, it does not repeat.
   EXPECT_EQ(kinds, (std::vector<PlatformEventKind>{PlatformEventKind::Background, PlatformEventKind::Foreground,
-                                                   PlatformEventKind::Quit, PlatformEventKind::Quit}));
+                                                   PlatformEventKind::Key, PlatformEventKind::Quit}));
+  EXPECT_EQ(out[2].key.key, Key::Escape);
+}
+
+TEST(SdlEventTranslatorTest, TheKeysTheGameAnswers) {
+  SdlEventTranslator t;
+  PlatformEvents out;
+  SDL_Event back = KeyDown(SDLK_UNKNOWN);
+  back.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
+  for (const SDL_Event& e : {KeyDown(SDLK_ESCAPE), back, KeyDown(SDLK_p), KeyDown(SDLK_PAUSE), KeyDown(SDLK_SPACE)}) {
+    t.Translate(e, kHighDpi, out);
+  }
+  std::vector<Key> keys;
+  for (const auto& e : out) keys.push_back(e.key.key);
+  EXPECT_EQ(keys, (std::vector<Key>{Key::Escape, Key::Back, Key::Pause, Key::Pause}));
 }
 
 }  // namespace

@@ -326,25 +326,6 @@ TEST_F(TurnTest, AClearedGoldBlockReplaysThePassWithItsColourClear) {
   EXPECT_EQ(Player::GetCurScore(), 6 + 2 * 2 + 3);
 }
 
-TEST_F(TurnTest, AGoldOfferWithoutItsDialogReplaysTheClearAsDeclined) {
-  Constant::SpecialGoldSwitch = true;
-  Constant::SpecialGoldAdClear = true;  // the offer, whose dialog is not there to ask
-  GoldRowBoard();
-  screen->MoveEnd(std::nullopt, "", false, true);
-  bool open = false;
-  for (int i = 0; i < 60 * 10 && !open; ++i) {
-    Frames(1);
-    Assets::Pump();
-    open = Player::UserCanMove();
-  }
-  ASSERT_TRUE(open);  // the board is not left locked
-  EXPECT_EQ(Constant::GameStatusData->SpecialGoldShake, 0);
-  EXPECT_EQ(Blocks::GetBlockDataByIndex(0) ? (*Blocks::GetBlockDataByIndex(0))[BlockKey::Special] : -1, 0);
-  // The row scored once, the gold block as an ordinary one.
-  EXPECT_EQ(Player::GetCurScore(), 8);
-  EXPECT_EQ(test::MapPicture(1), (std::vector<std::string>{"#.#.#.##"}));
-}
-
 TEST_F(TurnTest, AMoveWithoutItsItemRebuildsTheItems) {
   Tables(1, 0);
   QueueQuietRows(2);

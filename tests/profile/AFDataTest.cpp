@@ -41,10 +41,29 @@ TEST_F(AFDataTest, TheStoredFormKeepsAllThirtyFlags) {
   const nlohmann::json stored = nlohmann::json(AFData{});
   EXPECT_EQ(stored.size(), 30u);
   EXPECT_EQ(stored["day3_retention"], false);
-  // A damaged record reads as a new one.
-  ManagerLocalData::SetStringData("AF", "{not json");
-  LoadAFData();
-  EXPECT_EQ(CurrentAFData(), AFData{});
+}
+
+TEST_F(AFDataTest, AMissingOrDamagedRecordLoadsWithItsFlagsFalse) {
+  struct Case {
+    const char* what;
+    const char* stored;  // nullptr: no record
+    bool guideEnd;       // what the one flag the good records set reads
+  };
+  const Case cases[] = {
+      {"no record", nullptr, false},
+      {"not JSON", "{not json", false},
+      {"not an object", "[true]", false},
+      {"a flag of the wrong type", "{\"guide_end\":\"yes\"}", false},
+      {"only some members", "{\"guide_end\":true}", true},
+  };
+  for (const Case& c : cases) {
+    ManagerLocalData::ResetState();
+    if (c.stored) ManagerLocalData::SetStringData("AF", c.stored);
+    LoadAFData();
+    AFData expected;
+    expected.guide_end = c.guideEnd;
+    EXPECT_EQ(CurrentAFData(), expected) << c.what;
+  }
 }
 
 }  // namespace

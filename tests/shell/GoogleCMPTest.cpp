@@ -9,7 +9,7 @@
 #include "ShellFixture.h"
 #include "data/Tools.h"
 #include "engine/Node.h"
-#include "gameplay/dialogs/PressableDialog.h"
+#include "presentation/dialogs/PressableDialog.h"
 #include "presentation/dialogs/ManagerDialog.h"
 #include "profile/ManagerLocalData.h"
 #include "profile/Player.h"

@@ -73,7 +73,7 @@ TEST_F(LoaderTest, TheRealScenesLoadTablesArtAndStartAnalytics) {
   Assets::SetTextSource(std::make_shared<FileTextAssetLoader>(GEMGLIDE_ASSETS_ROOT));
   Tools::SetAssetLoader(std::make_shared<EngineTextAssetLoader>());
   ProceduralArt::RegisterAll();
-  InitGA::SetDataDir(data);
+  InitGA::Configure({data});
   std::optional<TaskResult> tables;
   GameSceneSettings settings;
   settings.tablesDone = [&](const TaskResult& r) { tables = r; };
@@ -90,7 +90,8 @@ TEST_F(LoaderTest, TheRealScenesLoadTablesArtAndStartAnalytics) {
   EXPECT_EQ(Constant::SceneVersion, "3");
 
   InitGA::WaitForCheck();
-  EXPECT_TRUE(InitGA::HasFirebase());
+  ASSERT_TRUE(InitGA::HasFirebase());
+  InitGA::App()->Flush();
   const auto lines = Lines(data + "/analytics.jsonl");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("\"game_loaded\""), std::string::npos);
@@ -98,7 +99,7 @@ TEST_F(LoaderTest, TheRealScenesLoadTablesArtAndStartAnalytics) {
 }
 
 TEST_F(LoaderTest, AnalyticsIsOffWhenItsSinkCannotBeOpened) {
-  InitGA::SetDataDir("/proc/no-such-folder");
+  InitGA::Configure({"/proc/no-such-folder"});
   Scene::Root().AddChild("InitGA").AddComponent<InitGA>();
   auto second = Node::Create("InitGA");
   Scene::Root().AddChild(second);

@@ -8,7 +8,8 @@
 #include "engine/Scene.h"
 #include "engine/Viewport.h"
 #include "gameplay/GamePlayDialog.h"
-#include "gameplay/dialogs/DialogButton.h"
+#include "presentation/dialogs/DialogButton.h"
+#include "presentation/dialogs/DialogLook.h"
 #include "presentation/audio/ManagerAudio.h"
 #include "presentation/TouchTarget.h"
 #include "presentation/dialogs/ManagerDialog.h"
@@ -64,7 +65,7 @@ Node& AddDialogButton(Node& parent, const std::string& name, Vec2 at, Color colo
   button.size = kButtonSize;
   button.AddComponent<Image>().color = color;
   button.AddComponent<CanvasGroup>();
-  AddDialogText(button, "text", kButtonFont, {0, 0}, text);
+  AddDialogText(button, "text", kButtonFont, {0, 0}, text, DialogLook::ReadableTextColor(color));
   // Taps and clicks press it under the name a script uses: "btnPlayOn" is
   // pressed as "playOn".
   button.AddComponent<TouchTarget>();

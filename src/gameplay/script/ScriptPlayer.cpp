@@ -13,8 +13,12 @@
 #include "gameplay/GamePlayDialog.h"
 #include "gameplay/dialogs/GameOverDialog.h"
 #include "gameplay/dialogs/GameOverDialogA.h"
-#include "gameplay/dialogs/PressableDialog.h"
+#include "gameplay/dialogs/RateDialog.h"
 #include "gameplay/dialogs/SecondChanceDialog.h"
+#include "gameplay/dialogs/SettingsDialog.h"
+#include "gameplay/dialogs/SpecialGoldDialog.h"
+#include "presentation/dialogs/PressableDialog.h"
+#include "presentation/menu/MenuGroup.h"
 #include "input/PlatformTouches.h"
 #include "presentation/BlockItem.h"
 #include "presentation/dialogs/ManagerDialog.h"
@@ -33,7 +37,9 @@ constexpr int kMaxRefusedMoves = 50;
 constexpr float kAdWaitLimit = 600.0f;
 constexpr const char* kAdClose = "close";
 
-const char* const kDialogs[] = {GameOverDialog::kName, SecondChanceDialog::kName};
+// The dialogs a script presses, the topmost first.
+const char* const kDialogs[] = {RateDialog::kName, SettingsDialog::kName, SpecialGoldDialog::kName,
+                                GameOverDialog::kName, SecondChanceDialog::kName};
 
 std::vector<std::string>& WaitingDialogs() {
   static std::vector<std::string> names;
@@ -64,6 +70,13 @@ PressableDialog* OpenDialog() {
   return nullptr;
 }
 
+// With no dialog open, a press goes to the top bar's menu.
+PressableDialog* PressTarget(GamePlayDialog* screen) {
+  if (PressableDialog* dialog = OpenDialog()) return dialog;
+  Node* menu = screen ? screen->menuGroup : nullptr;
+  return menu ? menu->GetComponent<MenuGroup>() : nullptr;
+}
+
 Vector2 ToScreen(Vec2 canvas) {
   const Vec2 screen = Scene::CurrentViewport().CanvasToScreen(canvas);
   return {screen.x, screen.y};
@@ -89,7 +102,9 @@ bool ScriptPlayer::GameOverShowing() const {
 bool ScriptPlayer::WaitingForInput() const {
   if (AdvertShowing()) return true;  // its close button waits for a press
   if (WaitingDialogOpen()) return true;
-  if (ManagerDialog::IsExistDialog(SecondChanceDialog::kName)) return true;
+  for (const char* name : {SecondChanceDialog::kName, SpecialGoldDialog::kName, RateDialog::kName, SettingsDialog::kName}) {
+    if (ManagerDialog::IsExistDialog(name)) return true;
+  }
   if (GameOverShowing()) return true;
   return Player::UserCanMove() && !Player::IsBlockMoving() && !ManagerDialog::IsExistDialog(GameOverDialog::kName);
 }
@@ -179,14 +194,24 @@ void ScriptPlayer::Next() {
     Finish(true, "");
     return;
   }
-  // Autoplay takes every offer and closes each advert once it has paid.
+  // Autoplay takes every offer, closes each advert once it has paid,
+  // declines the rating prompt and leaves the settings.
   if (AdvertShowing()) {
     if (_options.advert->Rewardable()) _options.advert->PressClose();
     return;
   }
-  if (ManagerDialog::IsExistDialog(SecondChanceDialog::kName)) {
+  if (ManagerDialog::IsExistDialog(RateDialog::kName)) {
+    DecorativeLoops::NoteInput();
+    OpenDialog()->Press("noThx");
+    return;
+  }
+  if (ManagerDialog::IsExistDialog(SecondChanceDialog::kName) || ManagerDialog::IsExistDialog(SpecialGoldDialog::kName)) {
     DecorativeLoops::NoteInput();
     OpenDialog()->Press("playOn");
+    return;
+  }
+  if (ManagerDialog::IsExistDialog(SettingsDialog::kName)) {
+    OpenDialog()->Press("close");
     return;
   }
   // A run whose moves are all refused would never end: give up instead.
@@ -220,7 +245,7 @@ void ScriptPlayer::Perform(const MoveCommand& command) {
         }
         break;
       }
-      PressableDialog* dialog = OpenDialog();
+      PressableDialog* dialog = PressTarget(_screen);
       if (!dialog || !dialog->Press(command.name)) Finish(false, where + ": no button \"" + command.name + "\" to press");
       break;
     }

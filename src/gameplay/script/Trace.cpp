@@ -7,6 +7,7 @@
 #include "gameplay/GamePlayDialog.h"
 #include "presentation/audio/ManagerAudio.h"
 #include "presentation/dialogs/ManagerDialog.h"
+#include "presentation/dialogs/Toast.h"
 #include "presentation/effects/EffectController.h"
 #include "profile/ManagerLocalData.h"
 #include "profile/Player.h"
@@ -84,6 +85,7 @@ void Trace::Attach(GamePlayDialog& screen) {
     if (!ok) fields["problem"] = SaveProblemText(ManagerLocalData::LastSaveProblem());
     Write("flush", fields);
   });
+  Toast::SetListener([this](const std::string& text) { Write("toast", {{"text", text}}); });
   screen.onTurnEnd = [this] { Write("turn", TurnFields()); };
   screen.onGameOverShown = [this] {
     Write("gameover", {{"score", Player::GetCurScore()},
@@ -101,6 +103,7 @@ void Trace::Detach() {
   ManagerDialog::SetEventSink(nullptr);
   Statistics::SetSink(nullptr);
   ManagerLocalData::SetFlushListener(nullptr);
+  Toast::SetListener(nullptr);
 }
 
 }  // namespace gemglide

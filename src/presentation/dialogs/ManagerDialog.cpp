@@ -30,6 +30,8 @@ void ManagerDialog::InitData(Node* rootNode) {
   State().rootNode = rootNode ? rootNode->shared_from_this() : std::shared_ptr<Node>();
 }
 
+Node* ManagerDialog::RootNode() { return State().rootNode.lock().get(); }
+
 void ManagerDialog::AddDialog(const std::string& dialogName, std::shared_ptr<Node> dialogPrefab) {
   if (!dialogPrefab || State().dialogs.count(dialogName)) return;
   State().dialogs[dialogName] = std::move(dialogPrefab);

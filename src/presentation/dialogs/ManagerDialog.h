@@ -24,6 +24,8 @@ class ManagerDialog {
 
   // The object under which dialogs are created.
   static void InitData(Node* rootNode);
+  // That object, or null when it has gone.
+  static Node* RootNode();
   // Registers a template unless it is absent or the name is taken.
   static void AddDialog(const std::string& dialogName, std::shared_ptr<Node> dialogPrefab);
   // Closes an open dialog of that name, then opens a copy of the template

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/Component.h"
-#include "gameplay/dialogs/PressableDialog.h"
+#include "presentation/dialogs/PressableDialog.h"
 
 namespace gemglide {
 

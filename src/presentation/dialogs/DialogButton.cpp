@@ -1,7 +1,7 @@
-#include "gameplay/dialogs/DialogButton.h"
+#include "presentation/dialogs/DialogButton.h"
 
 #include "engine/Node.h"
-#include "gameplay/dialogs/PressableDialog.h"
+#include "presentation/dialogs/PressableDialog.h"
 
 namespace gemglide {
 
