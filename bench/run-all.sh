@@ -35,7 +35,7 @@ median() {
 figure() { awk -v k="$1" '$1 == k { v = $2 } END { print v }' "$BENCH_FIGURES"; }
 
 echo "measuring (some minutes)..." >&2
-for program in board_bench hint_bench store_bench eventlog_bench engine_bench ads_bench headless_game_bench; do gbench "$program"; done
+for program in board_bench hint_bench store_bench eventlog_bench analytics_bench engine_bench ads_bench headless_game_bench; do gbench "$program"; done
 "$here/bench/first_frame.sh" "$build" 9 >"$results/first_frame.txt"
 "$here/bench/window_frames.sh" "$build" 3 30 >"$results/window_frames.txt"
 "$here/bench/idle_cpu.sh" "$build" 20 >"$results/idle_cpu.txt"
@@ -67,6 +67,9 @@ for case in "OneSlot/100:room, 100 slots" "OneSlot/1000:room, 1000 slots" "OneSl
   row "record queue append, $what" "$(fmt "$queue" 0)" "us" "$(fmt "$floor" 0) us: pwrite of the same bytes" \
     "$(ratio "$queue" "$floor")" "$limit"
 done
+fast=$(median analytics_bench BM_SendOverAFastDisk/iterations:300/manual_time)
+slow=$(median analytics_bench BM_SendOverASlowDisk/iterations:300/manual_time)
+row "analytics burst of ten events, slow disk" "$(fmt "$slow" 0)" "us" "$(fmt "$fast" 0) us: the same over a fast disk" "$(ratio "$slow" "$fast")" "-"
 row "headless frame of the game scene" "$(fmt "$(median engine_bench BM_HeadlessFrameOfTheGameScene/0)")" "us" "-" "-" "-"
 row "headless screenshot frame, 540 x 960" "$(fmt "$(median engine_bench BM_HeadlessFrameOfTheGameScene/1 | awk '{ print $1 / 1000 }')")" "ms" "-" "-" "-"
 row "1000 tweens and delayed calls, one frame" "$(fmt "$(median engine_bench BM_AdvanceTweensAndDelays/1000)" 1)" "us" "-" "-" "-"
