@@ -46,7 +46,7 @@ frames() {
 run() {
   local name=$1
   shift
-  GEMGLIDE_REPORT_FRAMES="$work/$name.frames" "$game" --data-dir "$work/run" --trace "$work/$name.trace" "$@" \
+  GEMGLIDE_REPORT_FRAMES="$work/$name.frames" "$game" --verbose --data-dir "$work/run" --trace "$work/$name.trace" "$@" \
     >"$work/$name.log" 2>&1 || { echo "the $name run failed:" >&2; cat "$work/$name.log" >&2; exit 1; }
 }
 
@@ -65,6 +65,9 @@ for i in $(seq "$runs"); do
   stats "$work/floor$i.busy" >>"$work/floor.figures"
   rm -rf "$work/run" && cp -r "$work/board" "$work/run"
   run "session$i" --seed 7 --autoplay --games 1000 --frames $(( (session_seconds + 2) * 60 ))
+  # Which of SDL's renderers the window drew through (it says so before its
+  # log file opens, on the console with --verbose).
+  renderer=$(grep -o 'drawing through.[a-z0-9_]*' "$work/session$i.log" | head -n1 | cut -c17- || true)
   frames "$work/session$i.frames" "$work/session$i.trace" >"$work/session$i.busy"
   stats "$work/session$i.busy" >>"$work/session.figures"
 done
@@ -73,7 +76,7 @@ read -r s_median s_p99 s_max < <(
 read -r f_median f_p99 f_max < <(
   for c in 1 2 3; do cut -d' ' -f$c "$work/floor.figures" | median; done | paste -sd' ')
 printf 'window frames (Xvfb, %s renderer; median of %d runs)\n' \
-  "$(grep -o 'drawing through.[a-z0-9_]*' "$work/session1.log" | head -n1 | cut -c17- || true)" "$runs"
+  "${renderer:-an unknown}" "$runs"
 report_figure session_median_ms "$s_median"
 report_figure session_p99_ms "$s_p99"
 report_figure session_slowest_ms "$s_max"
