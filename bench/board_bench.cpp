@@ -11,8 +11,7 @@ namespace {
 // Nine rows of blocks with one gap each, and a block hanging in the top row
 // over the gap column so that every pass has falls and a full row.
 BoardData NearlyFullBoard() {
-  BoardData data;
-  for (auto& slot : data) slot = MakeEmptyRecord();
+  BoardData data{};
   Tools::SetSeed(1);
   for (int hang = 0; hang < 9; ++hang) {
     const int gap = Tools::GetNumFromRange(0, 7);
@@ -36,7 +35,7 @@ BoardData NearlyFullBoard() {
 void BM_DownAndClearNearlyFullBoard(benchmark::State& state) {
   const std::string board = Blocks::ToJson(NearlyFullBoard());
   std::vector<int> clearHang;
-  std::vector<Record> specials;
+  std::vector<CellRecord> specials;
   for (auto _ : state) {
     state.PauseTiming();
     Blocks::SetBlocksData(*Blocks::FromJson(board));

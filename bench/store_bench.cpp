@@ -60,7 +60,7 @@ class SettledTurn {
   // What the end of a settled turn writes, then the flush.
   bool Save(int turn) {
     Constant::GameStatusData->SlideNumber = turn;
-    Blocks::SaveBlocksData();
+    ManagerLocalData::SetStringData(StoreKey::BlocksData, Blocks::ToJson(Blocks::GetBlocksData()));
     Player::SaveGameStatusData();
     Player::SetCurScore(turn * 10);
     return ManagerLocalData::SaveData();

@@ -1,4 +1,5 @@
 #include "ads/AdAnalytics.h"
+#include "data/ProcessState.h"
 
 namespace gemglide {
 
@@ -23,5 +24,10 @@ void AdAnalytics::AdEvent(const std::string& action, const std::string& adType, 
 void AdAnalytics::LogEvent(const std::string& name, const nlohmann::json& parameters) {
   if (State().hasService && State().hasService() && State().logEvent) State().logEvent(name, parameters);
 }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("AdAnalytics", [] {
+  AdAnalytics::Set({});
+});
 
 }  // namespace gemglide

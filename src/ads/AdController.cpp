@@ -10,6 +10,7 @@
 #include "data/Log.h"
 #include "engine/Delay.h"
 #include "tasks/MainThreadTask.h"
+#include "data/ProcessState.h"
 
 namespace gemglide {
 
@@ -318,5 +319,10 @@ void AdController::LoadBanner() {
 }
 
 bool AdController::IsRewarded() const { return _core->arbiter.IsRewarded(); }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("AdController", [] {
+  AdController::ResetState();
+});
 
 }  // namespace gemglide

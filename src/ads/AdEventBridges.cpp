@@ -1,4 +1,5 @@
 #include "ads/AdEventBridges.h"
+#include "data/ProcessState.h"
 
 #include <mutex>
 #include <vector>
@@ -53,5 +54,10 @@ void AdEventBridges::ResetState() {
   std::lock_guard<std::mutex> lock(State().mutex);
   State().bridges.clear();
 }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("AdEventBridges", [] {
+  AdEventBridges::ResetState();
+});
 
 }  // namespace gemglide

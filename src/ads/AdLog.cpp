@@ -1,6 +1,7 @@
 #include "ads/AdLog.h"
 
 #include "tasks/MainThreadTask.h"
+#include "data/ProcessState.h"
 
 namespace gemglide {
 
@@ -31,5 +32,10 @@ void AdLog::Write(const std::string& op, const std::string& format, const std::s
     MainThreadTask::AddTask([fields] { Deliver(fields); }, false);
   }
 }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("AdLog", [] {
+  AdLog::SetSink(nullptr);
+});
 
 }  // namespace gemglide

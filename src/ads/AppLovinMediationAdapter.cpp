@@ -3,6 +3,7 @@
 #include "ads/AdController.h"
 #include "ads/AdLog.h"
 #include "data/Log.h"
+#include "data/ProcessState.h"
 
 namespace gemglide {
 
@@ -101,5 +102,10 @@ void AppLovinMediationAdapter::OnMainSceneOnRestart() {
   AdController::Instance().ShowBanner();
   BannerClickedData.clear();
 }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("AppLovinMediationAdapter", [] {
+  AppLovinMediationAdapter::ResetState();
+});
 
 }  // namespace gemglide

@@ -5,11 +5,13 @@
 #include "ads/RestartAd.h"
 #include "data/Constant.h"
 #include "data/Log.h"
+#include "engine/Node.h"
 #include "gameplay/GamePlayDialog.h"
 #include "presentation/audio/ManagerAudio.h"
 #include "profile/Player.h"
 #include "profile/Statistics.h"
 #include "shell/PlatformBridge.h"
+#include "data/ProcessState.h"
 
 namespace gemglide {
 
@@ -23,6 +25,7 @@ struct AdState {
   int rewardVideoPlayType = 0;
   int interstitialPlayType = 0;
   ManagerAd::SplitOfferResults split;
+  std::weak_ptr<Node> screen;  // the node of the play screen
 };
 
 AdState& S() {
@@ -60,7 +63,7 @@ void ManagerAd::OnRewardAdClose(const std::string& result) {
   const bool success = result == kSuccess;
   const auto type = static_cast<RewardVideoPlayType>(S().rewardVideoPlayType);
   AdLog::Write("result", "rewarded", PurposeName(type), {{"result", result}});
-  GamePlayDialog* screen = Constant::GamePlayScript;
+  GamePlayDialog* screen = Screen();
   const SplitOfferResults& split = S().split;
   switch (type) {
     case RewardVideoPlayType::SecondChance:
@@ -89,7 +92,7 @@ void ManagerAd::OnRewardAdClose(const std::string& result) {
       }
       break;
     case RewardVideoPlayType::SpecialGold:
-      if (screen) screen->MoveEnd(std::nullopt, Constant::PreviousBlocks, success, true);
+      if (screen) screen->MoveEnd(std::nullopt, GamePlayDialog::PreviousBlocks(), success, true);
       break;
   }
   ManagerAudio::ResumeBgm();
@@ -110,9 +113,9 @@ void ManagerAd::OnInterstitialAdClose() {
   const auto type = static_cast<InterstitialPlayType>(S().interstitialPlayType);
   AdLog::Write("result", "interstitial", PurposeName(type));
   ManagerAudio::ResumeBgm();
-  GamePlayDialog* screen = Constant::GamePlayScript;
+  GamePlayDialog* screen = Screen();
   if (screen && type == InterstitialPlayType::SpecialGold) {
-    screen->MoveEnd(std::nullopt, Constant::PreviousBlocks, true, true);
+    screen->MoveEnd(std::nullopt, GamePlayDialog::PreviousBlocks(), true, true);
   } else if (screen && type == InterstitialPlayType::Default) {
     screen->ShowGameOverDialog(false);
   }
@@ -143,9 +146,23 @@ void ManagerAd::OnAdClk(int /*adType*/) {
 
 void ManagerAd::SetSplitOfferResults(SplitOfferResults receivers) { S().split = std::move(receivers); }
 
+void ManagerAd::SetScreen(GamePlayDialog* screen) {
+  S().screen = screen ? screen->GetNode().weak_from_this() : std::weak_ptr<Node>{};
+}
+
+GamePlayDialog* ManagerAd::Screen() {
+  const std::shared_ptr<Node> node = S().screen.lock();
+  return node && !node->IsDestroyed() ? node->GetComponent<GamePlayDialog>() : nullptr;
+}
+
 int ManagerAd::RewardVideoPlayTypeNow() { return S().rewardVideoPlayType; }
 int ManagerAd::InterstitialPlayTypeNow() { return S().interstitialPlayType; }
 
 void ManagerAd::ResetState() { S() = AdState{}; }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("ManagerAd", [] {
+  ManagerAd::ResetState();
+});
 
 }  // namespace gemglide

@@ -13,6 +13,8 @@
 
 namespace gemglide {
 
+class GamePlayDialog;
+
 class ManagerAd {
  public:
   using RewardVideoPlayType = gemglide::RewardVideoPlayType;
@@ -42,6 +44,10 @@ class ManagerAd {
     std::function<void()> b43221And1Hang;  // success only: a fail ends the game
   };
   static void SetSplitOfferResults(SplitOfferResults receivers);
+  // The play screen the results go to, wired when the screen is built; none
+  // once it has gone.
+  static void SetScreen(GamePlayDialog* screen);
+  static GamePlayDialog* Screen();
 
   // The purposes of the rewarded video and of the interstitial last started.
   static int RewardVideoPlayTypeNow();

@@ -1,6 +1,7 @@
 #include "ads/RestartAd.h"
 
 #include "ads/AdController.h"
+#include "ads/ManagerAd.h"
 #include "data/Constant.h"
 #include "engine/Node.h"
 #include "engine/Time.h"
@@ -13,7 +14,7 @@ constexpr double kMsPerSecond = 1000.0;
 }  // namespace
 
 RestartAd* RestartAd::OnScreen() {
-  GamePlayDialog* screen = Constant::GamePlayScript;
+  GamePlayDialog* screen = ManagerAd::Screen();
   return screen ? screen->GetNode().GetComponent<RestartAd>() : nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "profile/Statistics.h"
+#include "data/ProcessState.h"
 
 namespace gemglide {
 
@@ -109,5 +110,11 @@ void AnalyticsService::LogEvent(const std::string& name, const nlohmann::json& p
 void AnalyticsService::ResetState() { SetApp(nullptr); }
 
 void InstallStatisticsServices() { Statistics::SetServices(std::make_shared<StatisticsServices>()); }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("GameAnalytics", [] {
+  GameAnalytics::ResetState();
+  AnalyticsService::ResetState();
+});
 
 }  // namespace gemglide

@@ -2,6 +2,7 @@
 
 #include "engine/Node.h"
 #include "engine/Scene.h"
+#include "data/ProcessState.h"
 
 namespace gemglide {
 
@@ -63,5 +64,10 @@ void ZbMoPubDataManager::ResetState() {
 }
 
 void ZbAppLovinDataManager::EmitZbBannerClickedEvent(const std::string& json) { KeepBannerClicked(json); }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("ZbMoPubDataManager", [] {
+  ZbMoPubDataManager::ResetState();
+});
 
 }  // namespace gemglide

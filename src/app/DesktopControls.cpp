@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "data/Constant.h"
+#include "data/ProcessState.h"
 #include "engine/Node.h"
 #include "gameplay/GamePlayDialog.h"
 #include "gameplay/dialogs/RateDialog.h"
@@ -16,6 +16,11 @@ namespace {
 
 constexpr int kButtonBits = 32;
 
+std::weak_ptr<Node>& ScreenNode() {
+  static std::weak_ptr<Node> node;
+  return node;
+}
+
 template <typename Dialog>
 Dialog* OpenDialog(const char* name) {
   Node* node = ManagerDialog::IsExistDialog(name);
@@ -23,12 +28,18 @@ Dialog* OpenDialog(const char* name) {
 }
 
 MenuGroup* Menu() {
-  GamePlayDialog* screen = Constant::GamePlayScript;
+  const std::shared_ptr<Node> screenNode = ScreenNode().lock();
+  GamePlayDialog* screen =
+      screenNode && !screenNode->IsDestroyed() ? screenNode->GetComponent<GamePlayDialog>() : nullptr;
   Node* node = screen ? screen->menuGroup : nullptr;
   return node ? node->GetComponent<MenuGroup>() : nullptr;
 }
 
 }  // namespace
+
+void DesktopControls::SetScreen(GamePlayDialog* screen) {
+  ScreenNode() = screen ? screen->GetNode().weak_from_this() : std::weak_ptr<Node>{};
+}
 
 void DesktopControls::AnswerKey(const KeyEvent& /*key*/) {
   // Every key the game answers means "settings, or back out of them".
@@ -56,5 +67,10 @@ Vec2 DesktopControls::FollowMouse(const MouseEvent& event, int screenWidth, int 
   return {std::clamp(event.position.x, 0.0f, static_cast<float>(screenWidth - 1)),
           std::clamp(event.position.y, 0.0f, static_cast<float>(screenHeight - 1))};
 }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("DesktopControls", [] {
+  DesktopControls::SetScreen(nullptr);
+});
 
 }  // namespace gemglide

@@ -17,8 +17,13 @@
 
 namespace gemglide {
 
+class GamePlayDialog;
+
 class DesktopControls {
  public:
+  // The play screen whose menu the keys open, wired when it is built; none
+  // once it has gone.
+  static void SetScreen(GamePlayDialog* screen);
   // Answers a key of the frame.
   static void AnswerKey(const KeyEvent& key);
 

@@ -366,6 +366,8 @@ void ConnectGame(FrameLoop& loop, const Options& options, GameWiring& wiring) {
     PlatformTouches::SetScreenSize(static_cast<float>(viewport.ScreenWidth()), static_cast<float>(viewport.ScreenHeight()));
     TouchManager::SetScreenDpi(Screen::Dpi());
     GamePlayDialog& screen = InstallPlayScreen(*node);
+    ManagerAd::SetScreen(&screen);
+    DesktopControls::SetScreen(&screen);
     if (wiring.trace) wiring.trace->Attach(screen);
     // Above the dialogs, on the scene's root.
     SaveNotice& notice = SaveNotice::AddTo(node->Parent() ? *node->Parent() : *node);

@@ -1,4 +1,5 @@
 #include "audio/SoundSynth.h"
+#include "data/ProcessState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -231,5 +232,10 @@ std::vector<float> ClipBuilder::AtClipRate() const {
   }
   return smooth;
 }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("ClipBuilder", [] {
+  ClipBuilder::SetSilent(false);
+});
 
 }  // namespace gemglide::synth

@@ -1,21 +1,29 @@
-// Blocks: the one board of the game and every rule that changes it.
+// Blocks: the game's current board and its balance tables, behind the
+// static operations the rest of the game calls (Blocks::MoveBlock(...)).
 //
-// A static class, as its callers expect (Blocks::MoveBlock(...)): all state
-// lives in one BlocksState for the life of the process, so a test can put the
-// whole model back to its start-up state with ResetState(). The board is two
-// arrays indexed by posIndex = hang * 8 + lie (hang 0 is the bottom row):
-// the cell records, kept in the head cell of each block only, and a derived
-// coverage map rebuilt by UpdateMap. Queries accept any integer and answer
-// false or none outside the board; they never fail.
+// Every operation delegates to the current Board (Current()); the rules
+// live there, as functions of a board and of explicit inputs. Where a rule
+// needs the player's side of things (the score, the best score, the guide
+// step, the rows waiting in the ready queue, the per-game counters it
+// advances), the static operation reads them here and hands them over, so
+// the Board itself never reaches into the profile. Storing the board is the
+// caller's business: the board knows its JSON form, not the store.
+//
+// Besides the board, Blocks keeps what belongs to the process rather than to
+// a board: the loading of the tables, the difficulty, the script of the
+// guided game and the hint solver.
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/BlocksTip.h"
+#include "board/Board.h"
 #include "board/CellRecord.h"
 #include "board/Vec3.h"
 #include "data/DataJson.h"
@@ -23,41 +31,14 @@
 
 namespace gemglide {
 
-constexpr int kBoardCells = 80;
-
-using BoardData = std::array<Record, kBoardCells>;
-using BoardMap = std::array<int, kBoardCells>;
-// [column offset, row offset, head posIndex before the move]
-using MoveData = std::array<int, 3>;
-// [-rows fallen, head posIndex before the fall]
-using FallEntry = std::array<int, 2>;
-
-// Everything the board model remembers, with its class-initialisation values.
+// What Blocks remembers besides the board, with its class-initialisation
+// values.
 struct BlocksState {
-  BoardData blocksData{};  // 80 null slots until the first ResetData
-  BoardMap blocksMap{};
-  int curLevel = 1;
+  Board board;
   int difficulty = 0;
-  std::optional<LengthRate> lengthRate;
-  std::optional<LengthRateItem> curLengthRate;
-  std::optional<Level> levelData;
-  std::optional<HangNumByScore> hangNumByScore;
-  std::optional<UnitScore> unitScore;
-  std::optional<SP> sp;
-  std::optional<SPC> spc;
   int loadNum = 0;
-  int blockSpecialHangCount = 0;
-  int specialBronzeRangeStart = 0, specialBronzeRangeEnd = 0, specialBronzeInterval = 0;
-  int specialGoldRangeStart = 0, specialGoldRangeEnd = 0, specialGoldInterval = 0;
-  bool parsedSpecialBlockRandomString = false;
-  std::vector<int> specialGoldEffRandomRate;  // empty until the first gold effect
-  std::array<std::vector<int>, 3> iceRandomRate{};  // three unfilled rows
-  int iceStep = 0;
-  std::optional<LevelItem> iceSettings;  // the level row whose ice settings apply
-  int curStoneHang = 0;
   std::vector<RowList> guideBlocks;  // empty until the guided game builds it
   std::shared_ptr<BlocksTip> blocksTip;
-  bool spcConverted = false;  // help-size weights turned into percentages
 };
 
 class Blocks {
@@ -67,61 +48,70 @@ class Blocks {
   using Special = BlockSpecial;
   using SpecialGoldEffType = ::gemglide::SpecialGoldEffType;
 
+  // The board every operation works on.
+  static Board& Current();
+
   // ---- Coordinates ----
-  static int GetHangByPos(int posIndex);
-  static int GetLieByPos(int posIndex);
+  static int GetHangByPos(int posIndex) { return Board::GetHangByPos(posIndex); }
+  static int GetLieByPos(int posIndex) { return Board::GetLieByPos(posIndex); }
   // Lower-left corner of the cell in the board layer.
-  static Vec3 GetLocalPosByPosIndex(int posIndex);
+  static Vec3 GetLocalPosByPosIndex(int posIndex) { return Board::GetLocalPosByPosIndex(posIndex); }
 
   // ---- Queries (any index; outside the board answers false or none) ----
-  static bool IsEmpty(int index);
-  static bool HaveBlock(int posIndex);
-  static bool HaveSpecial(int posIndex);
-  static bool HaveIce(int posIndex);
-  static bool IsIce(int posIndex);
-  static Record GetBlockDataByIndex(int index);
-  static BoardData& GetBlocksData();
-  static const BoardMap& GetBlocksMap();
+  static bool IsEmpty(int index) { return Current().IsEmpty(index); }
+  static bool HaveBlock(int posIndex) { return Current().HaveBlock(posIndex); }
+  static bool HaveSpecial(int posIndex) { return Current().HaveSpecial(posIndex); }
+  static bool HaveIce(int posIndex) { return Current().HaveIce(posIndex); }
+  static bool IsIce(int posIndex) { return Current().IsIce(posIndex); }
+  // The record of the block whose head is at index, in the board; null when
+  // no block has its head there.
+  static CellRecord* GetBlockDataByIndex(int index) { return Current().GetBlockDataByIndex(index); }
+  static const BoardData& GetBlocksData() { return std::as_const(Current()).GetBlocksData(); }
+  static const BoardMap& GetBlocksMap() { return Current().GetBlocksMap(); }
+  static BlockId GetBlockId(int posIndex) { return Current().GetBlockId(posIndex); }
   // [leftmost lie, rightmost lie] where the block's head can stand after a slide.
-  static std::array<int, 2> GetEdgeIndex(const CellRecord& blockData);
+  static std::array<int, 2> GetEdgeIndex(const CellRecord& blockData) { return Current().GetEdgeIndex(blockData); }
 
   // ---- Updates (never rebuild the map) ----
-  static void SetBlockDataByIndex(int index, Record data);
-  static void ClearBlockDataByIndex(int index);
+  static void SetBlockDataByIndex(int index, const CellRecord& data) { Current().SetBlockDataByIndex(index, data); }
+  static void ClearBlockDataByIndex(int index) { Current().ClearBlockDataByIndex(index); }
 
   // ---- Whole board ----
-  static void UpdateMap();
-  static void SetBlocksData(BoardData data);
-  static void ResetData();
+  static void UpdateMap() { Current().UpdateMap(); }
+  static void SetBlocksData(const BoardData& data) { Current().SetBlocksData(data); }
+  static void ResetData() { Current().ResetData(); }
   // Removes from a restored board the special kinds and ice that are
   // switched off.
-  static BoardData& CheckSpecialBlockSwitch();
+  static const BoardData& CheckSpecialBlockSwitch() { return Current().CheckSpecialBlockSwitch(); }
 
   // ---- Board JSON form: 80 arrays of six integers, no white space ----
-  static std::string ToJson(const BoardData& data);
+  static std::string ToJson(const BoardData& data) { return Board::ToJson(data); }
   // nullopt (with *error set) unless the text is exactly that form.
-  static std::optional<BoardData> FromJson(const std::string& text, std::string* error = nullptr);
-  // Writes the board's JSON form under "BLOCKS_DATA"; flushing the store is
-  // the caller's business.
-  static void SaveBlocksData();
+  static std::optional<BoardData> FromJson(const std::string& text, std::string* error = nullptr) {
+    return Board::FromJson(text, error);
+  }
 
   // ---- Sliding, falling, clearing and rising ----
-  static void MoveBlock(const MoveData& moveData);
-  static std::vector<FallEntry> DownBlocks();
-  static bool ClearBlocks(std::vector<int>& clearHang, std::vector<Record>& clearSpecialBlocks);
-  static void UpBlocks();
-  static void AddBlocks(const RowList& blocksData);
-  static int GetHangNum();
-  static bool IsDangerous();
+  static void MoveBlock(const MoveData& moveData) { Current().MoveBlock(moveData); }
+  static std::vector<FallEntry> DownBlocks() { return Current().DownBlocks(); }
+  static bool ClearBlocks(std::vector<int>& clearHang, std::vector<CellRecord>& clearSpecialBlocks) {
+    return Current().ClearBlocks(clearHang, clearSpecialBlocks);
+  }
+  static void UpBlocks() { Current().UpBlocks(); }
+  static void AddBlocks(const RowList& blocksData) { Current().AddBlocks(blocksData); }
+  static int GetHangNum() { return Current().GetHangNum(); }
+  static bool IsDangerous() { return Current().IsDangerous(); }
 
   // ---- Levels and unit scores ----
-  static int CurLevel();
-  static int UpdateLevelByScore(int score);
-  static int GetCurLevelScore();
-  static int GetNextLevelScore();
-  static int GetLevelScoreByLevel(int lvl);
-  static int GetUnitBlockScoreByCurScore(int score);
-  static int GetSpecialScoreTimesBySpecialType(int specialType);
+  static int CurLevel() { return Current().CurLevel(); }
+  static int UpdateLevelByScore(int score) { return Current().UpdateLevelByScore(score); }
+  static int GetCurLevelScore() { return Current().GetCurLevelScore(); }
+  static int GetNextLevelScore() { return Current().GetNextLevelScore(); }
+  static int GetLevelScoreByLevel(int lvl) { return Current().GetLevelScoreByLevel(lvl); }
+  static int GetUnitBlockScoreByCurScore(int score) { return Current().GetUnitBlockScoreByCurScore(score); }
+  static int GetSpecialScoreTimesBySpecialType(int specialType) {
+    return Board::GetSpecialScoreTimesBySpecialType(specialType);
+  }
 
   // ---- Balance tables ----
   // Loads the six tables the board needs; completes once all have arrived
@@ -135,15 +125,17 @@ class Blocks {
   // Turns the length table's weights into cumulative percentages.
   static void ParseLengthRate();
   // Selects the length row for the given number of slides in the game.
-  static void UpdateLengthRate(int slideNumber);
+  static void UpdateLengthRate(int slideNumber) { Current().UpdateLengthRate(slideNumber); }
+  // Replaces the current board's tables by a changed copy.
+  static void UpdateTables(const std::function<void(BoardTables&)>& change);
 
-  static const std::optional<LengthRate>& GetLengthRate();
-  static const std::optional<LengthRateItem>& GetCurLengthRate();
-  static const std::optional<Level>& GetLevelData();
-  static const std::optional<HangNumByScore>& GetHangNumByScoreTable();
-  static const std::optional<UnitScore>& GetUnitScoreTable();
-  static const std::optional<SP>& GetSpTable();
-  static const std::optional<SPC>& GetSpcTable();
+  static const std::optional<LengthRate>& GetLengthRate() { return Current().Tables().lengthRate; }
+  static const std::optional<LengthRateItem>& GetCurLengthRate() { return Current().GetCurLengthRate(); }
+  static const std::optional<Level>& GetLevelData() { return Current().Tables().levelData; }
+  static const std::optional<HangNumByScore>& GetHangNumByScoreTable() { return Current().Tables().hangNumByScore; }
+  static const std::optional<UnitScore>& GetUnitScoreTable() { return Current().Tables().unitScore; }
+  static const std::optional<SP>& GetSpTable() { return Current().Tables().sp; }
+  static const std::optional<SPC>& GetSpcTable() { return Current().Tables().spc; }
 
   // ---- Next rows ----
   // An ordinary row, or the next scripted row during the guided game.
@@ -151,11 +143,13 @@ class Blocks {
   // A row whose single gap lies under a short block of the bottom row, so it
   // completes itself when it enters; an ordinary row when no block fits.
   static RowList GetNextBlocksDataCanClear();
-  static int GetRandomLength();
+  static int GetRandomLength() { return Current().GetRandomLength(); }
   // The row count to which rises top the board up.
   static int GetMaxHangNumByScore(int score);
   // Bronze and gold schedule: 0 for no, otherwise the new "last" count.
-  static int ShouldSpecial(int rangeStart, int rangeEnd, int intervalNum, int curTotalCount, int lastNum);
+  static int ShouldSpecial(int rangeStart, int rangeEnd, int intervalNum, int curTotalCount, int lastNum) {
+    return Board::ShouldSpecial(rangeStart, rangeEnd, intervalNum, curTotalCount, lastNum);
+  }
   // How many can-clear rows to give now; 0 for none.
   static int CheckSpecialProtect();
 
@@ -163,8 +157,8 @@ class Blocks {
   // Freezes blocks when due: the posIndex values frozen now (possibly none
   // of them), or nullopt when nothing was due.
   static std::optional<std::vector<int>> GetIceBlocks();
-  static void SetIceRandomRate(const LevelItem& levelData);
-  static int GetCurIceCount();
+  static void SetIceRandomRate(const LevelItem& levelData) { Current().SetIceRandomRate(levelData); }
+  static int GetCurIceCount() { return Current().GetCurIceCount(); }
   // Turns one block into stone when due.
   static std::optional<std::vector<int>> GetStoneBlocks();
   static bool BlockHaveStone();
@@ -176,27 +170,43 @@ class Blocks {
   // ---- Rainbow, bronze and gold blocks ----
   // The blocks that touch a cleared special block from above or below, in
   // search order (read from the board after the clear).
-  static std::vector<int> GetSpecialEdgeBlocks(const CellRecord& specialData);
+  static std::vector<int> GetSpecialEdgeBlocks(const CellRecord& specialData) {
+    return Current().GetSpecialEdgeBlocks(specialData);
+  }
   // Rainbow: clears the edge blocks (frozen ones lose their ice instead).
-  static std::vector<int> ClearSpecialEdgeBlocks(const CellRecord& specialData);
+  static std::vector<int> ClearSpecialEdgeBlocks(const CellRecord& specialData) {
+    return Current().ClearSpecialEdgeBlocks(specialData);
+  }
   // Bronze: splits the edge blocks in two; newBlocks gets both pieces of each
   // split block (left first), edgeToNew one [old head, right piece] pair.
-  static std::vector<int> SplitSpecialEdgeBlocks(const CellRecord& specialData, std::vector<Record>& newBlocks,
-                                                 std::vector<std::array<int, 2>>& edgeToNew);
-  static int GetSpecialGoldEffType();
+  static std::vector<int> SplitSpecialEdgeBlocks(const CellRecord& specialData, std::vector<CellRecord>& newBlocks,
+                                                 std::vector<std::array<int, 2>>& edgeToNew) {
+    return Current().SplitSpecialEdgeBlocks(specialData, newBlocks, edgeToNew);
+  }
+  // The special blocks of a clear take effect, chain included.
+  static SpecialClear ResolveSpecialBlocks(const std::vector<CellRecord>& clearSpecialBlocks) {
+    return Current().ResolveSpecialBlocks(clearSpecialBlocks);
+  }
+  static int GetSpecialGoldEffType() { return Current().GetSpecialGoldEffType(); }
+  // The effect of a cleared gold block, drawn and applied.
+  static GoldEffect ApplySpecialGoldEffect() { return Current().ApplySpecialGoldEffect(); }
   // Gold colour clear; none when the board holds no plain block.
-  static std::optional<std::vector<int>> ClearColorBlocks();
+  static std::optional<std::vector<int>> ClearColorBlocks() { return Current().ClearColorBlocks(); }
   // Turns the lowest gold block into a plain one; its posIndex, or -1.
-  static int ChangeGoldToCommon();
+  static int ChangeGoldToCommon() { return Current().ChangeGoldToCommon(); }
 
   // ---- Split blocks ----
-  static int GetB421Block();
+  static int GetB421Block() { return Current().GetB421Block(); }
   // Splits the length-4 block whose head is at posIndex into single cells;
   // none when no length-4 block has its head there.
-  static std::optional<std::array<Record, 4>> ChangeB421(int posIndex);
-  static void ChangeB43221(std::array<bool, kBoardCells>& delBlocks, BoardData& newBlocks);
-  static void SplitB421(std::vector<int>& clearBlocks, std::vector<Record>& newBlocks,
-                        std::vector<std::vector<int>>& edgeToNew);
+  static std::optional<std::array<CellRecord, 4>> ChangeB421(int posIndex) { return Current().ChangeB421(posIndex); }
+  static void ChangeB43221(std::array<bool, kBoardCells>& delBlocks, BoardData& newBlocks) {
+    Current().ChangeB43221(delBlocks, newBlocks);
+  }
+  static void SplitB421(std::vector<int>& clearBlocks, std::vector<CellRecord>& newBlocks,
+                        std::vector<std::vector<int>>& edgeToNew) {
+    Current().SplitB421(clearBlocks, newBlocks, edgeToNew);
+  }
 
   // ---- Clear hints ----
   static std::optional<MoveData> GetClearTip();
@@ -205,9 +215,9 @@ class Blocks {
   // A gold block is on the board or waits in the ready queue.
   static bool BlocksHaveSpecialGold();
 
-  // The whole state, for the rules that live in other files of this folder.
+  // The whole state, for the loaders and for tests.
   static BlocksState& State();
-  // Back to class-initialisation values, for tests.
+  // Back to class-initialisation values.
   static void ResetState();
 };
 

@@ -3,14 +3,12 @@
 #include "board/Blocks.h"
 #include "data/Constant.h"
 #include "data/JsonParse.h"
-#include "data/Tools.h"
 
 namespace gemglide {
 
 namespace {
 
 constexpr int kInitLoads = 6;
-constexpr float kPercent = 100.0f;
 
 // Loads a table by key; on success `store` keeps it, then `done` reports.
 template <typename T, typename Store>
@@ -54,10 +52,16 @@ void Blocks::InitData(TaskCallback done) {
     pending->done(TaskResult::Success());
   };
 
-  LoadTable<HangNumByScore>("data_hangNumByScore", [](HangNumByScore t) { State().hangNumByScore = std::move(t); },
-                            finished);
-  LoadTable<UnitScore>("data_unitScore", [](UnitScore t) { State().unitScore = std::move(t); }, finished);
-  LoadTable<SPC>("data_SPC_rate", [](SPC t) { State().spc = std::move(t); }, finished);
+  LoadTable<HangNumByScore>(
+      "data_hangNumByScore", [](HangNumByScore t) { UpdateTables([&](BoardTables& s) { s.hangNumByScore = std::move(t); }); },
+      finished);
+  LoadTable<UnitScore>(
+      "data_unitScore", [](UnitScore t) { UpdateTables([&](BoardTables& s) { s.unitScore = std::move(t); }); }, finished);
+  // The help sizes ship as weights; the rules draw against percentages.
+  LoadTable<SPC>(
+      "data_SPC_rate",
+      [](SPC t) { UpdateTables([&](BoardTables& s) { s.spc = BoardTables::HelpSizePercentages(std::move(t)); }); },
+      finished);
   UpdateDifficulty(Constant::DifficultyLevel, finished);
   UpdateLevelData(1, finished);
   UpdateSpecialProtect(1, finished);
@@ -68,51 +72,34 @@ void Blocks::UpdateDifficulty(int difficulty, TaskCallback done) {
   LoadTable<LengthRate>(
       "data_length_" + std::to_string(difficulty),
       [](LengthRate t) {
-        State().lengthRate = std::move(t);
+        UpdateTables([&](BoardTables& s) { s.lengthRate = std::move(t); });
         ParseLengthRate();
       },
       std::move(done));
 }
 
 void Blocks::UpdateLevelData(int level, TaskCallback done) {
-  LoadTable<Level>("data_level_" + std::to_string(level), [](Level t) { State().levelData = std::move(t); },
+  LoadTable<Level>("data_level_" + std::to_string(level), [](Level t) { UpdateTables([&](BoardTables& s) { s.levelData = std::move(t); }); },
                    std::move(done));
 }
 
 void Blocks::UpdateSpecialProtect(int specialProtectLevel, TaskCallback done) {
-  LoadTable<SP>("data_SP_D_" + std::to_string(specialProtectLevel), [](SP t) { State().sp = std::move(t); },
+  LoadTable<SP>("data_SP_D_" + std::to_string(specialProtectLevel), [](SP t) { UpdateTables([&](BoardTables& s) { s.sp = std::move(t); }); },
                 std::move(done));
 }
 
 int Blocks::GetDifficulty() { return State().difficulty; }
 
 void Blocks::ParseLengthRate() {
-  auto& table = State().lengthRate;
-  if (!table) return;
-  for (LengthRateItem& row : table->data) {
-    const float total = static_cast<float>(row.rate_1) + row.rate_2 + row.rate_3 + row.rate_4;
-    const int r1 = row.rate_1, r2 = row.rate_2, r3 = row.rate_3;
-    row.rate_1 = Tools::ChinaRound(r1 / total * kPercent);
-    row.rate_2 = Tools::ChinaRound((r1 + r2) / total * kPercent);
-    row.rate_3 = Tools::ChinaRound((r1 + r2 + r3) / total * kPercent);
-    row.rate_4 = static_cast<int>(kPercent);
-  }
+  if (!GetLengthRate()) return;
+  UpdateTables([](BoardTables& s) { BoardTables::ParseLengthRate(*s.lengthRate); });
 }
 
-void Blocks::UpdateLengthRate(int slideNumber) {
-  const auto& table = State().lengthRate;
-  if (!table) return;
-  if (const LengthRateItem* row = FindByThreshold(table->data, &LengthRateItem::score_min, slideNumber)) {
-    State().curLengthRate = *row;
-  }
+void Blocks::UpdateTables(const std::function<void(BoardTables&)>& change) {
+  Board& board = Current();
+  auto tables = std::make_shared<BoardTables>(board.Tables());
+  change(*tables);
+  board.SetTables(std::move(tables));
 }
-
-const std::optional<LengthRate>& Blocks::GetLengthRate() { return State().lengthRate; }
-const std::optional<LengthRateItem>& Blocks::GetCurLengthRate() { return State().curLengthRate; }
-const std::optional<Level>& Blocks::GetLevelData() { return State().levelData; }
-const std::optional<HangNumByScore>& Blocks::GetHangNumByScoreTable() { return State().hangNumByScore; }
-const std::optional<UnitScore>& Blocks::GetUnitScoreTable() { return State().unitScore; }
-const std::optional<SP>& Blocks::GetSpTable() { return State().sp; }
-const std::optional<SPC>& Blocks::GetSpcTable() { return State().spc; }
 
 }  // namespace gemglide

@@ -1,14 +1,14 @@
 // The cell record: six integers that describe one block, kept only in the
 // board slot of the block's head (leftmost) cell.
 //
-// Records are shared by reference: the board model and the on-screen block
-// items hold the same object, so a move or a thaw made by the model is seen
-// by every holder at once. A null Record is treated everywhere like the
-// all-zero (empty) record.
+// Records are plain values. A board copies them in and out, so a copy of a
+// board is a separate board; what the play screen shows follows the board
+// through the block's identity on the board (Board::GetBlockId), not through
+// a shared object. The all-zero record is the empty record.
 #pragma once
 
 #include <array>
-#include <memory>
+#include <cstddef>
 #include <vector>
 
 namespace gemglide {
@@ -31,21 +31,29 @@ struct CellRecord {
   int& operator[](std::size_t i) { return values[i]; }
   int operator[](std::size_t i) const { return values[i]; }
 
+  // The record denotes a block exactly when its length is not 0.
+  bool IsBlock() const { return values[0] != 0; }
+
   bool operator==(const CellRecord&) const = default;
 };
 
-using Record = std::shared_ptr<CellRecord>;
-// A row waiting to enter the board: records whose Pos is their column.
-using RowList = std::vector<Record>;
+constexpr int kBoardCells = 80;
 
-inline Record MakeRecord(int length, int color, int pos, int special = 0, int ice = 0, int prop = 0) {
-  return std::make_shared<CellRecord>(length, color, pos, special, ice, prop);
+// The 80 slots of a board in posIndex order; empty records where no block
+// has its head.
+using BoardData = std::array<CellRecord, kBoardCells>;
+// A row waiting to enter the board: records whose Pos is their column.
+using RowList = std::vector<CellRecord>;
+// The rows waiting to enter, the next one first.
+using ReadyRows = std::vector<RowList>;
+
+inline CellRecord MakeRecord(int length, int color, int pos, int special = 0, int ice = 0, int prop = 0) {
+  return CellRecord(length, color, pos, special, ice, prop);
 }
-inline Record MakeEmptyRecord() { return std::make_shared<CellRecord>(); }
 
 // A piece of a split block: the block's colour, special kind, ice and prop,
 // with its own length and head.
-inline Record MakePiece(const CellRecord& from, int length, int pos) {
+inline CellRecord MakePiece(const CellRecord& from, int length, int pos) {
   return MakeRecord(length, from[BlockKey::Color], pos, from[BlockKey::Special], from[BlockKey::Ice],
                     from[BlockKey::Prop]);
 }

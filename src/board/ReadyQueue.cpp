@@ -1,9 +1,10 @@
 #include "board/ReadyQueue.h"
+#include "data/ProcessState.h"
 
 namespace gemglide {
 
-std::vector<RowList>& ReadyQueue::ReadyBlocksData() {
-  static std::vector<RowList> rows;
+ReadyRows& ReadyQueue::ReadyBlocksData() {
+  static ReadyRows rows;
   return rows;
 }
 
@@ -12,13 +13,18 @@ bool ReadyQueue::ReadyGroupHaveBlockSpecialType(int blockSpecialType, int count)
   if (rows.empty()) return false;
   int found = 0;
   for (const RowList& row : rows) {
-    for (const Record& r : row) {
-      if (r && (*r)[BlockKey::Special] == blockSpecialType) ++found;
+    for (const CellRecord& r : row) {
+      if (r[BlockKey::Special] == blockSpecialType) ++found;
     }
   }
   return found >= count;
 }
 
 void ReadyQueue::ResetState() { ReadyBlocksData().clear(); }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("ReadyQueue", [] {
+  ReadyQueue::ResetState();
+});
 
 }  // namespace gemglide

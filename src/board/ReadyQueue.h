@@ -14,7 +14,7 @@ namespace gemglide {
 
 class ReadyQueue {
  public:
-  static std::vector<RowList>& ReadyBlocksData();
+  static ReadyRows& ReadyBlocksData();
   // True when the queued rows together hold at least `count` records whose
   // Special is blockSpecialType; false for an empty queue.
   static bool ReadyGroupHaveBlockSpecialType(int blockSpecialType, int count);

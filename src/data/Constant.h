@@ -1,5 +1,8 @@
-// Constant: every tunable of the game and the few shared references that
-// many parts of the game reach by name.
+// Constant: every tunable of the game and the few runtime records that many
+// parts of the game reach by name (the per-game counters, the attribution
+// flags, the gold-replay snapshot). The play screen, its effect sequencer and
+// its achievement banners are not among them: they are wired to each other
+// when the screen is built.
 //
 // All values live in static fields, set at class initialisation and adjusted
 // once by start-up; after that only the runtime fields change. The fields are
@@ -10,14 +13,15 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "board/CellRecord.h"
+#include "data/ProcessState.h"
+
 namespace gemglide {
 
-class GamePlayDialog;
-class EffectController;
-class AchievementTips;
 struct GameStatus;
 struct AFData;
 
@@ -117,14 +121,11 @@ using EmptyBlockRateTable = std::array<std::vector<int>, 3>;
   X(int, RateMaxCount, 3)                                             \
   X(int, AF_PLAY_DAY, 2)                                              \
   /* Runtime fields */                                                \
-  X(std::string, PreviousBlocks, "")                                  \
+  X(std::optional<BoardData>, PreviousBlocks, std::nullopt)          \
   X(std::string, RewardVideoType, "")                                 \
   X(std::string, BannerClickedData, "")                               \
   X(std::shared_ptr<GameStatus>, GameStatusData, nullptr)             \
-  X(std::shared_ptr<::gemglide::AFData>, AFData, nullptr)                         \
-  X(GamePlayDialog*, GamePlayScript, nullptr)                         \
-  X(EffectController*, EffCtrlScript, nullptr)                                 \
-  X(AchievementTips*, AchievementScript, nullptr)
+  X(std::shared_ptr<::gemglide::AFData>, AFData, nullptr)
 
 class Constant {
  public:
@@ -145,5 +146,9 @@ class Constant {
   // Puts every field back to its class-initialisation value.
   static void ResetToDefaults();
 };
+
+// The fields live in this header, so the reset registers here: in every
+// program that includes it.
+inline const bool kConstantStateRegistered = ProcessState::Register("Constant", &Constant::ResetToDefaults);
 
 }  // namespace gemglide

@@ -1,4 +1,5 @@
 #include "data/Log.h"
+#include "data/ProcessState.h"
 
 #include <ctime>
 #include <iostream>
@@ -85,5 +86,10 @@ void Log::Write(LogLevel level, const std::string& tag, const std::string& text)
     std::cerr << "warning Log------- " << error << '\n';
   }
 }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("Log", [] {
+  Log::SetSink(nullptr);
+});
 
 }  // namespace gemglide

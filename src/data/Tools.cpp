@@ -1,4 +1,5 @@
 #include "data/Tools.h"
+#include "data/ProcessState.h"
 
 #include <chrono>
 #include <cmath>
@@ -251,5 +252,12 @@ void Tools::LoadAssetAsync(const std::string& assetPath, TextAssetCallback done)
   }
   loader->LoadTextAsync(assetPath, std::move(done));
 }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("Tools", [] {
+  Tools::ResetRandom();
+  Tools::SetClock(nullptr);
+  Tools::SetAssetLoader(nullptr);
+});
 
 }  // namespace gemglide

@@ -7,6 +7,7 @@
 #include "data/Log.h"
 #include "engine/FrameRequests.h"
 #include "engine/Node.h"
+#include "data/ProcessState.h"
 
 namespace gemglide {
 
@@ -121,5 +122,10 @@ void Assets::Pump() {
 int Assets::PendingCount() { return static_cast<int>(State().pending.size()); }
 
 void Assets::ResetState() { State() = AssetState{}; }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("Assets", [] {
+  Assets::ResetState();
+});
 
 }  // namespace gemglide

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "data/ProcessState.h"
 #include "engine/Time.h"
 #include "engine/Tween.h"
 
@@ -95,5 +96,10 @@ std::size_t DecorativeLoops::Count() {
 }
 
 void DecorativeLoops::ResetState() { State() = LoopState{}; }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("DecorativeLoops", [] {
+  DecorativeLoops::ResetState();
+});
 
 }  // namespace gemglide

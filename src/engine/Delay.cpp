@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/Node.h"
+#include "engine/Time.h"
+#include "data/ProcessState.h"
 
 namespace gemglide {
 
@@ -31,6 +33,7 @@ std::shared_ptr<DelayedCall> Delay::Run(std::function<void()> action, double del
   auto call = std::make_shared<DelayedCall>();
   call->_action = std::move(action);
   call->_remaining = delaySeconds;
+  call->_madeInFrame = Time::FrameCount();
   if (owner) {
     call->_owner = owner->weak_from_this();
     call->_hasOwner = true;
@@ -61,6 +64,13 @@ void Delay::Advance(double deltaTime) {
         continue;
       }
     }
+    // A call made in this frame, after its time was counted (in the update
+    // phase, say), did not wait through this frame's delta.
+    if (call._madeInFrame == Time::FrameCount()) {
+      call._madeInFrame = -1;
+      continue;
+    }
+    call._madeInFrame = -1;
     call._remaining -= deltaTime;
     if (call._remaining > kDueEpsilon) continue;
     call._done = true;
@@ -94,5 +104,10 @@ void Delay::ResetState() {
   Pending().clear();
   ++Generation();
 }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("Delay", [] {
+  Delay::ResetState();
+});
 
 }  // namespace gemglide

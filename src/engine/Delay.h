@@ -3,12 +3,16 @@
 //
 // Calls are advanced in the frame's advance phase by the scaled game delta,
 // so pausing or slowing the game slows them too. Delays and deltas are
-// doubles, so a call due days ahead still comes due. A call made during a frame
-// starts counting with the next frame, like a routine that first yields. A
-// call tied to an owner node is dropped when that node is destroyed, because
-// a delayed call lives only as long as the object that runs it.
+// doubles, so a call due days ahead still comes due. A call made during a
+// frame starts counting with the next frame, like a routine that first
+// yields: the frame it was made in had already begun (its time was counted
+// before the call existed), so a call never runs before its full wait has
+// passed. A call tied to an owner node is dropped when that node is
+// destroyed, because a delayed call lives only as long as the object that
+// runs it.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,6 +34,7 @@ class DelayedCall {
   bool _hasOwner = false;
   bool _cancelled = false;
   bool _done = false;
+  std::int64_t _madeInFrame = -1;  // the frame the call was made in, until it is first counted
 };
 
 class Delay {

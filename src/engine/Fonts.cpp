@@ -7,6 +7,7 @@
 #include <map>
 
 #include "data/Log.h"
+#include "data/ProcessState.h"
 
 namespace gemglide {
 
@@ -93,5 +94,10 @@ void Fonts::ResetState() {
   if (s.ttfStarted) TTF_Quit();
   s = FontState{};
 }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("Fonts", [] {
+  Fonts::ResetState();
+});
 
 }  // namespace gemglide

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <mutex>
 
+#include "data/ProcessState.h"
+
 namespace gemglide {
 
 namespace {
@@ -58,5 +60,10 @@ void FrameRequests::ResetState() {
   BeginFrame();
   SetWaker(nullptr);
 }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("FrameRequests", [] {
+  FrameRequests::ResetState();
+});
 
 }  // namespace gemglide

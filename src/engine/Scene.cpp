@@ -4,6 +4,8 @@
 
 #include "engine/Node.h"
 #include "engine/Renderer.h"
+#include "engine/Screen.h"
+#include "data/ProcessState.h"
 
 namespace gemglide {
 
@@ -103,5 +105,10 @@ void Scene::ResetState() {
   State().persistent->Destroy();
   State() = SceneState{};
 }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("Scene", [] {
+  Scene::ResetState();
+}, ProcessState::Stage::Objects);
 
 }  // namespace gemglide

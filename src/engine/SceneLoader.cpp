@@ -3,6 +3,7 @@
 #include "engine/FrameRequests.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
+#include "data/ProcessState.h"
 
 namespace gemglide {
 
@@ -44,5 +45,10 @@ void SceneLoader::Advance() {
 }
 
 void SceneLoader::ResetState() { Current().reset(); }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("SceneLoader", [] {
+  SceneLoader::ResetState();
+}, ProcessState::Stage::Objects);
 
 }  // namespace gemglide

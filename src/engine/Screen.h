@@ -3,6 +3,7 @@
 // the start of every frame; start-up reads it to adapt the layout.
 #pragma once
 
+#include "data/ProcessState.h"
 #include "engine/Platform.h"
 
 namespace gemglide {
@@ -19,5 +20,7 @@ class Screen {
  private:
   static inline ScreenInfo _info{};
 };
+
+inline const bool kScreenStateRegistered = ProcessState::Register("Screen", &Screen::ResetState);
 
 }  // namespace gemglide

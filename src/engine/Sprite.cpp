@@ -1,4 +1,5 @@
 #include "engine/Sprite.h"
+#include "data/ProcessState.h"
 
 #include <SDL.h>
 
@@ -97,5 +98,10 @@ void Sprite::MarkPixelsChanged() {
 }
 
 void Sprite::ForgetRenderer(SDL_Renderer*) { ++gEpoch; }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("Sprite", [] {
+  Sprite::SetDeferredPainting(false);
+});
 
 }  // namespace gemglide

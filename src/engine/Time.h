@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+#include "data/ProcessState.h"
+
 namespace gemglide {
 
 class Time {
@@ -54,5 +56,8 @@ class Time {
   static inline std::int64_t _frameCount = 0;
   static inline int _idleFrames = 0;
 };
+
+// The clocks live in this header, so their reset registers here.
+inline const bool kTimeStateRegistered = ProcessState::Register("Time", &Time::ResetState);
 
 }  // namespace gemglide

@@ -7,6 +7,7 @@
 #include "engine/Image.h"
 #include "engine/Label.h"
 #include "engine/Node.h"
+#include "data/ProcessState.h"
 
 namespace gemglide {
 
@@ -220,5 +221,10 @@ int Tweens::PlayingCount() {
 }
 
 void Tweens::ResetState() { State().playing.clear(); }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("Tweens", [] {
+  Tweens::ResetState();
+});
 
 }  // namespace gemglide

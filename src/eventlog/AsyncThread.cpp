@@ -7,6 +7,7 @@
 #include "eventlog/ESDataLoopThread.h"
 #include "profile/ManagerLocalData.h"
 #include "tasks/GameDataLoopThread.h"
+#include "data/ProcessState.h"
 
 namespace gemglide {
 
@@ -49,5 +50,10 @@ const std::string& AsyncThread::SavePath() { return State()._savePath; }
 void AsyncThread::SetSubmitAdData2ESEnabled(bool enabled) { State()._submitAdData2ESEnabled = enabled; }
 
 void AsyncThread::ResetState() { State() = {}; }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("AsyncThread", [] {
+  AsyncThread::ResetState();
+});
 
 }  // namespace gemglide

@@ -7,6 +7,7 @@
 #include "data/Tools.h"
 #include "eventlog/ESDataConfig.h"
 #include "profile/ManagerLocalData.h"
+#include "data/ProcessState.h"
 
 namespace gemglide {
 
@@ -272,5 +273,10 @@ json ESDataBase::GenerateBaseData() {
   record["event_time"] = state._nowTimeStamp;
   return record;
 }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("ESDataBase", [] {
+  ESDataBase::ResetState();
+});
 
 }  // namespace gemglide

@@ -1,4 +1,5 @@
 #include "eventlog/ESDataConfig.h"
+#include "data/ProcessState.h"
 
 #include <mutex>
 #include <optional>
@@ -48,5 +49,10 @@ void ESDataConfig::ResetState() {
   std::lock_guard<std::mutex> lock(state.lock);
   state.settings.reset();
 }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("ESDataConfig", [] {
+  ESDataConfig::ResetState();
+});
 
 }  // namespace gemglide

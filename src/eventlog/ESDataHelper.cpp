@@ -8,6 +8,7 @@
 
 #include "data/Log.h"
 #include "eventlog/EventLogSettings.h"
+#include "data/ProcessState.h"
 
 namespace gemglide {
 
@@ -85,5 +86,10 @@ void ESDataHelper::ResetState() {
   cache.key.clear();
   cache.filled = false;
 }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("ESDataHelper", [] {
+  ESDataHelper::ResetState();
+});
 
 }  // namespace gemglide

@@ -7,6 +7,7 @@
 #include "eventlog/ESDataConfig.h"
 #include "eventlog/ESDataHelper.h"
 #include "tasks/ProcessInstance.h"
+#include "data/ProcessState.h"
 
 namespace gemglide {
 
@@ -293,5 +294,11 @@ void ESDataLoopThread::AfterUpload(const std::string& esType, int n, bool accept
     });
   });
 }
+
+// The thread ends whenever the process state is reset, before the state
+// its last actions may touch.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("ESDataLoopThread", [] {
+  ESDataLoopThread::ResetInstance();
+}, ProcessState::Stage::Objects);
 
 }  // namespace gemglide

@@ -2,8 +2,8 @@
 // items kept in step with the board model, the queue of ready rows, the idle
 // hint and the start of a new or resumed game.
 //
-// The board model is the truth; block items are views of it that share its
-// cell records. A turn is a chain of passes (MoveEnd), each scheduled as a
+// The board model is the truth; block items are views of it, each bound to
+// one block of the board and moved with it. A turn is a chain of passes (MoveEnd), each scheduled as a
 // delayed call on game time after the waits that let the effects play; the
 // waits are the only coupling between the rules and what is shown, so they
 // are kept exactly. Input is locked (Player::UserCanMove) from the first
@@ -26,6 +26,7 @@
 
 namespace gemglide {
 
+class AchievementTips;
 class BlockItem;
 class EffectController;
 class Node;
@@ -54,6 +55,11 @@ class GamePlayDialog : public ComponentOf<GamePlayDialog> {
   Node* blockBgTip = nullptr;
   Node* blockLightTip = nullptr;
   Node* menuGroup = nullptr;  // carries the MenuGroup, when the screen has one
+  // The screen's effect sequencer (on the screen's own node) and its
+  // achievement banners, wired when the screen is built; without them the
+  // turn shows no effects and drops the tips.
+  EffectController* effects = nullptr;
+  void SetAchievementTips(AchievementTips* tips);
 
   // At the end of every settled turn, and when the game-over board opens.
   std::function<void()> onTurnEnd;
@@ -69,8 +75,6 @@ class GamePlayDialog : public ComponentOf<GamePlayDialog> {
   // music) when the component starts; off for screens that tests drive.
   bool autoStart = false;
   void Start() override;
-  // The shared reference to the screen goes with it.
-  void OnDestroy() override;
   // The start sequence itself; it goes on once the block item template has
   // loaded (at once when the pool is ready).
   void StartScreen();
@@ -85,7 +89,12 @@ class GamePlayDialog : public ComponentOf<GamePlayDialog> {
   void OnApplicationPause(bool paused) override;
 
   // ---- Turn resolution ----
-  void MoveEnd(std::optional<MoveData> moveData, const std::string& previousBlocks, bool specialGoldSuccess,
+  // The board kept before the last clear, for the gold replay (a copy made
+  // by every pass while gold blocks are on); null before the first.
+  static const BoardData* PreviousBlocks();
+  // previousBlocks: the board to replay the pass from (the gold replay), or
+  // null.
+  void MoveEnd(std::optional<MoveData> moveData, const BoardData* previousBlocks, bool specialGoldSuccess,
                bool autoClear);
   void CheckDeadWarning();
   void AddClearType(const std::string& clearType, int combo);
@@ -95,7 +104,8 @@ class GamePlayDialog : public ComponentOf<GamePlayDialog> {
 
   // ---- Block items ----
   void CreateBlocks(const BoardData& blocksData, bool specialGoldSuccess);
-  BlockItem* CreateBlockItem(const Record& data, bool specialGoldSuccess);
+  // An item for the board's block at data's head cell.
+  BlockItem* CreateBlockItem(const CellRecord& data, bool specialGoldSuccess);
   void RemoveBlockItemByIndex(int index, bool showAnim);
   void RemoveBlockItemOtherEff(BlockItem* item);
   void RemoveAllBlockItems();
@@ -133,8 +143,7 @@ class GamePlayDialog : public ComponentOf<GamePlayDialog> {
   // also when the window's loop would otherwise rest.
   void LateUpdate(float deltaTime) override;
 
-  // The screen's effect sequencer (Constant::EffCtrlScript when not set).
-  EffectController* Effects() const;
+  EffectController* Effects() const { return effects; }
 
   // Pending turn bookkeeping, for tests and the trace.
   int ClearCombo() const { return _clearCombo; }
@@ -151,7 +160,10 @@ class GamePlayDialog : public ComponentOf<GamePlayDialog> {
   void Settle();
   void EndOfTurn();
   void UpdateSpecialGoldNoNewBlocksTime();
-  void SplitBronze(ClearContext& ctx, const CellRecord& bronze, int key);
+  // The item in slot `from` follows its block to slot `to`.
+  void MoveItem(int from, int to);
+  // Writes the board's JSON form under "BLOCKS_DATA"; the caller flushes.
+  void SaveBlocksData();
   int ScoreItem(BlockItem& item, int& ice, bool removeAfter, int slot);
   void After(float seconds, std::function<void()> action);
   void ContinueStart();
@@ -188,6 +200,7 @@ class GamePlayDialog : public ComponentOf<GamePlayDialog> {
   BlockItem* _movedBlockItem = nullptr;
   int _specialGoldEffNoNewBlocksTime = 0;
   BlockItem* _b421BlockItem = nullptr;
+  std::weak_ptr<Node> _achievementTips;  // the node of the banners
 };
 
 }  // namespace gemglide

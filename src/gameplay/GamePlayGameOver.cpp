@@ -83,7 +83,7 @@ void GamePlayDialog::SecondChanceResult(std::optional<bool> success) {
     }
     PlaySound("clear_1");
     Blocks::UpdateMap();
-    After(kBandClearPass, [this] { MoveEnd(std::nullopt, "", false, true); });
+    After(kBandClearPass, [this] { MoveEnd(std::nullopt, nullptr, false, true); });
   };
   if (EffectController* eff = Effects()) {
     eff->ShowSecondChanceClearHangEff(clearBand, kWholeBand);

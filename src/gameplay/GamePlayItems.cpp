@@ -1,6 +1,6 @@
 // The block items of the play screen, kept in step with the board model:
-// one item per block, in the slot of the block's head cell, sharing the
-// block's record. Rises move the model and the items together and let the
+// one item per block, in the slot of the block's head cell, bound to the
+// block and moved with it. Rises move the model and the items together and let the
 // next ready row in.
 #include "board/ReadyQueue.h"
 #include "data/Constant.h"
@@ -37,9 +37,18 @@ BlockItem* GamePlayDialog::GetBlockItemByPosIndex(int posIndex) const {
 
 void GamePlayDialog::CreateBlocks(const BoardData& blocksData, bool specialGoldSuccess) {
   for (int pos = kBoardCells - 1; pos >= 0; --pos) {
-    const Record& r = blocksData[static_cast<std::size_t>(pos)];
-    if (r && (*r)[BlockKey::Length] != 0) CreateBlockItem(r, specialGoldSuccess);
+    const CellRecord& r = blocksData[static_cast<std::size_t>(pos)];
+    if (r.IsBlock()) CreateBlockItem(r, specialGoldSuccess);
   }
+}
+
+void GamePlayDialog::MoveItem(int from, int to) {
+  if (from < 0 || from >= kBoardCells || from == to) return;
+  std::shared_ptr<Node> node = _itemList[static_cast<std::size_t>(from)];
+  _itemList[static_cast<std::size_t>(from)] = nullptr;
+  if (to < 0 || to >= kBoardCells) return;
+  _itemList[static_cast<std::size_t>(to)] = node;
+  if (BlockItem* item = ItemOf(node)) item->MovedTo(to);
 }
 
 void GamePlayDialog::PrepareItemPool(std::shared_ptr<Node> prefab) {
@@ -47,21 +56,22 @@ void GamePlayDialog::PrepareItemPool(std::shared_ptr<Node> prefab) {
   _blockItemsPool.CreateObject(prefab ? std::move(prefab) : BlockItem::MakeTemplate(), kPreparedItems);
 }
 
-BlockItem* GamePlayDialog::CreateBlockItem(const Record& data, bool specialGoldSuccess) {
-  if (!data) return nullptr;
+BlockItem* GamePlayDialog::CreateBlockItem(const CellRecord& data, bool specialGoldSuccess) {
+  if (!data.IsBlock()) return nullptr;
   PrepareItemPool(nullptr);  // an item asked for before the start made the pool
   std::shared_ptr<Node> node = _blockItemsPool.Get();
   Tweens::KillTarget(*node);
   if (blockGroup) blockGroup->AddChild(node);
   node->scale = {1.0f, 1.0f};
   node->rotation = 0.0f;
-  const int pos = (*data)[BlockKey::Pos];
+  const int pos = data[BlockKey::Pos];
   const Vec3 at = Blocks::GetLocalPosByPosIndex(pos);
   node->position = {at.x, at.y};
   BlockItem* item = node->GetComponent<BlockItem>();
   item->UpdateUi(data, blockBgLightEff, blockBgTip, blockLightTip);
   item->onResetClearTip = [this] { ResetClearTipTime(); };
-  item->onMove = [this](const MoveData& move) { MoveEnd(move, "", false, true); };
+  item->onMove = [this](const MoveData& move) { MoveEnd(move, nullptr, false, true); };
+  item->effects = Effects();
   item->IsMovedBlockItem = false;
   item->WillBeHangRemove = false;
   item->OriHang = 0;
@@ -116,14 +126,14 @@ void GamePlayDialog::AddBlockItems() {
   for (int slot = kBoardCells - 1; slot >= 0; --slot) {
     std::shared_ptr<Node> node = _itemList[static_cast<std::size_t>(slot)];
     if (!node) continue;
-    _itemList[static_cast<std::size_t>(slot)] = nullptr;
     const int to = slot + kRow;
     if (to >= kBoardCells) {
       // Never happens on a board whose top row is empty, as a rise needs.
+      _itemList[static_cast<std::size_t>(slot)] = nullptr;
       _blockItemsPool.Put(node);
       continue;
     }
-    _itemList[static_cast<std::size_t>(to)] = node;
+    MoveItem(slot, to);
     Tweens::MoveY(*node, Blocks::GetLocalPosByPosIndex(to).y, Constant::UpAnimTime)->SetEase(Ease::OutSine);
     ItemOf(node)->LastDownOffsetY = 0;
   }
@@ -134,7 +144,7 @@ void GamePlayDialog::AddBlockItems() {
   if (queue.empty()) return;
   const RowList row = queue.front();
   Blocks::AddBlocks(row);
-  for (const Record& r : row) {
+  for (const CellRecord& r : row) {
     BlockItem* item = CreateBlockItem(r, false);
     if (!item) continue;
     Node& node = item->GetNode();

@@ -112,7 +112,7 @@ void GamePlayDialog::ShowSpecialGoldDialog(Vec2 pos) {
       kSpecialGoldDialog, asset,
       [this, self] {
         if (self.expired()) return;
-        MoveEnd(std::nullopt, Constant::PreviousBlocks, false, true);
+        MoveEnd(std::nullopt, PreviousBlocks(), false, true);
       },
       [pos] {
         Node* dialog = ManagerDialog::IsExistDialog(kSpecialGoldDialog);

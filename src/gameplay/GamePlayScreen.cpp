@@ -22,6 +22,7 @@
 #include "profile/Player.h"
 #include "profile/Statistics.h"
 #include "profile/StoreKeys.h"
+#include "data/ProcessState.h"
 
 namespace gemglide {
 
@@ -83,7 +84,6 @@ void GamePlayDialog::SetInterstitialAdPlayer(std::function<void(InterstitialPlay
 
 void GamePlayDialog::SetSoundPlayer(std::function<void(const std::string&)> play) { SoundPlayer() = std::move(play); }
 
-EffectController* GamePlayDialog::Effects() const { return Constant::EffCtrlScript; }
 
 void GamePlayDialog::UpdateScoreUi(bool showEff) {
   if (onScoreUi) onScoreUi(showEff);
@@ -93,11 +93,13 @@ void GamePlayDialog::UpdateScoreUi(bool showEff) {
 void GamePlayDialog::AddAchievementTip(const std::string& title, int num) {
   // The tips component decides whether achievements are on and queues the
   // banner; a screen without the component drops the tip.
-  if (AchievementTips* tips = Constant::AchievementScript) tips->AddAchievementTip(title, num);
+  const std::shared_ptr<Node> node = _achievementTips.lock();
+  if (!node || node->IsDestroyed()) return;
+  if (AchievementTips* tips = node->GetComponent<AchievementTips>()) tips->AddAchievementTip(title, num);
 }
 
-void GamePlayDialog::OnDestroy() {
-  if (Constant::GamePlayScript == this) Constant::GamePlayScript = nullptr;
+void GamePlayDialog::SetAchievementTips(AchievementTips* tips) {
+  _achievementTips = tips ? tips->GetNode().weak_from_this() : std::weak_ptr<Node>{};
 }
 
 void GamePlayDialog::Start() {
@@ -223,7 +225,7 @@ void GamePlayDialog::ResetData() {
     queue.push_back(first);
     queue.push_back(Blocks::GetNextBlocksData());
     AddReadyBlockItems();
-    MoveEnd(std::nullopt, "", false, true);
+    MoveEnd(std::nullopt, nullptr, false, true);
   } else {
     _stepScore = 0;
     Player::SetCurScore(0);
@@ -258,7 +260,7 @@ void GamePlayDialog::ResetData() {
       }
       After(Constant::UpAnimTime + kStartRiseLead, [this] {
         AddBlockItems();
-        After(Constant::UpAnimTime + kStartRiseLead, [this] { MoveEnd(std::nullopt, "", false, true); });
+        After(Constant::UpAnimTime + kStartRiseLead, [this] { MoveEnd(std::nullopt, nullptr, false, true); });
       });
     };
     if (eff) {
@@ -332,5 +334,14 @@ void GamePlayDialog::LateUpdate(float /*deltaTime*/) {
   EffectController* eff = Effects();
   if (!eff || !eff->IsShowingClearTip()) FrameRequests::Next();
 }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("GamePlayDialog hooks", [] {
+  GamePlayDialog::SetSoundPlayer(nullptr);
+  GamePlayDialog::SetRewardAdQuery(nullptr);
+  GamePlayDialog::SetRewardAdPlayer(nullptr);
+  GamePlayDialog::SetInterstitialAdQuery(nullptr);
+  GamePlayDialog::SetInterstitialAdPlayer(nullptr);
+});
 
 }  // namespace gemglide

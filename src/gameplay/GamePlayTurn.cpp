@@ -26,6 +26,7 @@
 #include "profile/ManagerLocalData.h"
 #include "profile/Player.h"
 #include "profile/Statistics.h"
+#include "profile/StoreKeys.h"
 
 namespace gemglide {
 
@@ -81,31 +82,32 @@ int Mul32(int a, int b) { return Wrap32(static_cast<std::int64_t>(a) * b); }
 
 }  // namespace
 
-// What one pass found and what its later stages add.
+// What one pass found and what its later stages add: the rules' results,
+// and the items the effects are shown on.
 struct GamePlayDialog::ClearContext {
   bool canClear = false;
   std::vector<int> clearHang;
-  std::vector<Record> clearSpecialBlocks;
-  std::string previousBlocks;
+  std::vector<CellRecord> clearSpecialBlocks;
+  bool isReplay = false;  // the gold replay of a paused clear
   bool specialGoldSuccess = false;
-  std::vector<int> clearSpecialEdgeBlocks;
-  std::vector<int> clearSpecialEdgeBlocksBronze;
-  std::vector<Record> newBlocks;
-  std::map<int, std::vector<std::array<int, 2>>> specialEdgeBronzeToNew;
-  bool isSpecialGold = false;
+  SpecialClear special;
   BlockItem* specialGoldItem = nullptr;
-  bool shouldVibrator = true;
-  std::vector<int> clearSpecialEdgeBlocksGold;
-  std::vector<int> specialGoldEffSplitBlocks;
-  std::vector<Record> specialGoldEffSplitBlocksNew;
-  std::vector<std::vector<int>> specialGoldEffSplitEdgeToNew;
+  GoldEffect gold;
 };
 
 void GamePlayDialog::After(float seconds, std::function<void()> action) {
   Delay::Run(std::move(action), seconds, &GetNode());
 }
 
-void GamePlayDialog::MoveEnd(std::optional<MoveData> moveData, const std::string& previousBlocks,
+const BoardData* GamePlayDialog::PreviousBlocks() {
+  return Constant::PreviousBlocks ? &*Constant::PreviousBlocks : nullptr;
+}
+
+void GamePlayDialog::SaveBlocksData() {
+  ManagerLocalData::SetStringData(StoreKey::BlocksData, Blocks::ToJson(Blocks::GetBlocksData()));
+}
+
+void GamePlayDialog::MoveEnd(std::optional<MoveData> moveData, const BoardData* previousBlocks,
                              bool specialGoldSuccess, bool autoClear) {
   // Until the turn settles, a game that ends keeps the last settled turn.
   ManagerLocalData::BeginTurn();
@@ -131,7 +133,7 @@ void GamePlayDialog::MoveEnd(std::optional<MoveData> moveData, const std::string
       // the board as it stands, without the move.
       RemoveAllBlockItems();
       CreateBlocks(Blocks::GetBlocksData(), false);
-      MoveEnd(std::nullopt, "", false, true);
+      MoveEnd(std::nullopt, nullptr, false, true);
       return;
     }
     item->IsMovedBlockItem = true;
@@ -139,9 +141,7 @@ void GamePlayDialog::MoveEnd(std::optional<MoveData> moveData, const std::string
     PlaySound("userMove");
     _userMove = true;
     Blocks::MoveBlock(move);
-    const int to = move[2] + move[0];
-    if (to >= 0 && to < kBoardCells) _itemList[static_cast<std::size_t>(to)] = _itemList[static_cast<std::size_t>(move[2])];
-    if (to != move[2]) _itemList[static_cast<std::size_t>(move[2])] = nullptr;
+    MoveItem(move[2], move[2] + move[0]);
     counters.SlideNumber += 1;
     if (Player::IsSecondChanceUsed()) counters.ContinueSlide += 1;
     Blocks::UpdateLengthRate(counters.SlideNumber);
@@ -153,9 +153,9 @@ void GamePlayDialog::MoveEnd(std::optional<MoveData> moveData, const std::string
     _userMoveLevel = Blocks::CurLevel();
   }
 
-  if (!previousBlocks.empty()) {
-    // The gold replay restores the board this turn saved before its clear.
-    if (auto restored = Blocks::FromJson(previousBlocks)) Blocks::SetBlocksData(std::move(*restored));
+  if (previousBlocks) {
+    // The gold replay restores the board this turn kept before its clear.
+    Blocks::SetBlocksData(*previousBlocks);
     if (specialGoldSuccess) {
       counters.ScoreWhenSpecialGoldClear = Player::GetCurScore();
     } else {
@@ -166,12 +166,13 @@ void GamePlayDialog::MoveEnd(std::optional<MoveData> moveData, const std::string
   }
 
   auto ctx = std::make_shared<ClearContext>();
-  ctx->previousBlocks = previousBlocks;
+  ctx->isReplay = previousBlocks != nullptr;
   ctx->specialGoldSuccess = specialGoldSuccess;
   std::vector<FallEntry> downList;
   if (autoClear) {
     downList = Blocks::DownBlocks();
-    if (Constant::SpecialGoldSwitch) Constant::PreviousBlocks = Blocks::ToJson(Blocks::GetBlocksData());
+    // The gold replay starts again from the board as it is before the clear.
+    if (Constant::SpecialGoldSwitch) Constant::PreviousBlocks = Blocks::GetBlocksData();
     ctx->canClear = Blocks::ClearBlocks(ctx->clearHang, ctx->clearSpecialBlocks);
   }
 
@@ -184,8 +185,7 @@ void GamePlayDialog::MoveEnd(std::optional<MoveData> moveData, const std::string
         continue;
       }
       const int to = from + kRow * fall[0];
-      _itemList[static_cast<std::size_t>(to)] = node;
-      _itemList[static_cast<std::size_t>(from)] = nullptr;
+      MoveItem(from, to);
       // The target comes from the model, so a tween still running from an
       // earlier move cannot leave the item off its cell.
       Tweens::MoveY(*node, Blocks::GetLocalPosByPosIndex(to).y, Constant::DownAnimTime)->SetEase(Ease::OutSine);
@@ -197,7 +197,7 @@ void GamePlayDialog::MoveEnd(std::optional<MoveData> moveData, const std::string
 
   // The board is still.
   if (Blocks::GetHangNum() >= kFullBoardRows) {
-    Blocks::SaveBlocksData();
+    SaveBlocksData();
     const bool offerable = !Player::IsSecondChanceUsed() && Player::GetCurScore() >= Constant::SecondChanceScore;
     if (offerable) counters.continueShould = true;
     const auto& rewardAd = RewardAdQuery();
@@ -225,7 +225,7 @@ void GamePlayDialog::MoveEnd(std::optional<MoveData> moveData, const std::string
   if (_userMove) {
     _userMove = false;
     AddBlockItems();
-    After(Constant::UpAnimTime + Constant::UpEndWaitTime, [this] { MoveEnd(std::nullopt, "", false, true); });
+    After(Constant::UpAnimTime + Constant::UpEndWaitTime, [this] { MoveEnd(std::nullopt, nullptr, false, true); });
     return;
   }
   bool topUp = true;
@@ -239,7 +239,7 @@ void GamePlayDialog::MoveEnd(std::optional<MoveData> moveData, const std::string
   if (topUp && counters.DWAD_REMAINING_STEP <= 0 &&
       Blocks::GetHangNum() < Blocks::GetMaxHangNumByScore(Player::GetCurScore())) {
     AddBlockItems();
-    After(Constant::UpAnimTime + Constant::UpEndWaitTime, [this] { MoveEnd(std::nullopt, "", false, true); });
+    After(Constant::UpAnimTime + Constant::UpEndWaitTime, [this] { MoveEnd(std::nullopt, nullptr, false, true); });
     CheckDeadWarning();
     return;
   }
@@ -247,18 +247,9 @@ void GamePlayDialog::MoveEnd(std::optional<MoveData> moveData, const std::string
   CheckDeadWarning();
 }
 
-void GamePlayDialog::SplitBronze(ClearContext& ctx, const CellRecord& bronze, int key) {
-  std::vector<Record> made;
-  std::vector<std::array<int, 2>> info;
-  const std::vector<int> split = Blocks::SplitSpecialEdgeBlocks(bronze, made, info);
-  ctx.clearSpecialEdgeBlocksBronze.insert(ctx.clearSpecialEdgeBlocksBronze.end(), split.begin(), split.end());
-  ctx.newBlocks.insert(ctx.newBlocks.end(), made.begin(), made.end());
-  ctx.specialEdgeBronzeToNew[key] = info;
-}
-
 void GamePlayDialog::ClearStage(std::shared_ptr<ClearContext> ctx) {
   if (!ctx->canClear) {
-    After(kFallOnlyWait, [this] { MoveEnd(std::nullopt, "", false, true); });
+    After(kFallOnlyWait, [this] { MoveEnd(std::nullopt, nullptr, false, true); });
     return;
   }
   GameStatus& counters = Counters();
@@ -271,77 +262,18 @@ void GamePlayDialog::ClearStage(std::shared_ptr<ClearContext> ctx) {
   counters.RemoveNumber += cleared;
   if (Player::IsSecondChanceUsed()) counters.ContinueRemove += cleared;
 
-  for (const Record& s : ctx->clearSpecialBlocks) {
-    switch ((*s)[BlockKey::Special]) {
-      case static_cast<int>(BlockSpecial::Rainbow): {
-        const std::vector<int> edges = Blocks::ClearSpecialEdgeBlocks(*s);
-        ctx->clearSpecialEdgeBlocks.insert(ctx->clearSpecialEdgeBlocks.end(), edges.begin(), edges.end());
-        break;
-      }
-      case static_cast<int>(BlockSpecial::Bronze): {
-        const std::size_t before = ctx->newBlocks.size();
-        SplitBronze(*ctx, *s, (*s)[BlockKey::Pos]);
-        if (ctx->newBlocks.size() > before) ctx->shouldVibrator = false;
-        break;
-      }
-      case static_cast<int>(BlockSpecial::Gold):
-        ctx->isSpecialGold = true;
-        ctx->specialGoldItem = GetBlockItemByPosIndex((*s)[BlockKey::Pos]);
-        ctx->shouldVibrator = false;
-        break;
-      default:
-        break;
-    }
-  }
-
-  // Chain: special blocks among the cleared edge blocks take effect too.
-  std::vector<int> handled;
-  const auto specialItemAt = [this](int pos) {
-    BlockItem* item = GetBlockItemByPosIndex(pos);
-    return item && item->IsSpecial() ? item : nullptr;
-  };
-  const auto anySpecial = [&] {
-    return std::any_of(ctx->clearSpecialEdgeBlocks.begin(), ctx->clearSpecialEdgeBlocks.end(),
-                       [&](int pos) { return specialItemAt(pos) != nullptr; });
-  };
-  // Every walk moves the special entries out and clears blocks from the
-  // model, so the chain ends; the cap only guards an inconsistent board.
-  for (int walk = 0; walk < kBoardCells && anySpecial(); ++walk) {
-    std::vector<int> side;
-    for (int i = static_cast<int>(ctx->clearSpecialEdgeBlocks.size()) - 1; i >= 0; --i) {
-      const int pos = ctx->clearSpecialEdgeBlocks[static_cast<std::size_t>(i)];
-      BlockItem* item = specialItemAt(pos);
-      if (!item) continue;
-      const CellRecord record = *item->GetData();
-      switch (record[BlockKey::Special]) {
-        case static_cast<int>(BlockSpecial::Gold):
-          ctx->isSpecialGold = true;
-          ctx->specialGoldItem = item;
-          break;
-        case static_cast<int>(BlockSpecial::Bronze):
-          SplitBronze(*ctx, record, item->GetPosIndex());
-          break;
-        case static_cast<int>(BlockSpecial::Rainbow): {
-          const std::vector<int> more = Blocks::ClearSpecialEdgeBlocks(record);
-          side.insert(side.end(), more.begin(), more.end());
-          break;
-        }
-        default:
-          break;
-      }
-      handled.push_back(pos);
-      ctx->clearSpecialEdgeBlocks.erase(ctx->clearSpecialEdgeBlocks.begin() + i);
-    }
-    ctx->clearSpecialEdgeBlocks.insert(ctx->clearSpecialEdgeBlocks.end(), side.begin(), side.end());
-  }
-  ctx->clearSpecialEdgeBlocks.insert(ctx->clearSpecialEdgeBlocks.end(), handled.begin(), handled.end());
+  // The rules set off the special blocks of the cleared rows, chain
+  // included; from here on the stages only show and score what they did.
+  ctx->special = Blocks::ResolveSpecialBlocks(ctx->clearSpecialBlocks);
+  const SpecialClear& special = ctx->special;
+  if (special.isSpecialGold) ctx->specialGoldItem = GetBlockItemByPosIndex(special.specialGoldPos);
 
   EffectController* eff = Effects();
-  if (ctx->isSpecialGold && ctx->previousBlocks.empty()) {
+  if (special.isSpecialGold && !ctx->isReplay) {
     if (!Constant::SpecialGoldAdClear) {
       // Nothing of this clear is scored: the replay clears again from the
-      // board saved before it, with the gold effect.
-      MoveEnd(std::nullopt, Constant::PreviousBlocks, true, true);
+      // board kept before it, with the gold effect.
+      MoveEnd(std::nullopt, PreviousBlocks(), true, true);
       return;
     }
     if (BlockItem* gold = ctx->specialGoldItem) {
@@ -364,20 +296,12 @@ void GamePlayDialog::ClearStage(std::shared_ptr<ClearContext> ctx) {
 
   float wait = Constant::ClearWaitTime;
   float lead = 0.0f;
-  if (ctx->isSpecialGold && !ctx->previousBlocks.empty() && ctx->specialGoldSuccess) {
+  if (special.isSpecialGold && ctx->isReplay && ctx->specialGoldSuccess) {
     Counters().SpecialGoldShake += 1;
     HostServices::VibratorStart(Vibration::special_gold);
-    switch (Blocks::GetSpecialGoldEffType()) {
-      case static_cast<int>(SpecialGoldEffType::NoNewBlocks):
-        _specialGoldEffNoNewBlocksTime = Constant::SpecialGoldEffNoNewBlocksTime;
-        break;
-      case static_cast<int>(SpecialGoldEffType::Split43):
-        Blocks::SplitB421(ctx->specialGoldEffSplitBlocks, ctx->specialGoldEffSplitBlocksNew,
-                          ctx->specialGoldEffSplitEdgeToNew);
-        break;
-      default:
-        ctx->clearSpecialEdgeBlocksGold = Blocks::ClearColorBlocks().value_or(std::vector<int>{});
-        break;
+    ctx->gold = Blocks::ApplySpecialGoldEffect();
+    if (ctx->gold.type == SpecialGoldEffType::NoNewBlocks) {
+      _specialGoldEffNoNewBlocksTime = Constant::SpecialGoldEffNoNewBlocksTime;
     }
     if (ctx->specialGoldItem && eff) {
       eff->ShowClearSpecialEdgeEff(ctx->specialGoldItem, kHighlightDelay, kHighlightOpacity, kHighlightFade);
@@ -388,17 +312,17 @@ void GamePlayDialog::ClearStage(std::shared_ptr<ClearContext> ctx) {
     }
   }
   if (!ctx->clearSpecialBlocks.empty()) {
-    const auto goldCount = static_cast<float>(ctx->clearSpecialEdgeBlocksGold.size());
+    const auto goldCount = static_cast<float>(ctx->gold.clearSpecialEdgeBlocksGold.size());
     const float goldWait = Constant::SpecialGoldClearTime + Constant::SpecialGoldClearIntervalTime * goldCount;
     if (Constant::SceneVersion == "2") {
       if (goldCount >= 1) {
         wait += goldWait;
-      } else if (!ctx->clearSpecialEdgeBlocksBronze.empty()) {
+      } else if (!ctx->special.clearSpecialEdgeBlocksBronze.empty()) {
         wait += Constant::SpecialClearTime - kSceneTwoBronzeWaitCut;
       }
     } else if (Constant::SceneVersion == "3") {
       const float a = goldCount >= 1 ? goldWait : 0.0f;
-      const float b = goldCount < 1 && !ctx->clearSpecialEdgeBlocksBronze.empty()
+      const float b = goldCount < 1 && !ctx->special.clearSpecialEdgeBlocksBronze.empty()
                           ? Constant::SpecialClearTime + kSceneThreeBronzeExtra
                           : 0.0f;
       wait += std::max(a, b);
@@ -418,7 +342,7 @@ void GamePlayDialog::ClearStage(std::shared_ptr<ClearContext> ctx) {
         if (item && eff) eff->ShowClearSpecialEdgeEff(item, kHighlightDelay, kRowFlashOpacity, kHighlightFade);
       }
       counters.RemoveShake += 1;
-      if (ctx->shouldVibrator) HostServices::VibratorStart(Vibration::remove);
+      if (ctx->special.shouldVibrator) HostServices::VibratorStart(Vibration::remove);
     }
     if (ctx->clearHang.size() > 1) counters.ComboShake += 1;
   }
@@ -432,13 +356,13 @@ void GamePlayDialog::SpecialEffectsStage(std::shared_ptr<ClearContext> ctx) {
   // The counters and the sound do not depend on there being effects to show.
   EffectController* eff = Effects();
   GameStatus& counters = Counters();
-  for (const Record& s : ctx->clearSpecialBlocks) {
-    if ((*s)[BlockKey::Special] == static_cast<int>(BlockSpecial::Rainbow)) {
-      if (eff) eff->ShowClearSpecialEff(GetBlockItemByPosIndex((*s)[BlockKey::Pos]));
+  for (const CellRecord& s : ctx->clearSpecialBlocks) {
+    if (s[BlockKey::Special] == static_cast<int>(BlockSpecial::Rainbow)) {
+      if (eff) eff->ShowClearSpecialEff(GetBlockItemByPosIndex(s[BlockKey::Pos]));
     }
   }
   PlaySound("thunder");
-  for (int pos : ctx->clearSpecialEdgeBlocks) {
+  for (int pos : ctx->special.clearSpecialEdgeBlocks) {
     BlockItem* item = GetBlockItemByPosIndex(pos);
     if (!item) continue;
     if (item->GetSpecial() == static_cast<int>(BlockSpecial::Rainbow)) {
@@ -447,7 +371,7 @@ void GamePlayDialog::SpecialEffectsStage(std::shared_ptr<ClearContext> ctx) {
       if (eff) eff->ShowClearSpecialEdgeEff(item, kHighlightDelay, kHighlightOpacity, kHighlightFade);
     }
   }
-  for (const auto& [pos, info] : ctx->specialEdgeBronzeToNew) {
+  for (const auto& [pos, info] : ctx->special.specialEdgeBronzeToNew) {
     counters.SpecialBronze += 1;
     if (eff) eff->ShowClearSpecialEffBronze(pos, info);
   }
@@ -456,23 +380,23 @@ void GamePlayDialog::SpecialEffectsStage(std::shared_ptr<ClearContext> ctx) {
     if (eff) eff->ShowClearSpecialEffGoldOnly(ctx->specialGoldItem);
     Vibrate();
   }
-  if (!ctx->specialGoldEffSplitEdgeToNew.empty() && ctx->specialGoldItem) {
+  if (!ctx->gold.specialGoldEffSplitEdgeToNew.empty() && ctx->specialGoldItem) {
     counters.SpecialGold += 1;
-    if (eff) eff->ShowClearSpecialEffGoldSplit(ctx->specialGoldItem->GetPosIndex(), ctx->specialGoldEffSplitEdgeToNew);
+    if (eff) eff->ShowClearSpecialEffGoldSplit(ctx->specialGoldItem->GetPosIndex(), ctx->gold.specialGoldEffSplitEdgeToNew);
     Vibrate();
   }
-  if (!ctx->clearSpecialEdgeBlocksGold.empty()) {
-    for (const Record& s : ctx->clearSpecialBlocks) {
-      if ((*s)[BlockKey::Special] == static_cast<int>(BlockSpecial::Gold)) {
+  if (!ctx->gold.clearSpecialEdgeBlocksGold.empty()) {
+    for (const CellRecord& s : ctx->clearSpecialBlocks) {
+      if (s[BlockKey::Special] == static_cast<int>(BlockSpecial::Gold)) {
         counters.SpecialGold += 1;
-        if (eff) eff->ShowClearSpecialEffGold((*s)[BlockKey::Pos], ctx->clearSpecialEdgeBlocksGold);
+        if (eff) eff->ShowClearSpecialEffGold(s[BlockKey::Pos], ctx->gold.clearSpecialEdgeBlocksGold);
         break;
       }
     }
-    for (int pos : ctx->clearSpecialEdgeBlocks) {
+    for (int pos : ctx->special.clearSpecialEdgeBlocks) {
       BlockItem* item = GetBlockItemByPosIndex(pos);
       if (item && item->GetSpecial() == static_cast<int>(BlockSpecial::Gold)) {
-        if (eff) eff->ShowClearSpecialEffGold(pos, ctx->clearSpecialEdgeBlocksGold);
+        if (eff) eff->ShowClearSpecialEffGold(pos, ctx->gold.clearSpecialEdgeBlocksGold);
         break;
       }
     }
@@ -490,19 +414,19 @@ void GamePlayDialog::GuideRowEffect(std::shared_ptr<ClearContext> ctx) {
       if (item && eff) eff->ShowClearSpecialEdgeEff(item, kHighlightDelay, kHighlightOpacity, kHighlightFade);
     }
     counters.RemoveShake += 1;
-    if (ctx->shouldVibrator) HostServices::VibratorStart(Vibration::remove);
+    if (ctx->special.shouldVibrator) HostServices::VibratorStart(Vibration::remove);
   }
   if (ctx->clearHang.size() > 1) counters.ComboShake += 1;
 }
 
 void GamePlayDialog::BronzeItemReplacement(std::shared_ptr<ClearContext> ctx) {
-  for (int pos : ctx->clearSpecialEdgeBlocksBronze) {
+  for (int pos : ctx->special.clearSpecialEdgeBlocksBronze) {
     if (!GetBlockItemByPosIndex(pos)) continue;
-    if (!ctx->clearSpecialEdgeBlocksGold.empty() && Contains(ctx->clearSpecialEdgeBlocksGold, pos)) continue;
+    if (!ctx->gold.clearSpecialEdgeBlocksGold.empty() && Contains(ctx->gold.clearSpecialEdgeBlocksGold, pos)) continue;
     RemoveBlockItemByIndex(pos, false);
   }
-  for (const Record& r : ctx->newBlocks) {
-    const int pos = (*r)[BlockKey::Pos];
+  for (const CellRecord& r : ctx->special.newBlocks) {
+    const int pos = r[BlockKey::Pos];
     if (!Blocks::HaveBlock(pos)) continue;
     RemoveBlockItemByIndex(pos, false);
     BlockItem* item = CreateBlockItem(r, false);
@@ -570,24 +494,24 @@ void GamePlayDialog::ScoringStage(std::shared_ptr<ClearContext> ctx) {
 
   // Scene version "3" replaced the split blocks' items before scoring; the
   // other looks replace them here, so that every piece has its own item.
-  if (Constant::SceneVersion != "3" && !ctx->clearSpecialEdgeBlocksBronze.empty()) {
-    for (int pos : ctx->clearSpecialEdgeBlocksBronze) RemoveBlockItemByIndex(pos, false);
-    for (const Record& r : ctx->newBlocks) {
-      RemoveBlockItemByIndex((*r)[BlockKey::Pos], false);
+  if (Constant::SceneVersion != "3" && !ctx->special.clearSpecialEdgeBlocksBronze.empty()) {
+    for (int pos : ctx->special.clearSpecialEdgeBlocksBronze) RemoveBlockItemByIndex(pos, false);
+    for (const CellRecord& r : ctx->special.newBlocks) {
+      RemoveBlockItemByIndex(r[BlockKey::Pos], false);
       CreateBlockItem(r, false);
     }
   }
-  if (!ctx->specialGoldEffSplitBlocks.empty()) {
-    for (int pos : ctx->specialGoldEffSplitBlocks) RemoveBlockItemByIndex(pos, false);
-    for (const Record& r : ctx->specialGoldEffSplitBlocksNew) CreateBlockItem(r, false);
+  if (!ctx->gold.specialGoldEffSplitBlocks.empty()) {
+    for (int pos : ctx->gold.specialGoldEffSplitBlocks) RemoveBlockItemByIndex(pos, false);
+    for (const CellRecord& r : ctx->gold.specialGoldEffSplitBlocksNew) CreateBlockItem(r, false);
   }
-  for (int pos : ctx->clearSpecialEdgeBlocks) {
+  for (int pos : ctx->special.clearSpecialEdgeBlocks) {
     if (BlockItem* item = GetBlockItemByPosIndex(pos)) total = Add32(total, ScoreItem(*item, ice, true, pos));
   }
-  for (int pos : ctx->clearSpecialEdgeBlocksGold) {
+  for (int pos : ctx->gold.clearSpecialEdgeBlocksGold) {
     if (BlockItem* item = GetBlockItemByPosIndex(pos)) total = Add32(total, ScoreItem(*item, ice, true, pos));
   }
-  if (!ctx->clearSpecialEdgeBlocksGold.empty() && eff) eff->RemoveClearSpecialEffGoldFaDianEff();
+  if (!ctx->gold.clearSpecialEdgeBlocksGold.empty() && eff) eff->RemoveClearSpecialEffGoldFaDianEff();
 
   const int n = _clearComboSound + 2;
   _clearComboSound += 1;
@@ -628,10 +552,10 @@ void GamePlayDialog::ScoringStage(std::shared_ptr<ClearContext> ctx) {
   }
 
   float wait = Constant::DownEndWaitTime;
-  if (!ctx->clearSpecialEdgeBlocks.empty() || !ctx->clearSpecialEdgeBlocksBronze.empty() || ctx->isSpecialGold) {
+  if (!ctx->special.clearSpecialEdgeBlocks.empty() || !ctx->special.clearSpecialEdgeBlocksBronze.empty() || ctx->special.isSpecialGold) {
     wait += Constant::SpecialEdgeClearTime;
   }
-  After(wait, [this] { MoveEnd(std::nullopt, "", false, true); });
+  After(wait, [this] { MoveEnd(std::nullopt, nullptr, false, true); });
 }
 
 void GamePlayDialog::AddClearType(const std::string& clearType, int combo) {
@@ -733,7 +657,7 @@ void GamePlayDialog::EndOfTurn() {
   _clearComboSound = -1;
   Player::SetUserCanMove(true);
   Player::SaveGameStatusData();
-  Blocks::SaveBlocksData();
+  SaveBlocksData();
   ManagerLocalData::SettleTurn();
   ManagerLocalData::SaveData();
   if (onTurnEnd) onTurnEnd();
@@ -741,7 +665,7 @@ void GamePlayDialog::EndOfTurn() {
     _downBlockItemNull = false;
     RemoveAllBlockItems();
     CreateBlocks(Blocks::GetBlocksData(), false);
-    MoveEnd(std::nullopt, "", false, true);
+    MoveEnd(std::nullopt, nullptr, false, true);
   }
   if (_specialGoldEffNoNewBlocksTime == Constant::SpecialGoldEffNoNewBlocksTime && _specialGoldEffNoNewBlocksTime > 0) {
     UpdateSpecialGoldNoNewBlocksTime();

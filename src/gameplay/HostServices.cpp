@@ -1,4 +1,5 @@
 #include "gameplay/HostServices.h"
+#include "data/ProcessState.h"
 
 namespace gemglide {
 
@@ -23,5 +24,10 @@ void HostServices::SubmitBaseData() { CallIfSet(Current().submitBaseData); }
 void HostServices::VibratorStart(Vibration mode) { CallIfSet(Current().vibratorStart, mode); }
 std::int64_t HostServices::EnterGameTime() { return Current().enterGameTime ? Current().enterGameTime() : 0; }
 void HostServices::GuideComplete() { CallIfSet(Current().guideComplete); }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("HostServices", [] {
+  HostServices::Set({});
+});
 
 }  // namespace gemglide

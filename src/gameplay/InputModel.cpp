@@ -16,10 +16,10 @@ namespace gemglide {
 
 namespace {
 
-// The record a finger's touch target reports, or null.
-Record RecordUnder(const TouchFinger& finger) {
+// The block item a finger's touch target reports, or null.
+BlockItem* ItemUnder(const TouchFinger& finger) {
   if (!finger.touchable) return nullptr;
-  if (const Record* r = std::any_cast<Record>(&finger.touchable->objectID)) return *r;
+  if (BlockItem* const* item = std::any_cast<BlockItem*>(&finger.touchable->objectID)) return *item;
   return nullptr;
 }
 
@@ -48,9 +48,10 @@ void InputModel::Unsubscribe() {
 
 void InputModel::OnTouchDown(TouchFinger& finger) {
   if (!_screen || !Player::UserCanMove() || Player::IsBlockMoving() || !finger.touchable) return;
-  const Record record = RecordUnder(finger);
-  if (!record) return;
-  _currentBlockItem = _screen->GetBlockItemByPosIndex((*record)[BlockKey::Pos]);
+  const BlockItem* touched = ItemUnder(finger);
+  if (!touched) return;
+  // Only a block that is on the board now can be dragged.
+  _currentBlockItem = _screen->GetBlockItemByPosIndex(touched->GetPosIndex());
   if (!_currentBlockItem) return;
   _dragFinger = finger.index;
   _currentBlockItem->OnPointerDown();

@@ -36,9 +36,8 @@ Node& Highlight(Node& parent, const std::string& name, Color color) {
 
 GamePlayDialog& InstallPlayScreen(Node& root) {
   auto& effects = root.AddComponent<EffectController>();
-  Constant::EffCtrlScript = &effects;
   auto& screen = root.AddComponent<GamePlayDialog>();
-  Constant::GamePlayScript = &screen;
+  screen.effects = &effects;
   // The score pop-ups show what the turn adds: the screen's unit score.
   effects.SetUnitBlockScoreSource([&screen] { return screen.GetUnitBlockScore(); });
 
@@ -58,7 +57,7 @@ GamePlayDialog& InstallPlayScreen(Node& root) {
   Node& tipsNode = root.AddChild("achievementTips");
   auto& tips = tipsNode.AddComponent<AchievementTips>();
   tips.tipBoard = AchievementTips::MakeTipBoard();
-  Constant::AchievementScript = &tips;
+  screen.SetAchievementTips(&tips);
 
   Node* ready = root.Find("readyGroup");
   if (!ready) ready = &root.AddChild("readyGroup");
@@ -83,6 +82,7 @@ GamePlayDialog& InstallPlayScreen(Node& root) {
   }
   std::shared_ptr<Node> panel = ScoreGroup::MakePanel();
   ScoreGroup* score = panel->GetComponent<ScoreGroup>();
+  score->effects = &effects;
   top->AddChild(panel);
   screen.onScoreUi = [score](bool showEff) { score->UpdateScoreUi(showEff); };
   screen.onScoreReset = [score] { score->ResetScoreUi(); };

@@ -1,4 +1,5 @@
 #include "input/PlatformTouches.h"
+#include "data/ProcessState.h"
 
 #include <algorithm>
 
@@ -99,5 +100,10 @@ void PlatformTouches::SetMultiTouchEnabled(bool enabled) { S().multiTouch = enab
 bool PlatformTouches::MultiTouchEnabled() { return S().multiTouch; }
 
 void PlatformTouches::ResetState() { S() = State{}; }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("PlatformTouches", [] {
+  PlatformTouches::ResetState();
+});
 
 }  // namespace gemglide

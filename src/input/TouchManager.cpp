@@ -5,6 +5,7 @@
 
 #include "input/PlatformTouches.h"
 #include "input/Touchable.h"
+#include "data/ProcessState.h"
 
 namespace gemglide {
 
@@ -262,5 +263,10 @@ void TouchManager::ForgetTouchable(const Touchable& touchable) {
 }
 
 void TouchManager::ResetState() { S() = State{}; }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("TouchManager", [] {
+  TouchManager::ResetState();
+});
 
 }  // namespace gemglide

@@ -5,6 +5,7 @@
 
 #include "input/TouchCamera.h"
 #include "input/TouchManager.h"
+#include "data/ProcessState.h"
 
 namespace gemglide {
 
@@ -99,5 +100,10 @@ void Touchable::ResetState() {
   s.mainCamera = nullptr;
   s.attacher = nullptr;
 }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("Touchable", [] {
+  Touchable::ResetState();
+});
 
 }  // namespace gemglide

@@ -53,7 +53,7 @@ Label& AddLabel(Node& parent, const char* name, int fontSize, Color color, Vec2 
 
 }  // namespace
 
-AchievementTips::~AchievementTips() { ReleaseSharedReference(); }
+AchievementTips::~AchievementTips() = default;
 
 std::shared_ptr<Node> AchievementTips::MakeTipBoard() {
   auto root = Node::Create("AchievementTip");
@@ -101,14 +101,7 @@ void AchievementTips::Start() {
   _tipDataList.clear();
 }
 
-void AchievementTips::OnDestroy() {
-  _tipDataList.clear();
-  ReleaseSharedReference();
-}
-
-void AchievementTips::ReleaseSharedReference() {
-  if (Constant::AchievementScript == this) Constant::AchievementScript = nullptr;
-}
+void AchievementTips::OnDestroy() { _tipDataList.clear(); }
 
 bool AchievementTips::Alive(const std::weak_ptr<Node>& self) {
   const auto node = self.lock();

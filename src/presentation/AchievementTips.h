@@ -9,8 +9,8 @@
 // Constant::AchievementSwitch is on when the component starts; the banner
 // template of scene versions "1" and "2" is loaded asynchronously, and a tip
 // raised before it arrives is dropped rather than held, as the banners only
-// make sense at the moment the streak happens. The play screen's instance
-// is reached through Constant::AchievementScript.
+// make sense at the moment the streak happens. The play screen is wired to
+// its instance when the screen is built.
 #pragma once
 
 #include <cstddef>
@@ -87,7 +87,6 @@ class AchievementTips : public ComponentOf<AchievementTips> {
   void OnRisen();
   // False once the component's node is gone: late tween callbacks stop.
   static bool Alive(const std::weak_ptr<Node>& self);
-  void ReleaseSharedReference();
 
   ObjectPool _tipBoardPool;
   // [title, number as text], oldest first.

@@ -20,7 +20,7 @@ constexpr int kBoardRows = Constant::Hang;
 bool InputLocked() { return !Player::UserCanMove(); }
 
 void Shake(BlockItem& item) {
-  if (EffectController* eff = Constant::EffCtrlScript) eff->ShowBlockShakeEff(&item);
+  if (item.effects) item.effects->ShowBlockShakeEff(&item);
 }
 
 float ColumnX(int lie) { return static_cast<float>(Constant::BlockGroupEdgeLeft + lie * Constant::BlockWidth); }
@@ -62,7 +62,7 @@ void BlockItem::OnBeginDrag(Vector2 pos) {
   Player::SetBlockMoving(true);
   _startPos = {pos.x, pos.y};
   _originalPos = node.position;
-  const auto edges = Blocks::GetEdgeIndex(*_data);
+  const auto edges = Blocks::GetEdgeIndex(GetData());
   _tmpEdgePos = std::array<float, 2>{ColumnX(edges[0]), ColumnX(edges[1])};
   _deltaX = 0;
   ShowBlockBgLightEff();
@@ -96,7 +96,7 @@ void BlockItem::OnEndDrag() {
       const int to = (*step)[1];
       if (GetPosIndex() == from && Blocks::GetLieByPos(to) - Blocks::GetLieByPos(from) == _deltaX) {
         Player::CompleteGuide();
-        if (EffectController* eff = Constant::EffCtrlScript) eff->RemoveGuideStepEff(false);
+        if (effects) effects->RemoveGuideStepEff(false);
         GuideCoach::ReportAttempt(GuideCoach::Attempt::Done);
       } else {
         // A slide tried (not a tap) gets a word on what was wrong.

@@ -42,10 +42,21 @@ bool BlockItem::HaveIce() const { return Blocks::HaveIce(GetPosIndex()); }
 
 bool BlockItem::IsIce() const { return Blocks::IsIce(GetPosIndex()); }
 
-void BlockItem::UpdateUi(Record data, Node* bgLightEff, Node* bgTip, Node* lightTip) {
-  _data = std::move(data);
-  // A touch on the block reports its record.
-  if (auto* target = GetNode().GetComponent<TouchTarget>()) target->GetTouchable().objectID = _data;
+const CellRecord& BlockItem::GetData() const {
+  const int pos = _data[BlockKey::Pos];
+  if (_bound && _blockId != 0 && Blocks::GetBlockId(pos) == _blockId) _data = *Blocks::GetBlockDataByIndex(pos);
+  return _data;
+}
+
+void BlockItem::MovedTo(int posIndex) { _data[BlockKey::Pos] = posIndex; }
+
+void BlockItem::UpdateUi(const CellRecord& data, Node* bgLightEff, Node* bgTip, Node* lightTip) {
+  _data = data;
+  _blockId = Blocks::GetBlockId(data[BlockKey::Pos]);
+  _bound = true;
+  ++_binding;
+  // A touch on the block reports the item.
+  if (auto* target = GetNode().GetComponent<TouchTarget>()) target->GetTouchable().objectID = this;
   _blockBgLightEff = bgLightEff;
   _blockBgTip = bgTip;
   _blockLightTip = lightTip;
@@ -63,14 +74,14 @@ void BlockItem::UpdateUi(Record data, Node* bgLightEff, Node* bgTip, Node* light
   // A colour or length without a picture keeps the previous one. The
   // picture arrives from the asset loader (at once when it is cached).
   if (color >= 1 && color <= kColors && length >= 1 && length <= kMaxLength) {
-    const Record bound = _data;
+    const int binding = _binding;
     std::weak_ptr<Node> weakNode = GetNode().shared_from_this();
     Assets::LoadAsync<Sprite>(ProceduralArt::BlockKey(color, length),
-                              [weakNode, bound](std::shared_ptr<Sprite> sprite, const std::string&) {
+                              [weakNode, binding](std::shared_ptr<Sprite> sprite, const std::string&) {
                                 const std::shared_ptr<Node> node = weakNode.lock();
                                 BlockItem* item = node ? node->GetComponent<BlockItem>() : nullptr;
                                 // The item may be gone, or bound to another block meanwhile.
-                                if (!sprite || !item || item->_data != bound) return;
+                                if (!sprite || !item || item->_binding != binding) return;
                                 item->_tmpSprite = sprite;
                                 if (Node* img = item->ImageNode()) {
                                   if (auto* image = img->GetComponent<Image>()) image->sprite = sprite;

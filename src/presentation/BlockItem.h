@@ -1,11 +1,16 @@
 // BlockItem: the on-screen view of one block of the board.
 //
-// The item holds the very cell record the board model holds, so its
-// position, length, colour, special kind and ice follow the model the moment
-// the model changes the record; the item only decides how to draw it. The
-// item's node sits at the lower-left corner of the block's head cell; its
-// child "img" shows the block's picture centred on the block. The flags are
-// the turn's bookkeeping about this block (see the turn loop).
+// The item is bound to one block of the current board (its identity there,
+// Board::GetBlockId) and reads that block's record from the board for as
+// long as the block is on it, so its length, colour, special kind and ice
+// follow the model the moment the model changes them; the play screen tells
+// it the block's new head cell when it moves the item with the block. Once
+// the block has left the board (cleared, or replaced by its pieces) the item
+// keeps the values the block last had, for the effects and the score of its
+// removal. The item only decides how to draw. Its node sits at the
+// lower-left corner of the block's head cell; its child "img" shows the
+// block's picture centred on the block. The flags are the turn's bookkeeping
+// about this block (see the turn loop).
 #pragma once
 
 #include <array>
@@ -21,6 +26,7 @@
 
 namespace gemglide {
 
+class EffectController;
 class Node;
 class Sprite;
 
@@ -36,15 +42,21 @@ class BlockItem : public ComponentOf<BlockItem> {
   // One finger drives the board: block items switch multi-touch off.
   void Awake() override;
 
-  // Binds the item to a record and picks its picture and size.
-  void UpdateUi(Record data, Node* bgLightEff, Node* bgTip, Node* lightTip);
+  // Binds the item to the board's block at the record's head cell and picks
+  // its picture and size.
+  void UpdateUi(const CellRecord& data, Node* bgLightEff, Node* bgTip, Node* lightTip);
+  // The block moved with the item: its head is now at posIndex.
+  void MovedTo(int posIndex);
 
-  const Record& GetData() const { return _data; }
-  int GetLength() const { return _data ? (*_data)[BlockKey::Length] : 0; }
-  int GetColor() const { return _data ? (*_data)[BlockKey::Color] : 0; }
-  int GetPosIndex() const { return _data ? (*_data)[BlockKey::Pos] : -1; }
+  // The block's record: the board's while the block is on it.
+  const CellRecord& GetData() const;
+  BlockId GetBlockId() const { return _blockId; }
+  bool IsBound() const { return _bound; }
+  int GetLength() const { return GetData()[BlockKey::Length]; }
+  int GetColor() const { return GetData()[BlockKey::Color]; }
+  int GetPosIndex() const { return _bound ? GetData()[BlockKey::Pos] : -1; }
   bool IsSpecial() const { return GetSpecial() != 0; }
-  int GetSpecial() const { return _data ? (*_data)[BlockKey::Special] : 0; }
+  int GetSpecial() const { return GetData()[BlockKey::Special]; }
   // Asked of the model at the item's cell.
   bool HaveIce() const;
   bool IsIce() const;
@@ -62,6 +74,9 @@ class BlockItem : public ComponentOf<BlockItem> {
   // release on another column is a move for the turn loop.
   std::function<void()> onResetClearTip;
   std::function<void(const MoveData&)> onMove;
+  // The play screen's effect sequencer: a stone shakes, the guide's step
+  // effect goes.
+  EffectController* effects = nullptr;
 
   void OnPointerDown();
   // pos: the finger in the item's local units at touch-down.
@@ -83,7 +98,10 @@ class BlockItem : public ComponentOf<BlockItem> {
   Node* BlockLightTip() const { return _blockLightTip; }
 
  private:
-  Record _data;
+  mutable CellRecord _data;  // the block's values when last read from the board
+  BlockId _blockId = 0;
+  bool _bound = false;
+  int _binding = 0;  // counts the bindings, so a late picture finds its block
   std::shared_ptr<Sprite> _tmpSprite;
   Node* _blockBgLightEff = nullptr;
   Node* _blockBgTip = nullptr;

@@ -74,16 +74,15 @@ void ReadyGroup::UpdateReadyGroup(const RowList& blocksData) {
   for (auto& bar : _itemList) _readyItemsPool->Put(bar);
   _itemList.clear();
 
-  for (const Record& r : blocksData) {
-    if (!r) continue;
+  for (const CellRecord& r : blocksData) {
     std::shared_ptr<Node> bar = _readyItemsPool->Get();
     GetNode().AddChild(bar);
     Node* icon = bar->Find(kIcon);
     if (icon) icon->SetActive(false);
     bar->scale = {1.0f, 1.0f};
-    bar->position = {static_cast<float>(Constant::BlockGroupEdgeLeft + (*r)[BlockKey::Pos] * Constant::BlockWidth),
+    bar->position = {static_cast<float>(Constant::BlockGroupEdgeLeft + r[BlockKey::Pos] * Constant::BlockWidth),
                      static_cast<float>(_itemOffsetY)};
-    bar->size.x = static_cast<float>((*r)[BlockKey::Length] * Constant::BlockWidth);
+    bar->size.x = static_cast<float>(r[BlockKey::Length] * Constant::BlockWidth);
     auto* image = bar->GetComponent<Image>();
     const auto showIcon = [&](const std::shared_ptr<Sprite>& sprite) {
       if (!icon) return;
@@ -93,8 +92,8 @@ void ReadyGroup::UpdateReadyGroup(const RowList& blocksData) {
         if (sprite) iconImage->SetNativeSize();
       }
     };
-    const int color = (*r)[BlockKey::Color];
-    switch ((*r)[BlockKey::Special]) {
+    const int color = r[BlockKey::Color];
+    switch (r[BlockKey::Special]) {
       case 0:
         image->sprite = normalSpriteFrame;
         image->color = SceneThree() || color < 0 || color >= static_cast<int>(_readyItemColors.size())

@@ -214,7 +214,7 @@ void ScoreGroup::UpdateScoreUi(bool showEff) {
     Player::NewBestStatus();
     switchedOnNow = true;
     if (Constant::SceneVersion != "3") {
-      if (EffectController* eff = Constant::EffCtrlScript) eff->ShowNewBestEff();
+      if (effects) effects->ShowNewBestEff();
     }
   }
   const bool newBest = Player::IsNewBestStatus();
@@ -276,7 +276,7 @@ void ScoreGroup::ShowNewBestBurst() {
     Delay::Run([sparkle] { sparkle->SetActive(false); }, kSparkleTime, sparkle);
   }
   Delay::Run([] { ManagerAudio::PlaySound(kNewBestSound); }, kNewBestSoundDelay, &self);
-  if (EffectController* eff = Constant::EffCtrlScript) eff->ShowManEffByName(kNewBestManAnim);
+  if (effects) effects->ShowManEffByName(kNewBestManAnim);
 }
 
 void ScoreGroup::CountProgress(int to, float time, int of, std::function<void()> then) {

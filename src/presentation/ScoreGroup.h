@@ -21,6 +21,8 @@ namespace gemglide {
 class Label;
 class Node;
 
+class EffectController;
+
 class ScoreGroup : public ComponentOf<ScoreGroup> {
  public:
   // The panel built in code: the node tree with this component on its root.
@@ -35,6 +37,9 @@ class ScoreGroup : public ComponentOf<ScoreGroup> {
   Label* textLevel = nullptr;
   Label* textProgress = nullptr;
   Node* barProgress = nullptr;
+  // The play screen's effect sequencer, for the new-best effects; none
+  // shows without one.
+  EffectController* effects = nullptr;
 
   // The caption follows the level words that start-up chose; the richest
   // look ("3") has a taller bar and keeps its new-best burst hidden until

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "data/JsonParse.h"
+#include "data/ProcessState.h"
 
 namespace gemglide {
 
@@ -77,5 +78,10 @@ int Achievement::GetPercentByStepScore(int value) {
 int Achievement::GetPercentBySkillMovesNumber(int value) {
   return Percent(State().skillMovesConfig, &AchievementSkillMovesItem::skill_num, value);
 }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("Achievement", [] {
+  Achievement::ResetState();
+});
 
 }  // namespace gemglide

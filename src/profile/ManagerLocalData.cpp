@@ -5,6 +5,7 @@
 #include <set>
 
 #include "data/Log.h"
+#include "data/ProcessState.h"
 
 namespace gemglide {
 
@@ -137,5 +138,10 @@ void ManagerLocalData::ReportBadRecord(const std::string& key, const std::string
   if (!State().reportedKeys.insert(key).second) return;
   Log::Warning(kTag, "stored value of \"" + key + "\" is not a valid record; reading it as no record", why);
 }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("ManagerLocalData", [] {
+  ManagerLocalData::ResetState();
+});
 
 }  // namespace gemglide

@@ -12,6 +12,7 @@
 #include "profile/ManagerLocalData.h"
 #include "profile/StoreKeys.h"
 #include "profile/StoredRanges.h"
+#include "data/ProcessState.h"
 
 namespace gemglide {
 
@@ -338,5 +339,10 @@ void Player::UpdateADRevenue(float /*revenue*/) {}
 
 const PlayerState& Player::State() { return S(); }
 void Player::ResetState() { S() = PlayerState{}; }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("Player", [] {
+  Player::ResetState();
+});
 
 }  // namespace gemglide

@@ -3,6 +3,7 @@
 #include "data/Tools.h"
 #include "profile/AFData.h"
 #include "profile/Player.h"
+#include "data/ProcessState.h"
 
 namespace gemglide {
 
@@ -62,5 +63,11 @@ void Statistics::SendRetention() {
   if (days == 1) SendAFOnce(&AFData::day1_retention, "day1_retention");
   if (days == 3) SendAFOnce(&AFData::day3_retention, "day3_retention");
 }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("Statistics", [] {
+  Statistics::SetSink(nullptr);
+  Statistics::SetServices(nullptr);
+});
 
 }  // namespace gemglide

@@ -6,6 +6,7 @@
 #include "profile/StoreKeys.h"
 #include "shell/PlatformBridge.h"
 #include "shell/dialogs/ConsentDialog.h"
+#include "data/ProcessState.h"
 
 namespace gemglide {
 
@@ -111,5 +112,11 @@ bool ConsentForm::Answer(const std::string& button) {
 bool ConsentForm::Showing() { return ManagerDialog::IsExistDialog(DialogName) != nullptr; }
 
 void ConsentForm::ResetState() { State().dismissed = nullptr; }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("ConsentInformation", [] {
+  ConsentInformation::ResetState();
+  ConsentForm::ResetState();
+});
 
 }  // namespace gemglide

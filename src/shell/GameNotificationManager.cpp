@@ -9,6 +9,7 @@
 #include "engine/FrameRequests.h"
 #include "engine/Time.h"
 #include "notifications/LocalNotificationService.h"
+#include "data/ProcessState.h"
 
 namespace gemglide {
 
@@ -193,5 +194,10 @@ void GameNotificationManager::SendNotification_Rentention_3_7_Day() {
   const std::int64_t now = Tools::GetCurrentTimeMillis();
   for (int i = 0; i < 3; ++i) Schedule(RetentionKind, AppName, kRetentionTexts[i], now + RetentionDays[i] * kDayMs, 0);
 }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("GameNotificationManager", [] {
+  GameNotificationManager::ResetState();
+});
 
 }  // namespace gemglide

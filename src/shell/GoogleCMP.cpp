@@ -12,6 +12,7 @@
 #include "shell/ConsentInformation.h"
 #include "shell/InitGA.h"
 #include "shell/PlatformBridge.h"
+#include "data/ProcessState.h"
 
 namespace gemglide {
 
@@ -267,5 +268,10 @@ void GoogleCMP::ShowAppOpenAd() {
     Log::Warning(Tag, "analytics", "ShowAppOpenAd", e.what());
   }
 }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("GoogleCMP", [] {
+  GoogleCMP::ResetState();
+});
 
 }  // namespace gemglide

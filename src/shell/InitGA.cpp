@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "data/Log.h"
+#include "data/ProcessState.h"
 
 namespace gemglide {
 
@@ -69,5 +70,10 @@ void InitGA::ResetState() {
   }
   ResetSingleton();
 }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("InitGA", [] {
+  InitGA::ResetState();
+});
 
 }  // namespace gemglide

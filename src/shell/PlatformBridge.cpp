@@ -4,6 +4,8 @@
 #include "shell/AdAdapter.h"
 #include "shell/BrowserLauncher.h"
 #include "shell/ShellSettings.h"
+#include "data/ProcessState.h"
+#include "shell/NativeCall.h"
 
 namespace gemglide {
 
@@ -73,5 +75,11 @@ void PlatformBridge::SetAdapterSource(std::function<std::shared_ptr<AdAdapter>()
 }
 
 void PlatformBridge::ResetState() { State() = BridgeState{}; }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("PlatformBridge", [] {
+  PlatformBridge::ResetState();
+  NativeCall::ResetState();
+});
 
 }  // namespace gemglide

@@ -1,6 +1,7 @@
 #include "tasks/GameDataLoopThread.h"
 
 #include "tasks/ProcessInstance.h"
+#include "data/ProcessState.h"
 
 namespace gemglide {
 
@@ -13,5 +14,11 @@ GameDataLoopThread& GameDataLoopThread::Instance() {
 }
 
 void GameDataLoopThread::ResetInstance() { ProcessInstance<GameDataLoopThread>::Reset(); }
+
+// The thread ends whenever the process state is reset, before the state
+// its last actions may touch.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("GameDataLoopThread", [] {
+  GameDataLoopThread::ResetInstance();
+}, ProcessState::Stage::Objects);
 
 }  // namespace gemglide

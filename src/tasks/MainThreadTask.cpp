@@ -1,4 +1,5 @@
 #include "tasks/MainThreadTask.h"
+#include "data/ProcessState.h"
 
 #include <mutex>
 
@@ -105,5 +106,10 @@ void MainThreadTask::ResetState() {
   state.mainThread = {};
   state.executor.reset();
 }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("MainThreadTask", [] {
+  MainThreadTask::ResetState();
+});
 
 }  // namespace gemglide

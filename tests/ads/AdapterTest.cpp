@@ -73,7 +73,7 @@ TEST_F(AdapterTest, NoSwitchOfThePlatformSendsTheAdvertEventsItGuards) {
 TEST_F(AdapterTest, TheRestartAdvertWaitsForTheFirstNoticeAClickAndThreeSecondsAfterTheLastAdvert) {
   auto screen = Node::Create("GamePlayDialog");
   Scene::Root().AddChild(screen);
-  Constant::GamePlayScript = &screen->AddComponent<GamePlayDialog>();
+  ManagerAd::SetScreen(&screen->AddComponent<GamePlayDialog>());
   RestartAd& restart = screen->AddComponent<RestartAd>();
   Frame();
   network->LoadInterstitial();
@@ -92,7 +92,6 @@ TEST_F(AdapterTest, TheRestartAdvertWaitsForTheFirstNoticeAClickAndThreeSecondsA
   ManagerAd::OnMainSceneRestart();
   ASSERT_TRUE(network->OpenCard());
   EXPECT_EQ(network->OpenCard()->kind, HouseAdNetwork::CardKind::Interstitial);
-  Constant::GamePlayScript = nullptr;
 }
 
 }  // namespace

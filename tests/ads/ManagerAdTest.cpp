@@ -19,7 +19,7 @@ class ManagerAdTest : public PlayScreenTest {
     PlayScreenTest::SetUp();
     ResetAds();
     MainThreadTask::Initialize();
-    Constant::GamePlayScript = screen;
+    ManagerAd::SetScreen(screen);
     restart = &screenNode->AddComponent<RestartAd>();
     plugin = std::make_shared<FakePlugin>();
     AdController::Configure(plugin, "0123abcde");
@@ -100,7 +100,7 @@ TEST_F(ManagerAdTest, AGoldRewardReplaysTheStoredMoveWithItsOutcome) {
   Tables(1, 0);
   QueueQuietRows(2);
   Board({"a.......", "bb.cc..."});
-  Constant::PreviousBlocks = Blocks::ToJson(Blocks::GetBlocksData());
+  Constant::PreviousBlocks = Blocks::GetBlocksData();
   Board({"aaaa....", "bb.cc..."});  // the board moved on since
   ManagerAd::PlayRewardAd(static_cast<int>(RewardVideoPlayType::SpecialGold));
   ManagerAd::OnRewardAdClose("fail");

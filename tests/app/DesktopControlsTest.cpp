@@ -53,7 +53,7 @@ TEST(DesktopControlsTest, TheSettingsKeyBacksOutOfWhatIsOpenBeforeOpeningTheMenu
   Constant::SceneVersion = "2";
   auto root = Node::Create("GamePlayDialog");
   auto& screen = root->AddComponent<GamePlayDialog>();
-  Constant::GamePlayScript = &screen;
+  DesktopControls::SetScreen(&screen);
   MenuGroup& menu = *root->AddChild(MenuGroup::MakeMenu()).GetComponent<MenuGroup>();
   screen.menuGroup = &menu.GetNode();
   ManagerDialog::InitData(&root->AddChild("dialogs"));

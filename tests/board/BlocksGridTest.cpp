@@ -46,8 +46,8 @@ TEST_F(BlocksGridTest, OnlyTheHeadCellHoldsTheRecord) {
   EXPECT_FALSE(Blocks::IsEmpty(12));
   EXPECT_TRUE(Blocks::IsEmpty(13));
   EXPECT_TRUE(Blocks::IsEmpty(9));
-  EXPECT_EQ(*Blocks::GetBlocksData()[11], CellRecord{});
-  EXPECT_EQ(*Blocks::GetBlocksData()[12], CellRecord{});
+  EXPECT_EQ(Blocks::GetBlocksData()[11], CellRecord{});
+  EXPECT_EQ(Blocks::GetBlocksData()[12], CellRecord{});
 }
 
 TEST_F(BlocksGridTest, SpecialAndIceQueriesReadTheHeadRecord) {
@@ -109,42 +109,48 @@ TEST_F(BlocksGridTest, SlideRange) {
   EXPECT_EQ(Blocks::GetEdgeIndex(*Blocks::GetBlockDataByIndex(3)), (std::array<int, 2>{0, 7}));
 }
 
-TEST_F(BlocksGridTest, UpdatesShareTheRecordAndIgnoreOutsideIndices) {
+TEST_F(BlocksGridTest, UpdatesStoreANewBlockAndIgnoreOutsideIndices) {
   Blocks::ResetData();
-  Record r = MakeRecord(2, 3, 5);
+  const CellRecord r = MakeRecord(2, 3, 5);
   Blocks::SetBlockDataByIndex(5, r);
   Blocks::SetBlockDataByIndex(-1, MakeRecord(1, 1, -1));
   Blocks::SetBlockDataByIndex(80, MakeRecord(1, 1, 80));
-  EXPECT_EQ(Blocks::GetBlocksData()[5], r);  // the same object, not a copy
+  EXPECT_EQ(Blocks::GetBlocksData()[5], r);
+  const BlockId first = Blocks::GetBlockId(5);
+  EXPECT_NE(first, 0u);
   // Updates never rebuild the map.
   EXPECT_TRUE(Blocks::IsEmpty(5));
   Blocks::UpdateMap();
   EXPECT_FALSE(Blocks::IsEmpty(5));
   EXPECT_FALSE(Blocks::IsEmpty(6));
+  // The same values stored again are another block.
+  Blocks::SetBlockDataByIndex(5, r);
+  EXPECT_NE(Blocks::GetBlockId(5), first);
   Blocks::ClearBlockDataByIndex(5);
   EXPECT_FALSE(Blocks::HaveBlock(5));
-  EXPECT_EQ((*r)[BlockKey::Length], 2);  // holders keep their record
+  EXPECT_EQ(Blocks::GetBlockId(5), 0u);
+  EXPECT_EQ(Blocks::GetBlockId(-1), 0u);
 }
 
-TEST_F(BlocksGridTest, SetBlocksDataAdoptsTheArray) {
-  BoardData data;
-  for (auto& slot : data) slot = MakeEmptyRecord();
-  Record r = MakeRecord(4, 2, 20);
-  data[20] = r;
+TEST_F(BlocksGridTest, SetBlocksDataTakesTheCellsAsNewBlocks) {
+  BoardData data{};
+  data[20] = MakeRecord(4, 2, 20);
   Blocks::SetBlocksData(data);
-  EXPECT_EQ(Blocks::GetBlocksData()[20], r);
+  EXPECT_EQ(Blocks::GetBlocksData(), data);
+  EXPECT_NE(Blocks::GetBlockId(20), 0u);
+  EXPECT_EQ(Blocks::GetBlockId(21), 0u);
   EXPECT_EQ(Blocks::GetHangNum(), 3);
 }
 
-TEST_F(BlocksGridTest, ResetEmptiesEverySlotWithFreshRecords) {
+TEST_F(BlocksGridTest, ResetEmptiesEverySlotAndTheIceRates) {
   SetBoard({"aabbccdd"});
-  Record old = Blocks::GetBlocksData()[0];
-  Blocks::State().iceRandomRate[0] = {1, 50};
+  Blocks::SetIceRandomRate(LevelItem{1, 0, 0, 1, 1, 1});
+  ASSERT_TRUE(Blocks::Current().IceRatesFilled());
   Blocks::ResetData();
   EXPECT_EQ(Blocks::GetHangNum(), 0);
-  EXPECT_NE(Blocks::GetBlocksData()[0], old);
-  for (const Record& slot : Blocks::GetBlocksData()) EXPECT_EQ(*slot, CellRecord{});
-  EXPECT_TRUE(Blocks::State().iceRandomRate[0].empty());
+  for (const CellRecord& slot : Blocks::GetBlocksData()) EXPECT_EQ(slot, CellRecord{});
+  for (int pos = 0; pos < kBoardCells; ++pos) EXPECT_EQ(Blocks::GetBlockId(pos), 0u);
+  EXPECT_FALSE(Blocks::Current().IceRatesFilled());
 }
 
 TEST_F(BlocksGridTest, SwitchedOffFeaturesAreRemovedFromARestoredBoard) {
@@ -173,13 +179,13 @@ TEST_F(BlocksGridTest, SwitchedOffFeaturesAreRemovedFromARestoredBoard) {
     Constant::SpecialGoldSwitch = c.gold;
     Constant::StoneSwitch = c.stone;
     Constant::IceBlockSwitch = c.ice;
-    BoardData& board = Blocks::CheckSpecialBlockSwitch();
+    const BoardData& board = Blocks::CheckSpecialBlockSwitch();
     EXPECT_EQ(&board, &Blocks::GetBlocksData());
     for (int s = 1; s <= 4; ++s) {
-      EXPECT_EQ((*board[static_cast<std::size_t>(s)])[BlockKey::Special], c.specialsAfter[static_cast<std::size_t>(s - 1)]);
-      EXPECT_EQ((*board[static_cast<std::size_t>(s)])[BlockKey::Length], 1);  // blocks stay
+      EXPECT_EQ(board[static_cast<std::size_t>(s)][BlockKey::Special], c.specialsAfter[static_cast<std::size_t>(s - 1)]);
+      EXPECT_EQ(board[static_cast<std::size_t>(s)][BlockKey::Length], 1);  // blocks stay
     }
-    EXPECT_EQ((*board[6])[BlockKey::Ice], c.iceAfter);
+    EXPECT_EQ(board[6][BlockKey::Ice], c.iceAfter);
     EXPECT_TRUE(Blocks::HaveBlock(6));
   }
 }

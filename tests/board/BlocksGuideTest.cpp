@@ -19,16 +19,14 @@ TEST_F(BlocksGuideTest, ScriptsAreBuiltOncePerVersion) {
     Blocks::ResetState();
     Constant::GuideVersion = c.version;
     Blocks::GenerateGuideBlocks();
-    const Record first = c.rows ? Blocks::GetGuideBlocks()[0][0] : nullptr;
+    const std::vector<RowList> first = Blocks::GetGuideBlocks();
     Blocks::GenerateGuideBlocks();
     ASSERT_EQ(Blocks::GetGuideBlocks().size(), c.rows);
-    if (c.rows) {
-      EXPECT_EQ(Blocks::GetGuideBlocks()[0][0], first);
-    }
+    EXPECT_EQ(Blocks::GetGuideBlocks(), first);
     for (const RowList& row : Blocks::GetGuideBlocks()) {
-      for (const Record& r : row) {
-        EXPECT_EQ((*r)[BlockKey::Special], 0);
-        EXPECT_EQ((*r)[BlockKey::Ice], 0);
+      for (const CellRecord& r : row) {
+        EXPECT_EQ(r[BlockKey::Special], 0);
+        EXPECT_EQ(r[BlockKey::Ice], 0);
       }
     }
   }
@@ -42,7 +40,7 @@ TEST_F(BlocksGuideTest, ScriptRowsComeFirstAndDoNotCount) {
     EXPECT_EQ(row, Blocks::GetGuideBlocks()[i]);  // the script's own records
   }
   EXPECT_EQ(Counters().TotalBlockCount, 0);
-  EXPECT_EQ(Blocks::State().curStoneHang, 0);
+  EXPECT_EQ(Blocks::Current().CurStoneHang(), 0);
   // The script is used up: ordinary rows follow while the guide goes on.
   const RowList next = Blocks::GetNextBlocksData();
   EXPECT_TRUE(Player::IsInGuide());
@@ -61,7 +59,7 @@ TEST_F(BlocksGuideTest, TheFirstGuidedSlideClearsTheBottomRow) {
   Blocks::MoveBlock({2, 0, 11});
   EXPECT_FALSE(Blocks::DownBlocks().empty());
   std::vector<int> hangs;
-  std::vector<Record> specials;
+  std::vector<CellRecord> specials;
   EXPECT_TRUE(Blocks::ClearBlocks(hangs, specials));
   EXPECT_EQ(hangs, std::vector<int>{0});
 }

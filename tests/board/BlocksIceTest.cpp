@@ -28,7 +28,7 @@ class BlocksIceTest : public test::RowsTest {
     row.delta_step = deltaStep;
     row.max_ice_num = maxIce;
     levels.data = {row};
-    Blocks::State().levelData = levels;
+    Blocks::UpdateTables([&](BoardTables& t) { t.levelData = levels; });
   }
   static int IceAt(int pos) { return (*Blocks::GetBlockDataByIndex(pos))[BlockKey::Ice]; }
 };
@@ -38,7 +38,7 @@ TEST_F(BlocksIceTest, NothingFreezesWithTheSwitchOffOrBeforeAnyRowApplies) {
   Constant::IceBlockSwitch = false;
   EXPECT_FALSE(Blocks::GetIceBlocks());
   Constant::IceBlockSwitch = true;
-  Blocks::State().levelData->data[0].score_ice = 500;  // the score is 0
+  Blocks::UpdateTables([](BoardTables& t) { t.levelData->data[0].score_ice = 500; });  // the score is 0
   EXPECT_FALSE(Blocks::GetIceBlocks());
 }
 
@@ -93,8 +93,7 @@ TEST_F(BlocksIceTest, IceRates) {
   row.ice_2 = 1;
   row.ice_3 = 0;
   Blocks::SetIceRandomRate(row);
-  EXPECT_EQ(Blocks::State().iceRandomRate,
-            (std::array<std::vector<int>, 3>{std::vector<int>{1, 50}, {2, 100}, {3, 100}}));
+  EXPECT_EQ(Blocks::Current().GetIceRandomRate(), (std::array<std::array<int, 2>, 3>{{{1, 50}, {2, 100}, {3, 100}}}));
   // One block for draws up to 50, two otherwise.
   SetIceLevel(1, 50, 10, {1, 1, 0});
   std::map<std::size_t, int> counts;
@@ -119,7 +118,7 @@ TEST_F(BlocksIceTest, StonesPickShortPlainBlocksWithinTheirLimits) {
   EXPECT_EQ(*stone, std::vector<int>{11});
   EXPECT_EQ((*Blocks::GetBlockDataByIndex(11))[BlockKey::Special], static_cast<int>(BlockSpecial::Stone));
   EXPECT_EQ(Counters().StoneCountGenerate, 1);
-  EXPECT_EQ(Blocks::State().curStoneHang, 0);
+  EXPECT_EQ(Blocks::Current().CurStoneHang(), 0);
   EXPECT_FALSE(Blocks::GetStoneBlocks());  // no candidate left
 
   // Limits: score, rows since the last stone, and the stone count.
@@ -129,9 +128,9 @@ TEST_F(BlocksIceTest, StonesPickShortPlainBlocksWithinTheirLimits) {
   Constant::StoneScoreGenerate = 0;
   Constant::StoneGenerateHang = 3;
   EXPECT_FALSE(Blocks::GetStoneBlocks());
-  Blocks::State().curStoneHang = 3;
+  Blocks::Current().SetCurStoneHang(3);
   EXPECT_TRUE(Blocks::GetStoneBlocks());
-  Blocks::State().curStoneHang = 3;
+  Blocks::Current().SetCurStoneHang(3);
   // One stone on the board and one queued stay below the limit of two; two
   // queued reach it.
   ReadyQueue::ReadyBlocksData() = {{MakeRecord(1, 1, 0, 4)}};

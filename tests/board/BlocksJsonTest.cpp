@@ -24,7 +24,7 @@ TEST_F(BlocksJsonTest, WritesTheCompactFormInPosIndexOrder) {
   EXPECT_EQ(Blocks::ToJson(Blocks::GetBlocksData()), expected);
 }
 
-TEST_F(BlocksJsonTest, NullSlotsAreWrittenAsEmptyRecords) {
+TEST_F(BlocksJsonTest, TheBoardBeforeItsFirstResetIsWrittenEmpty) {
   EXPECT_EQ(Blocks::ToJson(Blocks::GetBlocksData()), EmptyBoardJson());
 }
 
@@ -35,15 +35,12 @@ TEST_F(BlocksJsonTest, RoundTripKeepsEveryKindOfRecord) {
       {1, 1, 0, 0, 0, 0}, {2, 2, 1, 1, 0, 0}, {3, 3, 3, 2, 2, 0},  {1, 4, 8, 3, 1, 0},
       {4, 5, 9, 4, 0, 0}, {2, 1, 14, 0, 2, 7}, {4, 2, 76, 0, 0, 0},
   };
-  for (const CellRecord& r : records) Blocks::SetBlockDataByIndex(r[BlockKey::Pos], std::make_shared<CellRecord>(r));
+  for (const CellRecord& r : records) Blocks::SetBlockDataByIndex(r[BlockKey::Pos], r);
   const std::string text = Blocks::ToJson(Blocks::GetBlocksData());
   std::string error;
   const auto back = Blocks::FromJson(text, &error);
   ASSERT_TRUE(back) << error;
-  for (int i = 0; i < kBoardCells; ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(*(*back)[static_cast<std::size_t>(i)], *Blocks::GetBlocksData()[static_cast<std::size_t>(i)]);
-  }
+  EXPECT_EQ(*back, Blocks::GetBlocksData());
   EXPECT_EQ(Blocks::ToJson(*back), text);
 }
 

@@ -11,10 +11,10 @@ class BlocksLevelsTest : public test::CoreStateTest {
     CoreStateTest::SetUp();
     Level levels;
     levels.data = {LevelItem{1, 0}, LevelItem{2, 1000}, LevelItem{3, 3000}};
-    Blocks::State().levelData = levels;
+    Blocks::UpdateTables([&](BoardTables& t) { t.levelData = levels; });
     UnitScore units;
     units.data = {UnitScoreItem{1, 100, 10}, UnitScoreItem{2, 5000, 15}};
-    Blocks::State().unitScore = units;
+    Blocks::UpdateTables([&](BoardTables& t) { t.unitScore = units; });
   }
 };
 
@@ -33,7 +33,7 @@ TEST_F(BlocksLevelsTest, LevelFollowsTheScoreAtItsBoundaries) {
 TEST_F(BlocksLevelsTest, NoQualifyingRowKeepsTheLevel) {
   Blocks::UpdateLevelByScore(1500);
   EXPECT_EQ(Blocks::UpdateLevelByScore(-5), 2);
-  Blocks::State().levelData.reset();
+  Blocks::UpdateTables([](BoardTables& t) { t.levelData.reset(); });
   EXPECT_EQ(Blocks::UpdateLevelByScore(5000), 2);
 }
 
@@ -57,7 +57,7 @@ TEST_F(BlocksLevelsTest, UnitScoreByScore) {
     SCOPED_TRACE(c.score);
     EXPECT_EQ(Blocks::GetUnitBlockScoreByCurScore(c.score), c.unit);
   }
-  Blocks::State().unitScore.reset();
+  Blocks::UpdateTables([](BoardTables& t) { t.unitScore.reset(); });
   EXPECT_EQ(Blocks::GetUnitBlockScoreByCurScore(100), 0);
 }
 

@@ -1,3 +1,5 @@
+#include <random>
+
 #include <gtest/gtest.h>
 
 #include "support/BoardPicture.h"
@@ -10,28 +12,38 @@ using test::SetBoard;
 
 class BlocksMovesTest : public test::CoreStateTest {};
 
-int PosOf(const Record& r) { return (*r)[BlockKey::Pos]; }
+int PosAt(int pos) { return (*Blocks::GetBlockDataByIndex(pos))[BlockKey::Pos]; }
 
-TEST_F(BlocksMovesTest, ASlideMovesTheSharedRecord) {
+TEST_F(BlocksMovesTest, ASlideMovesTheBlockAndItsIdentity) {
   SetBoard({"aa......"});
-  Record held = Blocks::GetBlockDataByIndex(0);  // as a block item holds it
+  const BlockId held = Blocks::GetBlockId(0);  // as a block item holds it
+  const CellRecord before = *Blocks::GetBlockDataByIndex(0);
   Blocks::MoveBlock({3, 0, 0});
-  EXPECT_EQ(PosOf(held), 3);
-  EXPECT_EQ(Blocks::GetBlockDataByIndex(3), held);
+  EXPECT_EQ(Blocks::GetBlockId(3), held);
+  EXPECT_EQ(PosAt(3), 3);
+  EXPECT_EQ((*Blocks::GetBlockDataByIndex(3))[BlockKey::Color], before[BlockKey::Color]);
   EXPECT_FALSE(Blocks::HaveBlock(0));
-  EXPECT_EQ(*Blocks::GetBlocksData()[0], CellRecord{});
+  EXPECT_EQ(Blocks::GetBlockId(0), 0u);
+  EXPECT_EQ(Blocks::GetBlocksData()[0], CellRecord{});
   EXPECT_EQ(MapPicture(1), (std::vector<std::string>{"...##..."}));
 }
 
 TEST_F(BlocksMovesTest, MovesUpAndDownByWholeRows) {
   SetBoard({"........", "...a...."});
-  Record held = Blocks::GetBlockDataByIndex(3);
+  const BlockId held = Blocks::GetBlockId(3);
   Blocks::MoveBlock({0, 1, 3});
-  EXPECT_EQ(PosOf(held), 11);
+  EXPECT_EQ(PosAt(11), 11);
   Blocks::MoveBlock({0, -1, 11});
-  EXPECT_EQ(PosOf(held), 3);
+  EXPECT_EQ(PosAt(3), 3);
   Blocks::MoveBlock({0, 0, 3});  // no offset: nothing moves
-  EXPECT_EQ(Blocks::GetBlockDataByIndex(3), held);
+  EXPECT_EQ(Blocks::GetBlockId(3), held);
+}
+
+TEST_F(BlocksMovesTest, MovingAnEmptySlotChangesNothing) {
+  SetBoard({"aa......"});
+  const std::string before = Blocks::ToJson(Blocks::GetBlocksData());
+  Blocks::MoveBlock({-3, 0, 3});  // would land on the block at 0
+  EXPECT_EQ(Blocks::ToJson(Blocks::GetBlocksData()), before);
 }
 
 TEST_F(BlocksMovesTest, FallsNeedEveryCellFreeBelow) {
@@ -76,39 +88,37 @@ TEST_F(BlocksMovesTest, ABlockInTheTopRowFallsNineRows) {
   Blocks::ResetData();
   Blocks::SetBlockDataByIndex(75, MakeRecord(2, 1, 75));
   Blocks::UpdateMap();
-  Record held = Blocks::GetBlockDataByIndex(75);
+  const BlockId held = Blocks::GetBlockId(75);
   EXPECT_EQ(Blocks::DownBlocks(), (std::vector<FallEntry>{{-9, 75}}));
-  EXPECT_EQ(PosOf(held), 3);
+  EXPECT_EQ(PosAt(3), 3);
+  EXPECT_EQ(Blocks::GetBlockId(3), held);
 }
 
 TEST_F(BlocksMovesTest, ClearsFullRowsAndReportsSpecialsButNotStones) {
   SetBoard({"aaaabbbb", "..c.....", "........", "ddeeffgg"});
   // Row 3 gets a bronze block, row 0 a stone.
-  Record bronze = Blocks::GetBlockDataByIndex(28);
-  (*bronze)[BlockKey::Special] = static_cast<int>(BlockSpecial::Bronze);
+  (*Blocks::GetBlockDataByIndex(28))[BlockKey::Special] = static_cast<int>(BlockSpecial::Bronze);
   (*Blocks::GetBlockDataByIndex(0))[BlockKey::Special] = static_cast<int>(BlockSpecial::Stone);
   std::vector<int> hangs{99};
-  std::vector<Record> specials{nullptr};
+  std::vector<CellRecord> specials{CellRecord{}};
   EXPECT_TRUE(Blocks::ClearBlocks(hangs, specials));
   EXPECT_EQ(hangs, (std::vector<int>{0, 3}));
-  ASSERT_EQ(specials.size(), 1u);
-  EXPECT_EQ(specials[0], bronze);
-  // The reported record keeps its values after its slot was emptied.
-  EXPECT_EQ(*bronze, (CellRecord{4, 2, 28, 2, 0, 0}));
+  // The reported record has the values the block had on the board.
+  EXPECT_EQ(specials, (std::vector<CellRecord>{{4, 2, 28, 2, 0, 0}}));
   EXPECT_FALSE(Blocks::HaveBlock(28));
   EXPECT_EQ(MapPicture(4), (std::vector<std::string>{"........", "..#.....", "........", "........"}));
 }
 
 TEST_F(BlocksMovesTest, AFrozenBlockSurvivesOneClear) {
   SetBoard({"aabbccdd"});
-  Record frozen = Blocks::GetBlockDataByIndex(2);
-  (*frozen)[BlockKey::Ice] = 2;
+  (*Blocks::GetBlockDataByIndex(2))[BlockKey::Ice] = 2;
+  const BlockId frozen = Blocks::GetBlockId(2);
   std::vector<int> hangs;
-  std::vector<Record> specials;
+  std::vector<CellRecord> specials;
   EXPECT_TRUE(Blocks::ClearBlocks(hangs, specials));
   EXPECT_EQ(hangs, (std::vector<int>{0}));
-  EXPECT_EQ(Blocks::GetBlockDataByIndex(2), frozen);
-  EXPECT_EQ((*frozen)[BlockKey::Ice], 1);
+  EXPECT_EQ(Blocks::GetBlockId(2), frozen);  // the same block, thawed
+  EXPECT_EQ((*Blocks::GetBlockDataByIndex(2))[BlockKey::Ice], 1);
   EXPECT_TRUE(Blocks::IsIce(2));
   EXPECT_FALSE(Blocks::HaveIce(2));
   EXPECT_EQ(MapPicture(1), (std::vector<std::string>{"..##...."}));
@@ -124,7 +134,7 @@ TEST_F(BlocksMovesTest, AFrozenBlockSurvivesOneClear) {
 TEST_F(BlocksMovesTest, NoFullRowClearsNothing) {
   SetBoard({"aaaabbb."});
   std::vector<int> hangs{1, 2};
-  std::vector<Record> specials{MakeEmptyRecord()};
+  std::vector<CellRecord> specials{CellRecord{}};
   EXPECT_FALSE(Blocks::ClearBlocks(hangs, specials));
   EXPECT_TRUE(hangs.empty());
   EXPECT_TRUE(specials.empty());
@@ -139,23 +149,25 @@ TEST_F(BlocksMovesTest, RiseAndEntryOfARow) {
   SetBoard({"a.......", "........", "........", "........", "........", "........", "........", "........",
             "bbcc.ddd"});
   EXPECT_EQ(Blocks::GetHangNum(), 9);
-  Record top = Blocks::GetBlockDataByIndex(64);
+  const BlockId top = Blocks::GetBlockId(64);
   Blocks::UpBlocks();
   EXPECT_EQ(Blocks::GetHangNum(), 10);
-  EXPECT_EQ(PosOf(top), 72);
+  EXPECT_EQ(Blocks::GetBlockId(72), top);
+  EXPECT_EQ(PosAt(72), 72);
   EXPECT_EQ(MapPicture(2), (std::vector<std::string>{"####.###", "........"}));
 
-  Record first = MakeRecord(3, 2, 0);
-  Record second = MakeRecord(1, 5, 6);
+  const CellRecord first = MakeRecord(3, 2, 0);
+  const CellRecord second = MakeRecord(1, 5, 6);
   Blocks::AddBlocks({first, second});
-  EXPECT_EQ(Blocks::GetBlockDataByIndex(0), first);  // the row's records, not copies
-  EXPECT_EQ(Blocks::GetBlockDataByIndex(6), second);
+  EXPECT_EQ(*Blocks::GetBlockDataByIndex(0), first);
+  EXPECT_EQ(*Blocks::GetBlockDataByIndex(6), second);
+  EXPECT_NE(Blocks::GetBlockId(0), Blocks::GetBlockId(6));
   EXPECT_EQ(MapPicture(1), (std::vector<std::string>{"###...#."}));
 }
 
 TEST_F(BlocksMovesTest, AnEntryRecordOutsideRowZeroIsIgnored) {
   Blocks::ResetData();
-  Blocks::AddBlocks({MakeRecord(1, 1, 9), nullptr, MakeRecord(1, 1, -1), MakeRecord(1, 1, 2)});
+  Blocks::AddBlocks({MakeRecord(1, 1, 9), MakeRecord(1, 1, -1), MakeRecord(1, 1, 2)});
   EXPECT_EQ(MapPicture(2), (std::vector<std::string>{"........", "..#....."}));
 }
 
@@ -173,6 +185,53 @@ TEST_F(BlocksMovesTest, RowCountAndDanger) {
     Blocks::UpdateMap();
     EXPECT_EQ(Blocks::GetHangNum(), c.hangNum);
     EXPECT_EQ(Blocks::IsDangerous(), c.dangerous);
+  }
+}
+
+// The map that moves, falls, clears and rises keep up as they go is the map
+// a rebuild makes of the cells, whatever the order of operations.
+TEST_F(BlocksMovesTest, TheMapKeptUpByTheMechanicsIsTheRebuiltOne) {
+  std::mt19937 gen(11);
+  const Board& live = Blocks::Current();  // read only: the map stays in step
+  const auto rebuilt = [&] {
+    Board copy;
+    copy.SetBlocksData(live.GetBlocksData());
+    return copy.GetBlocksMap();
+  };
+  for (int round = 0; round < 200; ++round) {
+    Blocks::ResetData();
+    for (int hang = 0; hang < 8; ++hang) {
+      for (int lie = 0; lie < 8;) {
+        const int length = std::min<int>(1 + static_cast<int>(gen() % 4), 8 - lie);
+        if (gen() % 2 == 0) {
+          Blocks::SetBlockDataByIndex(hang * 8 + lie, MakeRecord(length, 1, hang * 8 + lie, 0, gen() % 3 == 0 ? 2 : 0));
+        }
+        lie += length;
+      }
+    }
+    Blocks::UpdateMap();
+    for (int step = 0; step < 6; ++step) {
+      std::vector<int> hangs;
+      std::vector<CellRecord> specials;
+      switch (gen() % 4) {
+        case 0: {
+          for (int pos = 0; pos < kBoardCells; ++pos) {
+            if (const CellRecord* block = live.GetBlockDataByIndex(pos)) {
+              const auto [left, right] = Blocks::GetEdgeIndex(*block);
+              Blocks::MoveBlock({left - Blocks::GetLieByPos(pos), 0, pos});
+              break;
+            }
+          }
+          break;
+        }
+        case 1: Blocks::DownBlocks(); break;
+        case 2: Blocks::ClearBlocks(hangs, specials); break;
+        default:
+          if (Blocks::GetHangNum() < 10) Blocks::UpBlocks();
+          break;
+      }
+      ASSERT_EQ(Blocks::GetBlocksMap(), rebuilt()) << "round " << round << " step " << step;
+    }
   }
 }
 

@@ -14,15 +14,14 @@ class BlocksRowsTest : public test::RowsTest {};
 
 int CoveredCells(const RowList& row) {
   int cells = 0;
-  for (const Record& r : row) cells += (*r)[BlockKey::Length];
+  for (const CellRecord& r : row) cells += r[BlockKey::Length];
   return cells;
 }
 
 // Checks the shape every generated row must have and returns its empty cells.
 int CheckRowShape(const RowList& row) {
   int nextFree = 0;
-  for (const Record& r : row) {
-    const CellRecord& c = *r;
+  for (const CellRecord& c : row) {
     EXPECT_GE(c[BlockKey::Length], 1);
     EXPECT_LE(c[BlockKey::Length], 4);
     EXPECT_GE(c[BlockKey::Color], 1);
@@ -114,7 +113,7 @@ TEST_F(BlocksRowsTest, ScheduleDecisions) {
 
 int CountSpecial(const RowList& row, BlockSpecial special) {
   int n = 0;
-  for (const Record& r : row) n += (*r)[BlockKey::Special] == static_cast<int>(special);
+  for (const CellRecord& r : row) n += r[BlockKey::Special] == static_cast<int>(special);
   return n;
 }
 
@@ -190,9 +189,9 @@ TEST_F(BlocksRowsTest, CanClearRowLeavesTheGapUnderAShortBottomBlock) {
   const RowList row = Blocks::GetNextBlocksDataCanClear();
   // The only candidate is the length-2 block at lie 5.
   std::set<int> covered;
-  for (const Record& r : row) {
-    for (int i = 0; i < (*r)[BlockKey::Length]; ++i) covered.insert((*r)[BlockKey::Pos] + i);
-    EXPECT_EQ((*r)[BlockKey::Special], 0);
+  for (const CellRecord& r : row) {
+    for (int i = 0; i < r[BlockKey::Length]; ++i) covered.insert(r[BlockKey::Pos] + i);
+    EXPECT_EQ(r[BlockKey::Special], 0);
   }
   EXPECT_EQ(covered, (std::set<int>{0, 1, 2, 3, 4, 7}));
   EXPECT_EQ(Counters().TotalBlockCount, static_cast<int>(row.size()));
@@ -202,7 +201,7 @@ TEST_F(BlocksRowsTest, CanClearRowLeavesTheGapUnderAShortBottomBlock) {
   Blocks::AddBlocks(row);
   EXPECT_FALSE(Blocks::DownBlocks().empty());
   std::vector<int> hangs;
-  std::vector<Record> specials;
+  std::vector<CellRecord> specials;
   EXPECT_TRUE(Blocks::ClearBlocks(hangs, specials));
   EXPECT_EQ(hangs, std::vector<int>{0});
 }
@@ -220,7 +219,7 @@ TEST_F(BlocksRowsTest, CanClearRowFallsBackToAnOrdinaryRow) {
 TEST_F(BlocksRowsTest, TargetRowCount) {
   HangNumByScore table;
   table.data = {{1, 100, 4}, {2, 1000, 6}};
-  Blocks::State().hangNumByScore = table;
+  Blocks::UpdateTables([&](BoardTables& t) { t.hangNumByScore = table; });
   EXPECT_EQ(Blocks::GetMaxHangNumByScore(0), 4);  // below every row: the first row's
   EXPECT_EQ(Blocks::GetMaxHangNumByScore(999), 4);
   EXPECT_EQ(Blocks::GetMaxHangNumByScore(1000), 6);
@@ -242,10 +241,10 @@ TEST_F(BlocksRowsTest, HelpDecision) {
   weak.curScore_min_2 = 10;
   weak.curScore_max_2 = 20;  // stage 2 gives no help
   protect.data = {weak};
-  Blocks::State().sp = protect;
+  Blocks::UpdateTables([&](BoardTables& t) { t.sp = protect; });
   SPC sizes;
   sizes.data = {{1, 1, 0, 1}, {2, 3, 1, 0}};  // not in danger: always one row
-  Blocks::State().spc = sizes;
+  Blocks::UpdateTables([&](BoardTables& t) { t.spc = BoardTables::HelpSizePercentages(sizes); });
 
   EXPECT_EQ(Blocks::CheckSpecialProtect(), 1);
   Counters().SlideNumber = 15;
@@ -253,7 +252,7 @@ TEST_F(BlocksRowsTest, HelpDecision) {
   Counters().SlideNumber = 0;
   Player::SetBestScore(1000);  // at the last row's bestScore_max: no help
   EXPECT_EQ(Blocks::CheckSpecialProtect(), 0);
-  // The help sizes were turned into cumulative percentages once.
+  // The help sizes are kept as cumulative percentages.
   EXPECT_EQ(Blocks::GetSpcTable()->data[0].rate_notDie, 100);
   EXPECT_EQ(Blocks::GetSpcTable()->data[1].rate_die, 100);
 }

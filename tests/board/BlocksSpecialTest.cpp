@@ -87,15 +87,13 @@ TEST_F(BlocksSpecialTest, BronzeSplitsEdgeBlocksKeepingColourAndIce) {
   const CellRecord bronze = *Blocks::GetBlockDataByIndex(11);
   Blocks::ClearBlockDataByIndex(11);
   Blocks::UpdateMap();
-  std::vector<Record> newBlocks;
+  std::vector<CellRecord> newBlocks;
   std::vector<std::array<int, 2>> edgeToNew;
   // The length-4 block above (head at 18) is bronze itself: listed, not split.
   EXPECT_EQ(Blocks::SplitSpecialEdgeBlocks(bronze, newBlocks, edgeToNew), (std::vector<int>{3}));
-  ASSERT_EQ(newBlocks.size(), 2u);
-  EXPECT_EQ(*newBlocks[0], (CellRecord{1, 2, 3, 0, 2, 0}));
-  EXPECT_EQ(*newBlocks[1], (CellRecord{1, 2, 4, 0, 2, 0}));
+  EXPECT_EQ(newBlocks, (std::vector<CellRecord>{{1, 2, 3, 0, 2, 0}, {1, 2, 4, 0, 2, 0}}));
   EXPECT_EQ(edgeToNew, (std::vector<std::array<int, 2>>{{3, 4}}));
-  EXPECT_EQ(Blocks::GetBlockDataByIndex(4), newBlocks[1]);
+  EXPECT_EQ(*Blocks::GetBlockDataByIndex(4), newBlocks[1]);
   EXPECT_TRUE(Blocks::HaveBlock(18));
 }
 
@@ -113,11 +111,11 @@ TEST_F(BlocksSpecialTest, BronzeSplitPieceLengths) {
       const CellRecord bronze = *Blocks::GetBlockDataByIndex(8);
       Blocks::ClearBlockDataByIndex(8);
       Blocks::UpdateMap();
-      std::vector<Record> newBlocks;
+      std::vector<CellRecord> newBlocks;
       std::vector<std::array<int, 2>> edgeToNew;
       Blocks::SplitSpecialEdgeBlocks(bronze, newBlocks, edgeToNew);
       std::vector<int> lengths;
-      for (const Record& r : newBlocks) lengths.push_back((*r)[BlockKey::Length]);
+      for (const CellRecord& r : newBlocks) lengths.push_back(r[BlockKey::Length]);
       if (!lengths.empty()) seen.insert(lengths);
     }
     EXPECT_EQ(seen, std::set<std::vector<int>>(c.allowed.begin(), c.allowed.end()));
@@ -140,14 +138,12 @@ TEST_F(BlocksSpecialTest, GoldEffectFollowsTheWeights) {
     for (int i = 0; i < kDraws; ++i) ++counts[static_cast<std::size_t>(Blocks::GetSpecialGoldEffType())];
     for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(counts[i] * 100.0 / kDraws, c.expectedShare[i], 2.0) << i;
   }
-  // The weights are read once per process.
+  // The weights are read at the first gold effect and kept.
   Blocks::ResetState();
-  Constant::SpecialGoldEffWeight = "1:1:1";
+  Constant::SpecialGoldEffWeight = "1:0:0";
   Blocks::GetSpecialGoldEffType();
-  EXPECT_EQ(Blocks::State().specialGoldEffRandomRate, (std::vector<int>{34, 67, 100}));
   Constant::SpecialGoldEffWeight = "0:1:0";
-  Blocks::GetSpecialGoldEffType();
-  EXPECT_EQ(Blocks::State().specialGoldEffRandomRate, (std::vector<int>{34, 67, 100}));
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(Blocks::GetSpecialGoldEffType(), 0);
 }
 
 TEST_F(BlocksSpecialTest, ColourClearTakesTheLargestPlainGroup) {

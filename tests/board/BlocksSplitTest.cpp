@@ -12,9 +12,9 @@ using test::SetBoard;
 
 class BlocksSplitTest : public test::CoreStateTest {};
 
-std::vector<int> Lengths(const std::vector<Record>& records) {
+std::vector<int> Lengths(const std::vector<CellRecord>& records) {
   std::vector<int> out;
-  for (const Record& r : records) out.push_back((*r)[BlockKey::Length]);
+  for (const CellRecord& r : records) out.push_back(r[BlockKey::Length]);
   return out;
 }
 
@@ -47,8 +47,8 @@ TEST_F(BlocksSplitTest, B421SplitsIntoFourSingleCells) {
   const auto pieces = Blocks::ChangeB421(2);
   ASSERT_TRUE(pieces);
   for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(*(*pieces)[static_cast<std::size_t>(i)], (CellRecord{1, 1, 2 + i, 0, 2, 0}));
-    EXPECT_EQ(Blocks::GetBlockDataByIndex(2 + i), (*pieces)[static_cast<std::size_t>(i)]);
+    EXPECT_EQ((*pieces)[static_cast<std::size_t>(i)], (CellRecord{1, 1, 2 + i, 0, 2, 0}));
+    EXPECT_EQ(*Blocks::GetBlockDataByIndex(2 + i), (*pieces)[static_cast<std::size_t>(i)]);
   }
   EXPECT_FALSE(Blocks::ChangeB421(0));  // no block there
   SetBoard({"aaa....."});
@@ -63,11 +63,11 @@ TEST_F(BlocksSplitTest, B43221SteersTowardsTheRatio) {
   Blocks::ChangeB43221(del, newBlocks);
   int singles = 0, pairs = 0;
   for (int pos = 0; pos < kBoardCells; ++pos) {
-    const Record& r = newBlocks[static_cast<std::size_t>(pos)];
-    if (!r) continue;
-    EXPECT_EQ((*r)[BlockKey::Pos], pos);
-    EXPECT_EQ(Blocks::GetBlockDataByIndex(pos), r);
-    ((*r)[BlockKey::Length] == 1 ? singles : pairs) += 1;
+    const CellRecord& r = newBlocks[static_cast<std::size_t>(pos)];
+    if (!r.IsBlock()) continue;
+    EXPECT_EQ(r[BlockKey::Pos], pos);
+    EXPECT_EQ(*Blocks::GetBlockDataByIndex(pos), r);
+    (r[BlockKey::Length] == 1 ? singles : pairs) += 1;
   }
   // Each block takes a three-piece pattern: 0.5 pairs per single is never
   // below the wanted 0.5.
@@ -85,9 +85,8 @@ TEST_F(BlocksSplitTest, B43221WithMorePairsWantedSplitsLaterBlocksInHalves) {
   BoardData newBlocks;
   Blocks::ChangeB43221(del, newBlocks);
   // The first block: two singles and a pair; then 0.5 < 2, so 2 + 2.
-  EXPECT_TRUE(newBlocks[4] && newBlocks[6]);
-  EXPECT_EQ((*newBlocks[4])[BlockKey::Length], 2);
-  EXPECT_EQ((*newBlocks[6])[BlockKey::Length], 2);
+  EXPECT_EQ(newBlocks[4][BlockKey::Length], 2);
+  EXPECT_EQ(newBlocks[6][BlockKey::Length], 2);
 }
 
 TEST_F(BlocksSplitTest, B43221KeepsIceAndLeavesShortBlocks) {
@@ -99,19 +98,19 @@ TEST_F(BlocksSplitTest, B43221KeepsIceAndLeavesShortBlocks) {
   EXPECT_TRUE(del[0]);
   EXPECT_FALSE(del[4]);
   EXPECT_FALSE(del[7]);
-  std::vector<Record> pieces;
-  for (const Record& r : newBlocks) {
-    if (r) pieces.push_back(r);
+  std::vector<CellRecord> pieces;
+  for (const CellRecord& r : newBlocks) {
+    if (r.IsBlock()) pieces.push_back(r);
   }
   ASSERT_EQ(pieces.size(), 2u);
-  for (const Record& r : pieces) EXPECT_EQ((*r)[BlockKey::Ice], 2);
-  EXPECT_EQ((*pieces[0])[BlockKey::Length] + (*pieces[1])[BlockKey::Length], 3);
+  for (const CellRecord& r : pieces) EXPECT_EQ(r[BlockKey::Ice], 2);
+  EXPECT_EQ(pieces[0][BlockKey::Length] + pieces[1][BlockKey::Length], 3);
 }
 
 TEST_F(BlocksSplitTest, GoldSplitTakesLengthFourBeforeThree) {
   SetBoard({"aaa.bbb.", "ccc.ddd.", "eeee.fff"});
   std::vector<int> cleared;
-  std::vector<Record> newBlocks;
+  std::vector<CellRecord> newBlocks;
   std::vector<std::vector<int>> edgeToNew;
   Blocks::SplitB421(cleared, newBlocks, edgeToNew);
   EXPECT_EQ(cleared, (std::vector<int>{0}));

@@ -67,14 +67,15 @@ TEST_F(BlocksTipTest, TheLiveBoardIsNeverChanged) {
   SetBoard(kFarBoard);
   (*Blocks::GetBlockDataByIndex(8))[BlockKey::Special] = static_cast<int>(BlockSpecial::Gold);
   (*Blocks::GetBlockDataByIndex(13))[BlockKey::Ice] = 2;
-  const BoardData records = Blocks::GetBlocksData();  // the same record objects
-  const std::string before = Blocks::ToJson(records);
+  const BoardData records = Blocks::GetBlocksData();
   const BoardMap map = Blocks::GetBlocksMap();
+  std::array<BlockId, kBoardCells> ids{};
+  for (int i = 0; i < kBoardCells; ++i) ids[static_cast<std::size_t>(i)] = Blocks::GetBlockId(i);
   Blocks::GetClearTip();
   Blocks::CheckGoldWillClear({-1, 0, 29});
-  EXPECT_EQ(Blocks::ToJson(Blocks::GetBlocksData()), before);
+  EXPECT_EQ(Blocks::GetBlocksData(), records);
   EXPECT_EQ(Blocks::GetBlocksMap(), map);
-  for (int i = 0; i < kBoardCells; ++i) EXPECT_EQ(Blocks::GetBlocksData()[static_cast<std::size_t>(i)], records[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < kBoardCells; ++i) EXPECT_EQ(Blocks::GetBlockId(i), ids[static_cast<std::size_t>(i)]);
 }
 
 TEST_F(BlocksTipTest, GoldCheck) {
@@ -88,17 +89,18 @@ TEST_F(BlocksTipTest, GoldCheck) {
   EXPECT_EQ(Blocks::CheckGoldWillClear({-1, 0, 29}), -1);  // the gold block's row does not clear
 }
 
-// The solver's working copy follows the same rules as the live board: on
-// random boards, a slide then a fall and a clear leave both in the same
-// state.
-TEST_F(BlocksTipTest, WorkingCopyRulesMatchTheLiveBoard) {
+// The solver plays each slide with the board's own rules: on random boards,
+// a hint played on a copy of the board clears a row, and when there is no
+// hint no slide does.
+TEST_F(BlocksTipTest, HintsAgreeWithTheRulesOnRandomBoards) {
   std::mt19937 gen(5);
+  int hinted = 0;
   for (int round = 0; round < 300; ++round) {
     Blocks::ResetData();
     for (int hang = 0; hang < 10; ++hang) {
       for (int lie = 0; lie < 8;) {
         const int length = std::min<int>(1 + static_cast<int>(gen() % 4), 8 - lie);
-        if (gen() % 3 == 0) {
+        if (gen() % 3 != 0) {
           const int pos = hang * 8 + lie;
           Blocks::SetBlockDataByIndex(pos, MakeRecord(length, 1 + static_cast<int>(gen() % 5), pos, 0,
                                                       gen() % 4 == 0 ? 2 : 0));
@@ -107,31 +109,33 @@ TEST_F(BlocksTipTest, WorkingCopyRulesMatchTheLiveBoard) {
       }
     }
     Blocks::UpdateMap();
-    std::vector<int> heads;
-    for (int pos = 0; pos < kBoardCells; ++pos) {
-      if (Blocks::HaveBlock(pos)) heads.push_back(pos);
+    Blocks::DownBlocks();  // a settled board, as the hint sees it
+    std::vector<int> hangs;
+    std::vector<CellRecord> specials;
+    const auto clears = [&](const MoveData& move) {
+      Board copy = Blocks::Current();
+      copy.MoveBlock(move);
+      return !copy.DownBlocks().empty() && copy.ClearBlocks(hangs, specials);
+    };
+    const auto tip = Blocks::GetClearTip();
+    if (tip) {
+      ++hinted;
+      EXPECT_TRUE(clears(*tip)) << "round " << round;
+      continue;
     }
-    if (heads.empty()) continue;
-    const int pos = heads[gen() % heads.size()];
-    const auto [left, right] = Blocks::GetEdgeIndex(*Blocks::GetBlockDataByIndex(pos));
-    const int d = left + static_cast<int>(gen() % static_cast<unsigned>(right - left + 1)) - Blocks::GetLieByPos(pos);
-
-    BlocksTip tip;
-    tip.SetBlocksData(Blocks::GetBlocksData());
-    ASSERT_EQ(tip.GetEdgeIndex(*Blocks::GetBlockDataByIndex(pos)), (std::array<int, 2>{left, right}));
-    tip.MoveBlock({d, 0, pos});
-    Blocks::MoveBlock({d, 0, pos});
-    EXPECT_EQ(tip.DownBlocks(), !Blocks::DownBlocks().empty());
-    std::vector<int> tipHangs, liveHangs;
-    std::vector<CellRecord> tipSpecials;
-    std::vector<Record> liveSpecials;
-    EXPECT_EQ(tip.ClearBlocks(tipHangs, tipSpecials), Blocks::ClearBlocks(liveHangs, liveSpecials));
-    EXPECT_EQ(tipHangs, liveHangs);
-    for (int i = 0; i < kBoardCells; ++i) {
-      const Record& live = Blocks::GetBlocksData()[static_cast<std::size_t>(i)];
-      ASSERT_EQ(tip.WorkingCopy()[static_cast<std::size_t>(i)], live ? *live : CellRecord{}) << "round " << round;
+    for (int pos = 0; pos < kBoardCells; ++pos) {
+      const CellRecord* block = Blocks::GetBlockDataByIndex(pos);
+      if (!block) continue;
+      const auto [left, right] = Blocks::GetEdgeIndex(*block);
+      for (int lie = left; lie <= right; ++lie) {
+        const int d = lie - Blocks::GetLieByPos(pos);
+        if (d != 0) {
+          EXPECT_FALSE(clears({d, 0, pos})) << "round " << round << " pos " << pos << " by " << d;
+        }
+      }
     }
   }
+  EXPECT_GT(hinted, 30);  // the boards are varied enough to test both sides
 }
 
 }  // namespace

@@ -16,25 +16,16 @@ class RowsTest : public CoreStateTest {
  protected:
   void SetUp() override {
     CoreStateTest::SetUp();
-    ManagerLocalData::ResetState();
-    Player::ResetState();
-    ReadyQueue::ResetState();
     SetGuide(/*step=*/0, /*ended=*/true);
     Constant::EmptyBlockRate = {std::vector<int>{0, 55}, std::vector<int>{55, 82}, std::vector<int>{82, 100}};
     SetLengthRates({25, 50, 75, 100});
     Tools::SetSeed(2024);
   }
-  void TearDown() override {
-    ReadyQueue::ResetState();
-    Player::ResetState();
-    ManagerLocalData::ResetState();
-    CoreStateTest::TearDown();
-  }
   static void SetGuide(int step, bool ended) { SetGuideState(step, ended); }
   // Cumulative percentages of lengths 1 to 4.
   static void SetLengthRates(std::array<int, 4> c) {
     LengthRateItem row{1, 0, c[0], c[1], c[2], c[3]};
-    Blocks::State().curLengthRate = row;
+    Blocks::Current().SetCurLengthRate(row);
   }
   static GameStatus& Counters() { return CurrentGameStatus(); }
 };

@@ -38,13 +38,13 @@ TEST_F(ConstantTest, ResetRestoresTheInitialValues) {
   Constant::SceneVersion = "3";
   Constant::SpecialGoldSwitch = true;
   Constant::EmptyBlockRate[0] = {0, 55};
-  Constant::PreviousBlocks = "[]";
+  Constant::PreviousBlocks = BoardData{};
   Constant::UpdateBlockSize(116, 0);
   Constant::ResetToDefaults();
   EXPECT_EQ(Constant::SceneVersion, "");
   EXPECT_FALSE(Constant::SpecialGoldSwitch);
   EXPECT_TRUE(Constant::EmptyBlockRate[0].empty());
-  EXPECT_EQ(Constant::PreviousBlocks, "");
+  EXPECT_FALSE(Constant::PreviousBlocks);
   EXPECT_EQ(Constant::BlockWidth, 120);
   EXPECT_EQ(Constant::BlockGroupEdgeBottom, -600);
   EXPECT_EQ(Constant::SpecialGoldRandom, "100,150,200");

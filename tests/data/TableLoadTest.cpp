@@ -67,7 +67,14 @@ class TableLoadTest : public test::CoreStateTest {
   fs::path dir;
 };
 
+// A block on the board tells whether the load emptied it.
+void PutABlock() {
+  Blocks::SetBlockDataByIndex(0, MakeRecord(1, 1, 0));
+  Blocks::UpdateMap();
+}
+
 TEST_F(TableLoadTest, InitLoadsTheSixTablesAndEmptiesTheBoard) {
+  PutABlock();
   const auto outcome = Init();
   ASSERT_TRUE(outcome);
   ASSERT_TRUE(outcome->ok) << outcome->error;
@@ -75,7 +82,7 @@ TEST_F(TableLoadTest, InitLoadsTheSixTablesAndEmptiesTheBoard) {
   EXPECT_TRUE(Blocks::GetHangNumByScoreTable() && Blocks::GetUnitScoreTable() && Blocks::GetSpcTable() &&
               Blocks::GetLengthRate() && Blocks::GetLevelData() && Blocks::GetSpTable());
   EXPECT_NE(Blocks::State().blocksTip, nullptr);
-  EXPECT_NE(Blocks::GetBlocksData()[0], nullptr);  // ResetData ran
+  EXPECT_FALSE(Blocks::HaveBlock(0));  // ResetData ran
   EXPECT_EQ(Blocks::GetDifficulty(), 6);
 }
 
@@ -111,13 +118,14 @@ TEST_F(TableLoadTest, InitCompletesOnlyAfterAllTablesArrivedInAnyOrder) {
   auto loader = std::make_shared<DeferredLoader>();
   Tools::SetAssetLoader(loader);
   std::optional<TaskResult> outcome;
+  PutABlock();
   Blocks::InitData([&](const TaskResult& r) { outcome = r; });
   ASSERT_EQ(loader->requests.size(), 6u);
   for (std::size_t i = loader->requests.size(); i-- > 1;) {
     loader->Complete(i);
     EXPECT_FALSE(outcome) << "completed with a table still missing";
   }
-  EXPECT_EQ(Blocks::GetBlocksData()[0], nullptr);  // the board is not built early
+  EXPECT_TRUE(Blocks::HaveBlock(0));  // the board is not emptied early
   loader->Complete(0);
   ASSERT_TRUE(outcome);
   EXPECT_TRUE(outcome->ok) << outcome->error;
@@ -143,11 +151,12 @@ TEST_F(TableLoadTest, AFailingTableStopsStartUpWithItsKeyAndFile) {
     for (const auto& [key, text] : kTables) Write(key, text);
     if (c.text) Write(c.key, *c.text);
     else fs::remove(dir / "data" / (std::string(c.key) + ".json"));
+    PutABlock();
     const auto outcome = Init();
     ASSERT_TRUE(outcome);
     EXPECT_FALSE(outcome->ok);
     for (const std::string& part : c.messageParts) EXPECT_NE(outcome->error.find(part), std::string::npos) << outcome->error;
-    EXPECT_EQ(Blocks::GetBlocksData()[0], nullptr);  // no board is built
+    EXPECT_TRUE(Blocks::HaveBlock(0));  // the board is left as it was
   }
 }
 

@@ -23,6 +23,27 @@ TEST_F(DelayTest, RunsOnceOnTheFrameItFallsDueInGameTime) {
   }
 }
 
+// A call made in a frame's update phase (a drag released, a turn begun)
+// waits its whole time from then on: 0.17 s then 0.25 s is 11 + 15 frames,
+// never the 25 frames (0.4167 s) of counting the frame it was made in.
+TEST_F(DelayTest, ACallMadeInTheUpdatePhaseNeverRunsEarly) {
+  std::vector<long> frames;
+  const auto frame = [] { return static_cast<long>(Time::FrameCount()); };
+  Frames(3);
+  Time::Advance(Time::FrameSeconds);  // frame 4 begins; its update schedules the pass
+  const long start = frame();
+  Delay::Run([&] {
+    frames.push_back(frame());
+    Delay::Run([&] { frames.push_back(frame()); }, 0.25f);
+  }, 0.17f);
+  Tweens::Advance(Time::DeltaTime(), Time::UnscaledDeltaTime());
+  Delay::Advance(Time::DeltaTime());
+  Frames(40);
+  EXPECT_EQ(frames, (std::vector<long>{start + 11, start + 26}));
+  // And the time that passed is never less than the wait.
+  EXPECT_GE((frames[1] - start) * Time::FrameSeconds, 0.42 - 1e-9);
+}
+
 TEST_F(DelayTest, FollowsTheTimeScale) {
   bool ran = false;
   Delay::Run([&] { ran = true; }, 0.5f);

@@ -1,5 +1,5 @@
-// Puts every piece of the engine's process-wide state back to its start, so
-// that each test starts from a clean engine whatever ran before.
+// Puts every piece of process-wide state back to its start, so that each
+// test starts from a clean engine whatever ran before.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,11 +8,10 @@
 #include <vector>
 
 #include "data/Log.h"
+#include "data/ProcessState.h"
 #include "engine/Assets.h"
-#include "engine/DecorativeLoops.h"
 #include "engine/Delay.h"
 #include "engine/Fonts.h"
-#include "engine/FrameRequests.h"
 #include "engine/Scene.h"
 #include "engine/SceneLoader.h"
 #include "engine/Screen.h"
@@ -32,19 +31,8 @@ class EngineFixture : public ::testing::Test {
     Reset();
     Log::SetSink(nullptr);
   }
-  static void Reset() {
-    Time::ResetState();
-    Tweens::ResetState();
-    Delay::ResetState();
-    Scene::ResetState();
-    SceneLoader::ResetState();
-    Assets::ResetState();
-    Screen::ResetState();
-    Fonts::ResetState();
-    FrameRequests::ResetState();
-    DecorativeLoops::ResetState();
-    Sprite::SetDeferredPainting(false);
-  }
+  static void Reset() { ProcessState::ResetAll(); }
+
   // Advances the clocks, tweens and delayed calls by whole 1/60 s frames, as
   // the headless loop does.
   static void Frames(int count) {

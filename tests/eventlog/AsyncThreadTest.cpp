@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TempDir.h"
+#include "support/Eventually.h"
 #include "data/Tools.h"
 #include "eventlog/ESDataBase.h"
 #include "eventlog/ESDataConfig.h"
@@ -54,9 +55,8 @@ TEST_F(AsyncThreadTest, BaseRecordOnlyWhileSwitchedOnAndOnceADay) {
   EXPECT_FALSE(AsyncThread::SubmitBaseData2ES());  // same day
   now += 2 * 86'400'000LL;
   EXPECT_TRUE(AsyncThread::SubmitBaseData2ES());
-  // Both waited out the queue's opening pause before they were stored.
-  std::this_thread::sleep_for(3 * ESDataLoopThread::DefaultPause);
-  EXPECT_EQ(StoredAdRecords(), 2);
+  // Both are stored once the queue's opening pause has passed.
+  EXPECT_TRUE(test::Eventually([&] { return StoredAdRecords() == 2; }));
   EXPECT_TRUE(std::filesystem::exists(dir.File("es_ad.dat")));
 }
 

@@ -18,6 +18,7 @@
 #include "eventlog/ESDataConfig.h"
 #include "eventlog/ESDataLoopThread.h"
 #include "eventlog/ESDataSender.h"
+#include "support/Eventually.h"
 
 namespace gemglide {
 namespace {
@@ -236,12 +237,13 @@ class WorkerTest : public ::testing::Test {
 
 TEST_F(WorkerTest, GameUploadStartsAtTheThirdRecord) {
   StartWorker();
+  OpenQueue(dir.Path(), "game");  // past its opening pause
   worker->WriteRecord(dir.Path(), json{{"n", 0}}, "game");
   worker->WriteRecord(dir.Path(), json{{"n", 1}}, "game");
-  std::this_thread::sleep_for(5 * kTestPause);
-  worker->RunOnWorker([](ESDataLoopThread&) {});
+  // Two records start no upload (the third one's upload below takes all
+  // three).
+  ASSERT_TRUE(test::Eventually([&] { return Queued("game") == Range(0, 2); }));
   EXPECT_TRUE(collector.Uploads().empty());
-  EXPECT_EQ(Queued("game"), Range(0, 2));
   worker->WriteRecord(dir.Path(), json{{"n", 2}}, "game");
   const SendOutcome outcome = NextUpload();
   EXPECT_EQ(outcome.kind, SendOutcome::Kind::Accepted);
@@ -256,9 +258,9 @@ TEST_F(WorkerTest, GameUploadStartsAtTheThirdRecord) {
 
 TEST_F(WorkerTest, AdUploadStartsAtTheTenthRecord) {
   StartWorker();
+  OpenQueue(dir.Path(), "ad");
   for (int n = 0; n < 9; ++n) worker->WriteRecord(dir.Path(), json{{"n", n}}, "ad");
-  std::this_thread::sleep_for(5 * kTestPause);
-  worker->RunOnWorker([](ESDataLoopThread&) {});
+  ASSERT_TRUE(test::Eventually([&] { return Queued("ad") == Range(0, 9); }));
   EXPECT_TRUE(collector.Uploads().empty());
   worker->WriteRecord(dir.Path(), json{{"n", 9}}, "ad");
   EXPECT_EQ(NextUpload().records, 10);
@@ -393,10 +395,12 @@ TEST_F(WorkerTest, GameAndAdRecordsAreBuiltOnTheWorkerIntoTheirQueues) {
   EventLogSettings settings = CollectorSettings(collector.Port());
   settings.collectorUrl.clear();  // keep them queued
   StartWorker(settings);
+  OpenQueue(dir.Path(), "game");
+  OpenQueue(dir.Path(), "ad");
   worker->WriteGameRecord(dir.Path(), "slide_block", json{{"score", 10}});
   worker->WriteAdRecord(dir.Path(), R"({"event_meta": {}})", "second_chance", true);
   worker->WriteAdRecord(dir.Path(), "not an ad event", "x", false);  // logged, nothing stored
-  std::this_thread::sleep_for(5 * kTestPause);  // past the queues' opening pause
+  ASSERT_TRUE(test::Eventually([&] { return Queued("game").size() == 1 && Queued("ad").size() == 1; }));
   std::vector<json> game, ad;
   worker->RunOnWorker([&](ESDataLoopThread& w) {
     for (const char* kind : {"game", "ad"}) {

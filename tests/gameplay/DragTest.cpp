@@ -57,10 +57,10 @@ TEST_F(DragTest, ReleaseSnapsToTheNearestColumn) {
     QueueQuietRows(2);
     Board({"...aa..."});
     const float y = screen->GetBlockItemByPosIndex(3)->GetNode().position.y;
-    const Record block = Blocks::GetBlockDataByIndex(3);
+    const BlockItem* block = screen->GetBlockItemByPosIndex(3);  // the item follows its block
     Drag(3, c.columns, 300.0f);
     EXPECT_FLOAT_EQ(lastY, y);  // vertical motion never moves the block
-    EXPECT_EQ(Blocks::GetLieByPos((*block)[BlockKey::Pos]), c.landsAt);
+    EXPECT_EQ(Blocks::GetLieByPos(block->GetPosIndex()), c.landsAt);
     EXPECT_EQ(Constant::GameStatusData->SlideNumber, c.landsAt == 3 ? 0 : 1);
     EXPECT_GE(FramesUntilInput(), 0);
     screen->RemoveAllBlockItems();
@@ -72,9 +72,9 @@ TEST_F(DragTest, ANeighbourStopsTheBlock) {
   Tables(1, 0);
   QueueQuietRows(2);
   Board({"b..aa..c"});
-  const Record block = Blocks::GetBlockDataByIndex(3);
+  const BlockItem* block = screen->GetBlockItemByPosIndex(3);  // the item follows its block
   Drag(3, 5.0f);
-  EXPECT_EQ(Blocks::GetLieByPos((*block)[BlockKey::Pos]), 5);  // the last free head column before c
+  EXPECT_EQ(Blocks::GetLieByPos(block->GetPosIndex()), 5);  // the last free head column before c
 }
 
 TEST_F(DragTest, ReleasingOnTheStartColumnStartsNoTurn) {
@@ -127,7 +127,7 @@ TEST_F(DragTest, TheGuideAcceptsOnlyItsSlide) {
 TEST_F(DragTest, ARealDragThroughTheTouchLibraryMovesTheBlock) {
   RealInput();
   Board({"...aa..."});
-  const Record block = Blocks::GetBlockDataByIndex(3);
+  const BlockItem* block = screen->GetBlockItemByPosIndex(3);  // the item follows its block
   const Vec2 at = OnScreen(3, 1.0f);  // the block's centre
   PlatformTouches::MouseButton(0, true, {at.x, at.y});
   Frame();
@@ -140,15 +140,15 @@ TEST_F(DragTest, ARealDragThroughTheTouchLibraryMovesTheBlock) {
   Frame();  // the button still counts as held in the frame it was released
   Frame();
   EXPECT_FALSE(Player::IsBlockMoving());
-  EXPECT_EQ(Blocks::GetLieByPos((*block)[BlockKey::Pos]), 5);
+  EXPECT_EQ(Blocks::GetLieByPos(block->GetPosIndex()), 5);
   EXPECT_EQ(Constant::GameStatusData->SlideNumber, 1);
 }
 
 TEST_F(DragTest, ASecondFingerNeitherTakesOverNorEndsTheDrag) {
   RealInput();
   Board({"aa.bb..."});
-  const Record held = Blocks::GetBlockDataByIndex(3);
-  const Record other = Blocks::GetBlockDataByIndex(0);
+  const BlockItem* held = screen->GetBlockItemByPosIndex(3);  // the item follows its block
+  const BlockItem* other = screen->GetBlockItemByPosIndex(0);  // the item follows its block
   const Vec2 at = OnScreen(3, 1.0f);
   const Vec2 second = OnScreen(0, 1.0f);
   PlatformTouches::Push({1, FingerPhase::Began, {at.x, at.y}});
@@ -169,8 +169,8 @@ TEST_F(DragTest, ASecondFingerNeitherTakesOverNorEndsTheDrag) {
   Frame();
   Frame();
   EXPECT_FALSE(Player::IsBlockMoving());
-  EXPECT_EQ(Blocks::GetLieByPos((*held)[BlockKey::Pos]), 4);
-  EXPECT_EQ(Blocks::GetLieByPos((*other)[BlockKey::Pos]), 0);
+  EXPECT_EQ(Blocks::GetLieByPos(held->GetPosIndex()), 4);
+  EXPECT_EQ(Blocks::GetLieByPos(other->GetPosIndex()), 0);
   EXPECT_EQ(Constant::GameStatusData->SlideNumber, 1);
 }
 
@@ -179,7 +179,7 @@ TEST_F(DragTest, AClickOnTheGameOverBoardsButtonStartsTheNextGame) {
   Constant::SceneVersion = "3";
   Board(std::vector<std::string>(10, "a......."));
   Player::SetCurScore(50);
-  screen->MoveEnd(std::nullopt, "", false, true);
+  screen->MoveEnd(std::nullopt, nullptr, false, true);
   Frames(60 * 5);  // the grey-out, then the board and its count-up
   Node* dialog = ManagerDialog::IsExistDialog("GameOverDialog");
   ASSERT_NE(dialog, nullptr);

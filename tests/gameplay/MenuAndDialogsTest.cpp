@@ -307,7 +307,7 @@ TEST_F(MenuAndDialogsTest, TheGoldOfferReplaysThePausedClearWithItsAnswer) {
     // The advert layer replays the clear with the advert's outcome.
     GamePlayDialog::SetRewardAdPlayer([&c, this](RewardVideoPlayType type) {
       EXPECT_EQ(type, RewardVideoPlayType::SpecialGold);
-      screen->MoveEnd(std::nullopt, Constant::PreviousBlocks, *c.advert, true);
+      screen->MoveEnd(std::nullopt, GamePlayDialog::PreviousBlocks(), *c.advert, true);
     });
     Tables(1, 0);
     QueueQuietRows(2);
@@ -315,7 +315,7 @@ TEST_F(MenuAndDialogsTest, TheGoldOfferReplaysThePausedClearWithItsAnswer) {
     (*Blocks::GetBlockDataByIndex(4))[BlockKey::Special] = static_cast<int>(BlockSpecial::Gold);
     screen->RemoveAllBlockItems();
     screen->CreateBlocks(Blocks::GetBlocksData(), false);
-    screen->MoveEnd(std::nullopt, "", false, true);
+    screen->MoveEnd(std::nullopt, nullptr, false, true);
     ASSERT_TRUE(Opens(SpecialGoldDialog::kName));
     EXPECT_FALSE(Player::UserCanMove());  // the clear waits for the answer
     Frames(40);                           // grown, and the demonstration under way

@@ -10,6 +10,7 @@
 
 #include "board/ReadyQueue.h"
 #include "data/Constant.h"
+#include "data/ProcessState.h"
 #include "data/Tools.h"
 #include "engine/Assets.h"
 #include "engine/Delay.h"
@@ -56,7 +57,7 @@ class PlayScreenTest : public ::testing::Test {
     screen->blockGroup = &screenNode->AddChild("blockGroup");
     ManagerDialog::InitData(&screenNode->AddChild("CanvasDialogGroup"));
     effects = &screenNode->AddComponent<EffectController>();
-    Constant::EffCtrlScript = effects;
+    screen->effects = effects;
     EffectController::SetOperationSink([this](const std::string& op, const std::string& args) {
       ops.push_back(args.empty() ? op : op + " " + args);
     });
@@ -67,30 +68,8 @@ class PlayScreenTest : public ::testing::Test {
     screenNode.reset();
     ResetAll();
   }
-  static void ResetAll() {
-    Time::ResetState();
-    Tweens::ResetState();
-    Delay::ResetState();
-    Scene::ResetState();
-    Assets::ResetState();
-    // The effects draw digits with the font: close it like the other caches.
-    Fonts::ResetState();
-    Blocks::ResetState();
-    Constant::ResetToDefaults();
-    Tools::ResetRandom();
-    Tools::SetAssetLoader(nullptr);
-    ManagerLocalData::ResetState();
-    Player::ResetState();
-    ReadyQueue::ResetState();
-    // The dialog templates of one look must not be opened in the next test.
-    ManagerDialog::ResetState();
-    EffectController::SetOperationSink(nullptr);
-    GamePlayDialog::SetSoundPlayer(nullptr);
-    GamePlayDialog::SetRewardAdQuery(nullptr);
-    GamePlayDialog::SetRewardAdPlayer(nullptr);
-    GamePlayDialog::SetInterstitialAdQuery(nullptr);
-    GamePlayDialog::SetInterstitialAdPlayer(nullptr);
-  }
+  // Every model, manager, sink and hook of the process, as at start-up.
+  static void ResetAll() { ProcessState::ResetAll(); }
   static void SetGuide(int step, bool ended) { SetGuideState(step, ended); }
   // Puts the screen in the scene with its input model, fed by the
   // platform's touches through the touch library as in the game.
@@ -114,10 +93,10 @@ class PlayScreenTest : public ::testing::Test {
   static void Tables(int unitScore, int rowTarget) {
     UnitScore units;
     units.data = {{1, 0, unitScore}};
-    Blocks::State().unitScore = units;
+    Blocks::UpdateTables([&](BoardTables& t) { t.unitScore = units; });
     HangNumByScore rows;
     rows.data = {{1, 0, rowTarget}};
-    Blocks::State().hangNumByScore = rows;
+    Blocks::UpdateTables([&](BoardTables& t) { t.hangNumByScore = rows; });
   }
   // Queues ready rows that cover lies 0 to 6: they hold up what stands on
   // them and never complete a row by themselves.
@@ -155,7 +134,8 @@ class PlayScreenTest : public ::testing::Test {
       BlockItem* item = screen->GetBlockItemByPosIndex(pos);
       EXPECT_EQ(item != nullptr, Blocks::HaveBlock(pos)) << "slot " << pos;
       if (item) {
-        EXPECT_EQ(item->GetData(), Blocks::GetBlockDataByIndex(pos)) << "slot " << pos;
+        EXPECT_EQ(item->GetBlockId(), Blocks::GetBlockId(pos)) << "slot " << pos;
+        EXPECT_EQ(item->GetData(), *Blocks::GetBlockDataByIndex(pos)) << "slot " << pos;
       }
     }
   }

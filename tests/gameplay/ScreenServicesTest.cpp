@@ -128,7 +128,7 @@ TEST_F(ScreenServicesTest, AMoveClosesTheMenuExceptInSceneVersionThree) {
     screen->menuGroup = &menu.GetNode();
     menu.ShowMenuGroup();
     Board({"........", "a.......", "bbbb.ccc"});
-    screen->MoveEnd(MoveData{1, 0, 8}, "", false, true);
+    screen->MoveEnd(MoveData{1, 0, 8}, nullptr, false, true);
     EXPECT_EQ(menu.IsOpen(), std::string(version) == "3") << version;
     ASSERT_GE(FramesUntilInput(), 0);
   }
@@ -141,7 +141,7 @@ TEST_F(ScreenServicesTest, TheFirstClearSubmitsTheBaseDataAndClearedRowsVibrateI
     Tables(1, 0);  // no top-up: only the one row clears
     QueueQuietRows(2);
     Board({"........", "a.......", "bbbb.ccc"});
-    screen->MoveEnd(MoveData{4, 0, 8}, "", false, true);
+    screen->MoveEnd(MoveData{4, 0, 8}, nullptr, false, true);
     ASSERT_GE(FramesUntilInput(), 0);
     EXPECT_EQ(Told("vibrate 0"), std::string(version) == "3" ? 1 : 0) << version;
   }

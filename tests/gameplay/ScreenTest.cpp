@@ -21,7 +21,7 @@ TEST_F(ScreenTest, AFreshInstallStartsTheGuidedGame) {
   ExpectItemsMatchModel();
   // The first guided slide completes and clears the bottom row.
   sounds.clear();
-  screen->MoveEnd(MoveData{2, 0, 11}, "", false, true);
+  screen->MoveEnd(MoveData{2, 0, 11}, nullptr, false, true);
   ASSERT_GE(FramesUntilInput(), 0);
   EXPECT_TRUE(Heard("clear_1"));
   EXPECT_GT(Player::GetCurScore(), 0);
@@ -93,18 +93,43 @@ TEST_F(ScreenTest, TheStartMakesItsBlockItemsFromTheTemplateAsset) {
   EXPECT_EQ(loads, 1);
   ASSERT_GT(ItemCount(), 0);
   for (const auto& node : screen->GetBlockItems()) {
-    if (node) EXPECT_EQ(node->Name(), "fromAsset");
+    if (node) {
+      EXPECT_EQ(node->Name(), "fromAsset");
+    }
   }
 }
 
 TEST_F(ScreenTest, ItemsArePlacedAtTheirHeadCell) {
   SetBoard({"........", ".....aaa", "........"});
-  BlockItem* item = screen->CreateBlockItem(Blocks::GetBlockDataByIndex(13), false);
+  BlockItem* item = screen->CreateBlockItem(*Blocks::GetBlockDataByIndex(13), false);
   ASSERT_NE(item, nullptr);
   EXPECT_FLOAT_EQ(item->GetNode().position.x, static_cast<float>(Constant::BlockGroupEdgeLeft + 5 * Constant::BlockWidth));
   EXPECT_FLOAT_EQ(item->GetNode().position.y, static_cast<float>(Constant::BlockGroupEdgeBottom + Constant::BlockHeight));
   EXPECT_FLOAT_EQ(item->GetNode().size.x, static_cast<float>(3 * Constant::BlockWidth));
-  EXPECT_EQ(item->GetData(), Blocks::GetBlockDataByIndex(13));  // the model's own record
+  EXPECT_EQ(item->GetData(), *Blocks::GetBlockDataByIndex(13));
+  EXPECT_EQ(item->GetBlockId(), Blocks::GetBlockId(13));  // bound to the model's block
+}
+
+// An item reads its block from the board: what the model changes in place
+// shows at once, and once the block has gone the item keeps its last values
+// for the removal's effects and score.
+TEST_F(ScreenTest, AnItemFollowsItsBlockAndKeepsItsLastValues) {
+  SetBoard({"aaa.....", "bbbbcccc"});
+  screen->CreateBlocks(Blocks::GetBlocksData(), false);
+  BlockItem* item = screen->GetBlockItemByPosIndex(8);
+  ASSERT_NE(item, nullptr);
+  (*Blocks::GetBlockDataByIndex(8))[BlockKey::Special] = static_cast<int>(BlockSpecial::Stone);
+  EXPECT_TRUE(item->IsStone());
+  std::vector<int> hangs;
+  std::vector<CellRecord> specials;
+  ASSERT_TRUE(Blocks::ClearBlocks(hangs, specials));  // row 0 goes
+  BlockItem* bottom = screen->GetBlockItemByPosIndex(0);
+  ASSERT_NE(bottom, nullptr);
+  EXPECT_EQ(bottom->GetLength(), 4);  // its last values, though the slot is empty
+  EXPECT_EQ(bottom->GetPosIndex(), 0);
+  Blocks::SetBlockDataByIndex(0, MakeRecord(1, 5, 0));  // another block in the slot
+  EXPECT_EQ(bottom->GetLength(), 4);
+  EXPECT_EQ(bottom->GetColor(), 2);
 }
 
 TEST_F(ScreenTest, TheIdleHintComesAfterSevenSeconds) {

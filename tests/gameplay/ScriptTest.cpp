@@ -179,7 +179,7 @@ TEST_F(ScriptTest, AGameOverBoardIsLeftByPressingAgain) {
   Tables(1, 0);
   QueueQuietRows(2);
   Board(std::vector<std::string>(10, "a......."));
-  screen->MoveEnd(std::nullopt, "", false, true);
+  screen->MoveEnd(std::nullopt, nullptr, false, true);
   Play("press again\n", {false, 1, true});
   EXPECT_TRUE(finishedOk) << finishedMessage;
   const auto overs = TraceLines("gameover");
@@ -255,7 +255,7 @@ class ScriptAdvertTest : public ScriptTest {
     advert.closed = [this](bool rewarded) {
       screen->SecondChanceResult(rewarded ? std::optional<bool>(true) : std::nullopt);
     };
-    screen->MoveEnd(std::nullopt, "", false, true);
+    screen->MoveEnd(std::nullopt, nullptr, false, true);
   }
   ScriptOptions Options(bool autoplay = false) {
     ScriptOptions options{autoplay, 1, !autoplay, &advert};

@@ -29,7 +29,7 @@ TEST_F(TurnTest, AQuietMoveRaisesOneRowAndTheNextPassFollowsAfterTheRise) {
   Tables(1, 1);
   QueueQuietRows(2);
   Board({"aa......"});
-  screen->MoveEnd(MoveData{2, 0, 0}, "", false, true);
+  screen->MoveEnd(MoveData{2, 0, 0}, nullptr, false, true);
   EXPECT_FALSE(Player::UserCanMove());
   EXPECT_TRUE(Heard("userMove"));
   EXPECT_TRUE(Heard("blockUp"));
@@ -69,7 +69,7 @@ TEST_F(TurnTest, RowsClearedInOnePassDoubleEachTime) {
     if (c.iceAt >= 0) (*Blocks::GetBlockDataByIndex(c.iceAt))[BlockKey::Ice] = 2;
     screen->UpdateScoreUi(false);
     sounds.clear();
-    screen->MoveEnd(std::nullopt, "", false, true);
+    screen->MoveEnd(std::nullopt, nullptr, false, true);
     // Falls and clear detection, then the scoring stage 0.17 + 0.25 s later.
     Frames(26);
     EXPECT_EQ(Player::GetCurScore(), c.score);
@@ -100,7 +100,7 @@ TEST_F(TurnTest, SpecialBlocksScoreTheirMultiplier) {
     (*Blocks::GetBlockDataByIndex(2))[BlockKey::Special] = static_cast<int>(c.special);
     screen->CreateBlocks(Blocks::GetBlocksData(), false);
     screen->UpdateScoreUi(false);
-    screen->MoveEnd(std::nullopt, "", false, true);
+    screen->MoveEnd(std::nullopt, nullptr, false, true);
     ASSERT_GE(FramesUntilInput(), 0);
     EXPECT_EQ(Player::GetCurScore(), c.score);
     screen->RemoveAllBlockItems();
@@ -118,7 +118,7 @@ TEST_F(TurnTest, BlocksSplitByABronzeBlockGetTheirOwnItemsInEveryLook) {
     SetBoard({"bbccddee", "aaaa.fff"});
     (*Blocks::GetBlockDataByIndex(10))[BlockKey::Special] = static_cast<int>(BlockSpecial::Bronze);
     screen->CreateBlocks(Blocks::GetBlocksData(), false);
-    screen->MoveEnd(std::nullopt, "", false, true);
+    screen->MoveEnd(std::nullopt, nullptr, false, true);
     ASSERT_GE(FramesUntilInput(), 0);
     EXPECT_EQ(Constant::GameStatusData->SpecialBronze, 1);
     EXPECT_EQ(test::MapPicture(1), (std::vector<std::string>{"####.###"}));
@@ -134,7 +134,7 @@ TEST_F(TurnTest, AFourRowComboCheersTheMascot) {
   QueueQuietRows(2);
   Board({"aabbccdd", "abcdabcd", "aaaabbbb", "abbbbcdd"});
   screen->UpdateScoreUi(false);
-  screen->MoveEnd(std::nullopt, "", false, true);
+  screen->MoveEnd(std::nullopt, nullptr, false, true);
   ASSERT_GE(FramesUntilInput(), 0);
   EXPECT_EQ(Player::GetCurScore(), 8 + 16 + 32 + 64);
   EXPECT_TRUE(Did("ShowComboEff 3"));
@@ -151,7 +151,7 @@ TEST_F(TurnTest, TheSecondClearingPassPlaysTheNextSound) {
   // row 0, which clears in the next pass.
   Board({"....c...", "ddddeeee", "aaaa.bbb"});
   screen->UpdateScoreUi(false);
-  screen->MoveEnd(std::nullopt, "", false, true);
+  screen->MoveEnd(std::nullopt, nullptr, false, true);
   ASSERT_GE(FramesUntilInput(), 0);
   EXPECT_EQ(sounds, (std::vector<std::string>{"clear_1", "clear_2"}));
   EXPECT_EQ(Player::GetCurScore(), 8 + 8);
@@ -167,7 +167,7 @@ TEST_F(TurnTest, ATopRowBlockEndsTheGame) {
   QueueQuietRows(2);
   Board(std::vector<std::string>(10, "a......."));
   Player::SetCurScore(50);
-  screen->MoveEnd(std::nullopt, "", false, true);
+  screen->MoveEnd(std::nullopt, nullptr, false, true);
   EXPECT_TRUE(ManagerLocalData::HaveData("BLOCKS_DATA"));  // saved before anything shows
   EXPECT_TRUE(Constant::GameStatusData->continueShould);
   EXPECT_FALSE(Constant::GameStatusData->videoReady);  // no advert is loaded
@@ -218,7 +218,7 @@ TEST_F(TurnTest, TheOtherLooksShowStarsAndTheAchievementBoard) {
   Player::NewBestStatus();     // as the score panel marks it on passing the best
   Constant::GameStatusData->RemoveNumber = 30;
   Constant::GameStatusData->ComboNumber = 3;
-  screen->MoveEnd(std::nullopt, "", false, true);
+  screen->MoveEnd(std::nullopt, nullptr, false, true);
   Frames(110);
   Node* dialog = ManagerDialog::IsExistDialog("GameOverDialog");
   ASSERT_NE(dialog, nullptr);
@@ -253,7 +253,7 @@ TEST_F(TurnTest, WithALoadedAdvertTheSecondChanceIsOfferedAndClearsTheBand) {
   GamePlayDialog::SetRewardAdQuery([] { return true; });
   std::vector<RewardVideoPlayType> played;
   GamePlayDialog::SetRewardAdPlayer([&played](RewardVideoPlayType type) { played.push_back(type); });
-  screen->MoveEnd(std::nullopt, "", false, true);
+  screen->MoveEnd(std::nullopt, nullptr, false, true);
   EXPECT_TRUE(Constant::GameStatusData->videoReady);
   Frames(1);  // the offer's template arrives
   Node* offer = ManagerDialog::IsExistDialog("SecondChanceDialog");
@@ -290,7 +290,7 @@ TEST_F(TurnTest, LettingTheOfferRunOutEndsTheGame) {
     Player::SetCurScore(1234);
     Constant::SecondChanceEnabled = true;
     GamePlayDialog::SetRewardAdQuery([] { return true; });
-    screen->MoveEnd(std::nullopt, "", false, true);
+    screen->MoveEnd(std::nullopt, nullptr, false, true);
     Frames(1);  // the offer's template arrives
     Node* offer = ManagerDialog::IsExistDialog("SecondChanceDialog");
     ASSERT_NE(offer, nullptr);
@@ -313,7 +313,7 @@ TEST_F(TurnTest, AClearedGoldBlockReplaysThePassWithItsColourClear) {
   Constant::SpecialGoldSwitch = true;
   Constant::SpecialGoldEffWeight = "1:0:0";  // every gold effect clears a colour
   GoldRowBoard();
-  screen->MoveEnd(std::nullopt, "", false, true);
+  screen->MoveEnd(std::nullopt, nullptr, false, true);
   ASSERT_GE(FramesUntilInput(), 0);
   EXPECT_EQ(Constant::GameStatusData->SpecialGoldShake, 1);
   EXPECT_EQ(Constant::GameStatusData->SpecialGold, 1);
@@ -330,7 +330,7 @@ TEST_F(TurnTest, AMoveWithoutItsItemRebuildsTheItems) {
   Tables(1, 0);
   QueueQuietRows(2);
   SetBoard({"aa......"});  // the model has a block, the screen no items
-  screen->MoveEnd(MoveData{2, 0, 0}, "", false, true);
+  screen->MoveEnd(MoveData{2, 0, 0}, nullptr, false, true);
   EXPECT_TRUE(Blocks::HaveBlock(0));  // the move was not applied
   EXPECT_EQ(Constant::GameStatusData->SlideNumber, 0);
   ExpectItemsMatchModel();
@@ -340,7 +340,7 @@ TEST_F(TurnTest, TheBoardIsToppedUpToItsTarget) {
   Tables(1, 4);
   QueueQuietRows(2);
   Board({"a......."});
-  screen->MoveEnd(std::nullopt, "", false, true);
+  screen->MoveEnd(std::nullopt, nullptr, false, true);
   ASSERT_GE(FramesUntilInput(), 0);
   EXPECT_EQ(Blocks::GetHangNum(), 4);
   EXPECT_EQ(ReadyQueue::ReadyBlocksData().size(), 2u);  // one drawn per rise
@@ -352,7 +352,7 @@ TEST_F(TurnTest, DangerShowsTheWarningFrame) {
   QueueQuietRows(2);
   std::vector<std::string> board(9, "a.......");
   Board(board);
-  screen->MoveEnd(std::nullopt, "", false, true);
+  screen->MoveEnd(std::nullopt, nullptr, false, true);
   ASSERT_GE(FramesUntilInput(), 0);
   EXPECT_TRUE(effects->IsShowingDeadWarning());
 }

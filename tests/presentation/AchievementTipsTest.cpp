@@ -34,7 +34,6 @@ class AchievementTipsTest : public EffectsTest {
     tipsNode = &screen->AddChild("achievementTips");
     tips = &tipsNode->AddComponent<AchievementTips>();
     tips->tipBoard = std::move(tipBoard);
-    Constant::AchievementScript = tips;
     Frames(1, false);  // Start asks for the template
     if (loaded) Frames(1);
     return *tips;
@@ -180,14 +179,12 @@ TEST_F(AchievementTipsTest, ATipBeforeTheTemplateArrivesIsNeverShownLater) {
   EXPECT_FALSE(tips->IsShowingTip());
 }
 
-TEST_F(AchievementTipsTest, TheScreenGoingMidBannerLetsGoOfTheSharedReference) {
+TEST_F(AchievementTipsTest, TheScreenGoingMidBannerEndsItQuietly) {
   MakeTips();
   tips->AddAchievementTip("COMBO TIMES", 2);
   tips->AddAchievementTip("KEEP SCORING", 5);
   Seconds(1.0f);
-  ASSERT_EQ(Constant::AchievementScript, tips);
   screen->Destroy();
-  EXPECT_EQ(Constant::AchievementScript, nullptr);
   screen.reset();
   Seconds(5.0f);  // the banner's tweens end quietly
   EXPECT_EQ(Heard("ok"), 1);

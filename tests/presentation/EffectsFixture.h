@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "data/ProcessState.h"
 #include "board/Blocks.h"
 #include "data/Constant.h"
 #include "data/Log.h"
 #include "engine/Assets.h"
-#include "engine/DecorativeLoops.h"
 #include "engine/Delay.h"
 #include "engine/Fonts.h"
 #include "engine/Node.h"
@@ -54,22 +54,7 @@ class EffectsTest : public ::testing::Test {
     ResetProcess();
     Log::SetSink(nullptr);
   }
-  static void ResetProcess() {
-    Time::ResetState();
-    Tweens::ResetState();
-    Delay::ResetState();
-    DecorativeLoops::ResetState();
-    Scene::ResetState();
-    Assets::ResetState();
-    Constant::ResetToDefaults();
-    Blocks::ResetState();
-    Player::ResetState();
-    ManagerLocalData::ResetState();
-    Fonts::ResetState();
-    TouchManager::ResetState();
-    PlatformTouches::ResetState();
-    Touchable::ResetState();
-  }
+  static void ResetProcess() { ProcessState::ResetAll(); }
 
   // The screen: the controller, and the board layer the items live on.
   EffectController& MakeController() {
@@ -90,7 +75,7 @@ class EffectsTest : public ::testing::Test {
 
   // A block on the board model and its item at the head cell's corner.
   BlockItem& AddBlock(int length, int color, int pos, int special = 0) {
-    Record record = MakeRecord(length, color, pos, special);
+    const CellRecord record = MakeRecord(length, color, pos, special);
     Blocks::SetBlockDataByIndex(pos, record);
     Blocks::UpdateMap();
     std::shared_ptr<Node> node = BlockItem::MakeTemplate();

@@ -52,10 +52,14 @@ TEST_F(ManagerDialogTest, OpensCopiesOfRegisteredTemplates) {
 
 TEST_F(ManagerDialogTest, OneDialogPerNameAndClosing) {
   ManagerDialog::AddDialog("RateDialog", Template("rate"));
-  Node* first = ManagerDialog::CreateDialog("RateDialog");
+  std::weak_ptr<Node> first = ManagerDialog::CreateDialog("RateDialog")->weak_from_this();
   Node* second = ManagerDialog::CreateDialog("RateDialog");
   ASSERT_NE(second, nullptr);
-  EXPECT_NE(first, second);
+  // The second opening replaced the first dialog, which is gone.
+  const std::shared_ptr<Node> firstNow = first.lock();
+  EXPECT_TRUE(!firstNow || firstNow->IsDestroyed());
+  EXPECT_EQ(ManagerDialog::IsExistDialog("RateDialog"), second);
+  EXPECT_FALSE(second->IsDestroyed());
   EXPECT_EQ(root->ChildCount(), 1u);
   ManagerDialog::DestroyDialog("RateDialog");
   ManagerDialog::DestroyDialog("RateDialog");  // nothing open: nothing happens

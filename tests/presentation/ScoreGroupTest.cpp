@@ -30,7 +30,7 @@ class ScoreGroupTest : public ::testing::Test {
     Reset();
     Level levels;
     for (int l = 1; l <= 12; ++l) levels.data.push_back(LevelItem{l, (l - 1) * 1000});
-    Blocks::State().levelData = levels;
+    Blocks::UpdateTables([&](BoardTables& t) { t.levelData = levels; });
     panel = ScoreGroup::MakePanel();
     group = panel->GetComponent<ScoreGroup>();
   }
@@ -66,7 +66,7 @@ class ScoreGroupTest : public ::testing::Test {
   // sounds the panel plays.
   void ListenToEffects() {
     effects = Node::Create("GamePlayDialog");
-    Constant::EffCtrlScript = &effects->AddComponent<EffectController>();
+    group->effects = &effects->AddComponent<EffectController>();
     EffectController::SetOperationSink([this](const std::string& op, const std::string& args) {
       operations.push_back(args.empty() ? op : op + " " + args);
     });
@@ -104,7 +104,7 @@ TEST_F(ScoreGroupTest, TheNewBestLookNeedsAHundredPointsAboveTheBest) {
   for (const Case& c : {Case{0, 99, false}, Case{0, 100, true}, Case{250, 250, false}, Case{250, 251, true}}) {
     SCOPED_TRACE(c.score);
     Reset();
-    Blocks::State().levelData = Level{{LevelItem{1, 0}}};
+    Blocks::UpdateTables([&](BoardTables& t) { t.levelData = Level{{LevelItem{1, 0}}}; });
     Player::SetBestScore(c.best);
     Player::SetCurScore(c.score);
     group->UpdateScoreUi(false);
@@ -287,7 +287,7 @@ TEST_F(ScoreGroupTest, ProgressWithEffectsEndsShowingPointsOverTarget) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Restart("", c.progressVersion);
-    Blocks::State().levelData = Level{{LevelItem{1, 0}, LevelItem{2, 1000}, LevelItem{3, 3000}, LevelItem{4, 6000}}};
+    Blocks::UpdateTables([&](BoardTables& t) { t.levelData = Level{{LevelItem{1, 0}, LevelItem{2, 1000}, LevelItem{3, 3000}, LevelItem{4, 6000}}}; });
     Player::SetBestScore(100000);
     Player::SetCurScore(c.before);
     group->UpdateScoreUi(false);

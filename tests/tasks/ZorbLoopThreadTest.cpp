@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <stdexcept>
@@ -84,21 +85,20 @@ TEST(ZorbLoopThread, DelayedActionsRunWhenDueWithoutHoldingTheLoop) {
 TEST(ZorbLoopThread, ExitDropsQueuedActionsAndEndsTheThread) {
   ZorbLoopThread loop;
   loop.Start();
-  ManualResetEvent blocker;
   ManualResetEvent started;
-  int laterRuns = 0;
+  ManualResetEvent queued;
+  std::atomic<int> laterRuns{0};
+  // The running action asks for the exit once the others are queued (from
+  // the loop's own thread Exit only asks): it finishes, they are dropped.
   loop.Handler().Post([&] {
     started.Set();
-    blocker.WaitFor(kPatience);
+    queued.WaitFor(kPatience);
+    loop.Exit();
   });
   for (int i = 0; i < 5; ++i) loop.Handler().Post([&] { ++laterRuns; });
   ASSERT_TRUE(started.WaitFor(kPatience));
-  std::thread releaser([&] {
-    std::this_thread::sleep_for(20ms);
-    blocker.Set();
-  });
-  loop.Exit();
-  releaser.join();
+  queued.Set();
+  loop.Exit();  // waits for the thread
   EXPECT_EQ(laterRuns, 0);
   loop.Exit();  // a second exit is harmless
 }

@@ -13,6 +13,7 @@
 #include "profile/ManagerLocalData.h"
 #include "profile/Player.h"
 #include "profile/Statistics.h"
+#include "data/ProcessState.h"
 
 namespace gemglide {
 
@@ -138,5 +139,10 @@ void GameOverDialog::OnBtnClk(const std::string& btnType) {
   if (btnType != "again") return;
   PlayAgain(kName, Screen());
 }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("GameOverDialog", [] {
+  GameOverDialog::SetScreen(nullptr);
+});
 
 }  // namespace gemglide

@@ -20,6 +20,7 @@
 #include "profile/ManagerLocalData.h"
 #include "profile/Player.h"
 #include "profile/Statistics.h"
+#include "data/ProcessState.h"
 
 namespace gemglide {
 
@@ -237,5 +238,10 @@ bool GameOverDialogA::Press(const std::string& name) {
   OnBtnClk(name);
   return true;
 }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("GameOverDialogA", [] {
+  GameOverDialogA::SetScreen(nullptr);
+});
 
 }  // namespace gemglide

@@ -16,6 +16,7 @@
 #include "presentation/dialogs/ManagerDialog.h"
 #include "profile/AFData.h"
 #include "profile/Player.h"
+#include "data/ProcessState.h"
 
 namespace gemglide {
 
@@ -178,5 +179,10 @@ void SecondChanceDialog::OnBtnClk(const std::string& btnType) {
     if (screen) screen->ShowGameOverEff();
   }
 }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("SecondChanceDialog", [] {
+  SecondChanceDialog::SetScreen(nullptr);
+});
 
 }  // namespace gemglide

@@ -13,6 +13,7 @@
 #include "profile/AFData.h"
 #include "profile/Player.h"
 #include "profile/Statistics.h"
+#include "data/ProcessState.h"
 
 namespace gemglide {
 
@@ -154,5 +155,10 @@ void SettingsDialog::OnBtnClk(const std::string& param) {
     AppServices::Quit();
   }
 }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("SettingsDialog", [] {
+  SettingsDialog::SetScreen(nullptr);
+});
 
 }  // namespace gemglide

@@ -18,6 +18,7 @@
 #include "presentation/effects/EffectArt.h"
 #include "board/GameCounters.h"
 #include "profile/GameStatus.h"
+#include "data/ProcessState.h"
 
 namespace gemglide {
 
@@ -60,7 +61,7 @@ GamePlayDialog*& Screen() {
 // Replays the paused clear, with the gold effect or with the gold block
 // turned ordinary.
 void Replay(bool specialGoldSuccess) {
-  if (GamePlayDialog* screen = Screen()) screen->MoveEnd(std::nullopt, Constant::PreviousBlocks, specialGoldSuccess, true);
+  if (GamePlayDialog* screen = Screen()) screen->MoveEnd(std::nullopt, GamePlayDialog::PreviousBlocks(), specialGoldSuccess, true);
 }
 
 std::string DemoName(int k) { return "block_" + std::to_string(k); }
@@ -215,5 +216,10 @@ void SpecialGoldDialog::OnBtnClk(const std::string& btnType) {
     Replay(false);
   }
 }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("SpecialGoldDialog", [] {
+  SpecialGoldDialog::SetScreen(nullptr);
+});
 
 }  // namespace gemglide

@@ -42,7 +42,7 @@ namespace {
 // records as they are rather than written out as text and read back.
 nlohmann::json BoardFields() {
   nlohmann::json board = nlohmann::json::array();
-  for (const Record& r : Blocks::GetBlocksData()) board.push_back(r ? r->values : CellRecord{}.values);
+  for (const CellRecord& r : Blocks::GetBlocksData()) board.push_back(r.values);
   return board;
 }
 
@@ -52,9 +52,7 @@ nlohmann::json Trace::TurnFields() {
   nlohmann::json ready = nlohmann::json::array();
   for (const RowList& row : ReadyQueue::ReadyBlocksData()) {
     nlohmann::json records = nlohmann::json::array();
-    for (const Record& r : row) {
-      if (r) records.push_back(r->values);
-    }
+    for (const CellRecord& r : row) records.push_back(r.values);
     ready.push_back(records);
   }
   return {{"score", Player::GetCurScore()},

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "profile/ManagerLocalData.h"
+#include "data/ProcessState.h"
 
 namespace gemglide {
 
@@ -280,5 +281,11 @@ void ManagerAudio::ResetState() {
   S() = State{};
   S().generation = generation + 1;
 }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("ManagerAudio", [] {
+  ManagerAudio::ResetState();
+  ManagerAudio::SetSoundListener(nullptr);
+});
 
 }  // namespace gemglide

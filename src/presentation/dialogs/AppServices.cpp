@@ -1,4 +1,5 @@
 #include "presentation/dialogs/AppServices.h"
+#include "data/ProcessState.h"
 
 namespace gemglide {
 
@@ -21,5 +22,10 @@ bool AppServices::GotoMarket() { return Current().gotoMarket && Current().gotoMa
 std::string AppServices::SwitchFlag() { return Current().switchFlag ? Current().switchFlag() : DefaultSwitchFlag; }
 bool AppServices::CanQuit() { return static_cast<bool>(Current().quit); }
 void AppServices::Quit() { CallIfSet(Current().quit); }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("AppServices", [] {
+  AppServices::Set({});
+});
 
 }  // namespace gemglide

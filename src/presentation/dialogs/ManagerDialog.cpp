@@ -1,6 +1,7 @@
 #include "presentation/dialogs/ManagerDialog.h"
 
 #include "engine/Node.h"
+#include "data/ProcessState.h"
 
 namespace gemglide {
 
@@ -83,5 +84,10 @@ bool ManagerDialog::AnyDialogOpen() {
 }
 
 void ManagerDialog::ResetState() { State() = DialogState{}; }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("ManagerDialog", [] {
+  ManagerDialog::ResetState();
+});
 
 }  // namespace gemglide

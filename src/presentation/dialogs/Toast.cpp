@@ -9,6 +9,7 @@
 #include "engine/Tweens.h"
 #include "presentation/dialogs/DialogLook.h"
 #include "presentation/dialogs/ManagerDialog.h"
+#include "data/ProcessState.h"
 
 namespace gemglide {
 
@@ -66,5 +67,10 @@ void Toast::Show(const std::string& text, Node* parent) {
       },
       ShowSeconds, toast.get());
 }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("Toast", [] {
+  Toast::SetListener(nullptr);
+});
 
 }  // namespace gemglide

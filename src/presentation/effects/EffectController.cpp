@@ -17,6 +17,7 @@
 #include "engine/Sprite.h"
 #include "presentation/BlockItem.h"
 #include "presentation/audio/ManagerAudio.h"
+#include "data/ProcessState.h"
 
 namespace gemglide {
 
@@ -81,10 +82,6 @@ void EffectController::PlaySound(const std::string& sound) {
 
 void EffectController::Note(const std::string& op, const std::string& args) {
   if (Sink()) Sink()(op, args);
-}
-
-void EffectController::OnDestroy() {
-  if (Constant::EffCtrlScript == this) Constant::EffCtrlScript = nullptr;
 }
 
 void EffectController::Awake() {
@@ -466,5 +463,11 @@ void EffectController::ShowBoardFrameEff() {
 void EffectController::ShowManEffByName(const std::string& animName) {
   Note("ShowManEffByName", animName);
 }
+
+// Back to its start-up state whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("EffectController sinks", [] {
+  EffectController::SetOperationSink(nullptr);
+  EffectController::SetSoundSink(nullptr);
+});
 
 }  // namespace gemglide

@@ -56,8 +56,6 @@ class EffectController : public ComponentOf<EffectController> {
   // child "blockGroup", the layer is drawn right after it, at its position
   // and scale.
   void Start() override;
-  // The shared reference to the sequencer goes with it.
-  void OnDestroy() override;
 
   // The layer every effect lives on; it overlays the board and shares its
   // units (the board's centre is its origin).

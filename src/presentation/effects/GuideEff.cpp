@@ -17,7 +17,7 @@ namespace {
 std::pair<int, int> BlockOnCell(int cell) {
   const int rowStart = cell - Blocks::GetLieByPos(cell);
   for (int pos = cell; pos >= rowStart; --pos) {
-    const Record record = Blocks::GetBlockDataByIndex(pos);
+    const CellRecord* record = Blocks::GetBlockDataByIndex(pos);
     if (!record) continue;
     const int length = (*record)[BlockKey::Length];
     if (length > 0 && pos + length > cell) return {pos, length};

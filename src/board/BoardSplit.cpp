@@ -3,7 +3,7 @@
 // replace, so none of these rebuilds the coverage map.
 #include <limits>
 
-#include "board/Blocks.h"
+#include "board/Board.h"
 #include "data/Constant.h"
 #include "data/Tools.h"
 
@@ -14,25 +14,21 @@ namespace {
 constexpr int kRow = Constant::Lie;
 constexpr int kLongBlock = 4;
 
-Record& SlotAt(int pos) { return Blocks::GetBlocksData()[static_cast<std::size_t>(pos)]; }
-
-int LengthAt(int pos) { return Blocks::HaveBlock(pos) ? (*SlotAt(pos))[BlockKey::Length] : 0; }
+}  // namespace
 
 // Replaces the block at pos by single cells; returns them left to right.
-std::vector<Record> SplitIntoSingles(int pos) {
-  const CellRecord old = *SlotAt(pos);
-  Blocks::ClearBlockDataByIndex(pos);
-  std::vector<Record> pieces;
-  for (int i = 0; i < old[BlockKey::Length]; ++i) {
+std::vector<CellRecord> Board::SplitIntoSingles(int pos) {
+  const CellRecord old = At(pos);
+  ClearBlockDataByIndex(pos);
+  std::vector<CellRecord> pieces;
+  for (int i = 0; i < old[Key::Length]; ++i) {
     pieces.push_back(MakePiece(old, 1, pos + i));
-    Blocks::SetBlockDataByIndex(pos + i, pieces.back());
+    SetBlockDataByIndex(pos + i, pieces.back());
   }
   return pieces;
 }
 
-}  // namespace
-
-int Blocks::GetB421Block() {
+int Board::GetB421Block() const {
   for (int pos = kBoardCells - 1; pos >= kRow; --pos) {
     if (LengthAt(pos) < kLongBlock) continue;
     for (int c = 0; c < kLongBlock; ++c) {
@@ -45,22 +41,22 @@ int Blocks::GetB421Block() {
   return -1;
 }
 
-std::optional<std::array<Record, 4>> Blocks::ChangeB421(int posIndex) {
+std::optional<std::array<CellRecord, 4>> Board::ChangeB421(int posIndex) {
   // Only a length-4 block splits into four cells; anything else would lay
   // pieces over its neighbours.
   if (LengthAt(posIndex) != kLongBlock) return std::nullopt;
-  const std::vector<Record> pieces = SplitIntoSingles(posIndex);
-  return std::array<Record, 4>{pieces[0], pieces[1], pieces[2], pieces[3]};
+  const std::vector<CellRecord> pieces = SplitIntoSingles(posIndex);
+  return std::array<CellRecord, 4>{pieces[0], pieces[1], pieces[2], pieces[3]};
 }
 
-void Blocks::ChangeB43221(std::array<bool, kBoardCells>& delBlocks, BoardData& newBlocks) {
+void Board::ChangeB43221(std::array<bool, kBoardCells>& delBlocks, BoardData& newBlocks) {
   delBlocks.fill(false);
-  newBlocks.fill(nullptr);
+  newBlocks.fill(CellRecord{});
   std::vector<int> ratio = Tools::SplitInts(Constant::B43221BlockPro, ':');
   ratio.resize(2, 0);  // a missing part reads 0
   const int a = ratio[0];
   const int b = ratio[1];
-  std::vector<Record> singles, pairs;
+  std::vector<CellRecord> singles, pairs;
   // Pieces of 2 wanted per piece of 1; the comparison is false while no
   // single has been made (the quotient is undefined or infinite then).
   const auto wantsMorePairs = [&] {
@@ -84,7 +80,7 @@ void Blocks::ChangeB43221(std::array<bool, kBoardCells>& delBlocks, BoardData& n
       continue;
     }
     delBlocks[static_cast<std::size_t>(pos)] = true;
-    const CellRecord old = *SlotAt(pos);
+    const CellRecord old = At(pos);
     int at = pos;
     for (int pieceLength : lengths) {
       (pieceLength == 1 ? singles : pairs).push_back(MakePiece(old, pieceLength, at));
@@ -93,16 +89,16 @@ void Blocks::ChangeB43221(std::array<bool, kBoardCells>& delBlocks, BoardData& n
     ClearBlockDataByIndex(pos);
   }
   for (const auto* list : {&singles, &pairs}) {
-    for (const Record& piece : *list) {
-      const int pos = (*piece)[Key::Pos];
+    for (const CellRecord& piece : *list) {
+      const int pos = piece[Key::Pos];
       newBlocks[static_cast<std::size_t>(pos)] = piece;
       SetBlockDataByIndex(pos, piece);
     }
   }
 }
 
-void Blocks::SplitB421(std::vector<int>& clearBlocks, std::vector<Record>& newBlocks,
-                       std::vector<std::vector<int>>& edgeToNew) {
+void Board::SplitB421(std::vector<int>& clearBlocks, std::vector<CellRecord>& newBlocks,
+                      std::vector<std::vector<int>>& edgeToNew) {
   clearBlocks.clear();
   newBlocks.clear();
   edgeToNew.clear();
@@ -116,9 +112,9 @@ void Blocks::SplitB421(std::vector<int>& clearBlocks, std::vector<Record>& newBl
   for (int pos : chosen) {
     clearBlocks.push_back(pos);
     std::vector<int> piecePositions;
-    for (const Record& piece : SplitIntoSingles(pos)) {
+    for (const CellRecord& piece : SplitIntoSingles(pos)) {
       newBlocks.push_back(piece);
-      piecePositions.push_back((*piece)[Key::Pos]);
+      piecePositions.push_back(piece[Key::Pos]);
     }
     edgeToNew.push_back(piecePositions);
   }

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "board/Blocks.h"
+#include "board/Board.h"
 #include "data/Constant.h"
 
 namespace gemglide {
@@ -26,21 +26,21 @@ bool Fail(std::string* error, const std::string& message) {
   return false;
 }
 
-std::string At(std::size_t index) { return "board element " + std::to_string(index); }
+std::string Element(std::size_t index) { return "board element " + std::to_string(index); }
 
 // Checks one record against the board's invariants, apart from overlaps.
 bool CheckRecord(const CellRecord& r, std::size_t index, std::string* error) {
   const int length = r[BlockKey::Length];
   if (length == 0) {
     for (std::size_t k = 0; k < CellRecord::kSize; ++k) {
-      if (r[k] != 0) return Fail(error, At(index) + ": an empty slot has " + kKeyNames[k] + " " + std::to_string(r[k]));
+      if (r[k] != 0) return Fail(error, Element(index) + ": an empty slot has " + kKeyNames[k] + " " + std::to_string(r[k]));
     }
     return true;
   }
   const auto range = [&](BlockKey key, int lo, int hi) {
     const int v = r[key];
     if (v >= lo && v <= hi) return true;
-    return Fail(error, At(index) + ": " + kKeyNames[static_cast<int>(key)] + " " + std::to_string(v) + " is not " +
+    return Fail(error, Element(index) + ": " + kKeyNames[static_cast<int>(key)] + " " + std::to_string(v) + " is not " +
                            std::to_string(lo) + " to " + std::to_string(hi));
   };
   if (!range(BlockKey::Length, 1, kMaxLength) || !range(BlockKey::Color, 1, kMaxColor) ||
@@ -48,26 +48,23 @@ bool CheckRecord(const CellRecord& r, std::size_t index, std::string* error) {
     return false;
   }
   if (r[BlockKey::Pos] != static_cast<int>(index)) {
-    return Fail(error, At(index) + ": Pos " + std::to_string(r[BlockKey::Pos]) + " is not its own index");
+    return Fail(error, Element(index) + ": Pos " + std::to_string(r[BlockKey::Pos]) + " is not its own index");
   }
-  if (Blocks::GetLieByPos(static_cast<int>(index)) + length > Constant::Lie) {
-    return Fail(error, At(index) + ": a block of Length " + std::to_string(length) + " runs past the row's end");
+  if (Board::GetLieByPos(static_cast<int>(index)) + length > Constant::Lie) {
+    return Fail(error, Element(index) + ": a block of Length " + std::to_string(length) + " runs past the row's end");
   }
   return true;
 }
 
 }  // namespace
 
-std::string Blocks::ToJson(const BoardData& data) {
+std::string Board::ToJson(const BoardData& data) {
   nlohmann::json board = nlohmann::json::array();
-  for (const Record& r : data) {
-    const CellRecord record = r ? *r : CellRecord{};
-    board.push_back(record.values);
-  }
+  for (const CellRecord& r : data) board.push_back(r.values);
   return board.dump();
 }
 
-std::optional<BoardData> Blocks::FromJson(const std::string& text, std::string* error) {
+std::optional<BoardData> Board::FromJson(const std::string& text, std::string* error) {
   nlohmann::json board;
   try {
     board = nlohmann::json::parse(text);
@@ -80,12 +77,12 @@ std::optional<BoardData> Blocks::FromJson(const std::string& text, std::string* 
     return std::nullopt;
   }
 
-  BoardData data;
-  BoardMap covered{};
+  BoardData data{};
+  std::array<bool, kBoardCells> covered{};
   for (std::size_t i = 0; i < board.size(); ++i) {
     const nlohmann::json& element = board[i];
     if (!element.is_array() || element.size() != CellRecord::kSize) {
-      Fail(error, At(i) + ": expected an array of six integers");
+      Fail(error, Element(i) + ": expected an array of six integers");
       return std::nullopt;
     }
     CellRecord record;
@@ -94,21 +91,21 @@ std::optional<BoardData> Blocks::FromJson(const std::string& text, std::string* 
       if (!v.is_number_integer() || v.get<std::int64_t>() < std::numeric_limits<int>::min() ||
           v.get<std::int64_t>() > std::numeric_limits<int>::max() ||
           (v.is_number_unsigned() && v.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))) {
-        Fail(error, At(i) + ": " + kKeyNames[k] + " is not a 32-bit integer");
+        Fail(error, Element(i) + ": " + kKeyNames[k] + " is not a 32-bit integer");
         return std::nullopt;
       }
       record[k] = static_cast<int>(v.get<std::int64_t>());
     }
     if (!CheckRecord(record, i, error)) return std::nullopt;
     for (int c = 0; c < record[BlockKey::Length]; ++c) {
-      int& cell = covered[i + static_cast<std::size_t>(c)];
+      bool& cell = covered[i + static_cast<std::size_t>(c)];
       if (cell) {
-        Fail(error, At(i) + ": the block overlaps another block at cell " + std::to_string(i + static_cast<std::size_t>(c)));
+        Fail(error, Element(i) + ": the block overlaps another block at cell " + std::to_string(i + static_cast<std::size_t>(c)));
         return std::nullopt;
       }
-      cell = 1;
+      cell = true;
     }
-    data[i] = std::make_shared<CellRecord>(record);
+    data[i] = record;
   }
   return data;
 }

@@ -1,12 +1,9 @@
 // Ice and stone: the two conversions that harden blocks already on the
 // board at the end of a turn. A frozen block survives one clear; a stone
 // cannot be dragged.
-#include "board/Blocks.h"
-#include "board/GameCounters.h"
-#include "board/ReadyQueue.h"
+#include "board/Board.h"
 #include "data/Constant.h"
 #include "data/Tools.h"
-#include "profile/Player.h"
 
 namespace gemglide {
 
@@ -15,15 +12,7 @@ namespace {
 constexpr int kRow = Constant::Lie;
 constexpr float kPercent = 100.0f;
 constexpr int kStoneMaxLength = 2;
-
-const CellRecord& At(int pos) { return *Blocks::GetBlocksData()[static_cast<std::size_t>(pos)]; }
-
-bool RatesFilled() {
-  for (const auto& row : Blocks::State().iceRandomRate) {
-    if (row.size() < 2) return false;
-  }
-  return true;
-}
+constexpr int kFrozen = 2;
 
 // Removes and returns a uniformly drawn element.
 int TakeRandom(std::vector<int>& from) {
@@ -35,15 +24,16 @@ int TakeRandom(std::vector<int>& from) {
 
 }  // namespace
 
-void Blocks::SetIceRandomRate(const LevelItem& levelData) {
-  auto& rates = State().iceRandomRate;
+void Board::SetIceRandomRate(const LevelItem& levelData) {
   const float total = static_cast<float>(levelData.ice_1) + levelData.ice_2 + levelData.ice_3;
-  rates[0] = {1, Tools::ChinaRound(levelData.ice_1 / total * kPercent)};
-  rates[1] = {2, Tools::ChinaRound((levelData.ice_1 + levelData.ice_2) / total * kPercent)};
-  rates[2] = {3, static_cast<int>(kPercent)};
+  _iceRandomRate = std::array<std::array<int, 2>, 3>{{
+      {1, Tools::ChinaRound(levelData.ice_1 / total * kPercent)},
+      {2, Tools::ChinaRound((levelData.ice_1 + levelData.ice_2) / total * kPercent)},
+      {3, static_cast<int>(kPercent)},
+  }};
 }
 
-int Blocks::GetCurIceCount() {
+int Board::GetCurIceCount() const {
   int count = 0;
   for (int pos = 0; pos < kBoardCells; ++pos) {
     if (HaveBlock(pos) && At(pos)[Key::Ice] > 1) ++count;
@@ -51,38 +41,36 @@ int Blocks::GetCurIceCount() {
   return count;
 }
 
-std::optional<std::vector<int>> Blocks::GetIceBlocks() {
+std::optional<std::vector<int>> Board::GetIceBlocks(int curScore) {
   if (!Constant::IceBlockSwitch) return std::nullopt;
-  BlocksState& s = State();
-  std::optional<LevelItem>& settings = s.iceSettings;
-  if (s.levelData) {
-    if (const LevelItem* row = FindByThreshold(s.levelData->data, &LevelItem::score_ice, Player::GetCurScore())) {
-      settings = *row;
+  if (const auto& levels = Tables().levelData) {
+    if (const LevelItem* row = FindByThreshold(levels->data, &LevelItem::score_ice, curScore)) {
+      _iceSettings = *row;
       SetIceRandomRate(*row);
     }
   }
-  if (!RatesFilled() || !settings) return std::nullopt;
+  if (!_iceRandomRate || !_iceSettings) return std::nullopt;
 
-  s.iceStep += 1;
-  if (s.iceStep < settings->delta_step) return std::nullopt;
+  _iceStep += 1;
+  if (_iceStep < _iceSettings->delta_step) return std::nullopt;
 
   const int frozen = GetCurIceCount();
   const int n = Tools::GetNumFromRange(0, static_cast<int>(kPercent));
   int wanted = 0;
-  for (const auto& rate : s.iceRandomRate) {
+  for (const auto& rate : *_iceRandomRate) {
     if (rate[1] >= n) {
       wanted = rate[0];
       break;
     }
   }
-  const int count = std::min(wanted, settings->max_ice_num - frozen);
+  const int count = std::min(wanted, _iceSettings->max_ice_num - frozen);
   // No room for more ice now; the step count stays, so freezing follows as
   // soon as a frozen block thaws.
   if (count <= 0) return std::nullopt;
 
   std::vector<int> candidates;
   const int top = GetHangNum() - 1;
-  for (int hang = top; hang > top - settings->hang_num && hang >= 0; --hang) {
+  for (int hang = top; hang > top - _iceSettings->hang_num && hang >= 0; --hang) {
     for (int lie = 0; lie < kRow; ++lie) {
       const int pos = hang * kRow + lie;
       if (HaveBlock(pos) && !HaveSpecial(pos) && !HaveIce(pos)) candidates.push_back(pos);
@@ -90,24 +78,27 @@ std::optional<std::vector<int>> Blocks::GetIceBlocks() {
   }
   std::vector<int> picked;
   while (static_cast<int>(picked.size()) < count && !candidates.empty()) picked.push_back(TakeRandom(candidates));
-  for (int pos : picked) (*GetBlocksData()[static_cast<std::size_t>(pos)])[Key::Ice] = 2;
-  s.iceStep = 0;
+  for (int pos : picked) At(pos)[Key::Ice] = kFrozen;
+  _iceStep = 0;
   return picked;
 }
 
-bool Blocks::BlockHaveStone() {
+bool Board::BlockHaveStone(const ReadyRows& ready) const {
   int stones = 0;
   for (int pos = 0; pos < kBoardCells; ++pos) {
     if (HaveBlock(pos) && At(pos)[Key::Special] == static_cast<int>(Special::Stone)) ++stones;
   }
   if (stones >= Constant::StoneMaxCount) return true;
-  return ReadyQueue::ReadyGroupHaveBlockSpecialType(static_cast<int>(Special::Stone), Constant::StoneMaxCount);
+  int queued = 0;
+  for (const RowList& row : ready) {
+    for (const CellRecord& r : row) queued += r[Key::Special] == static_cast<int>(Special::Stone);
+  }
+  return !ready.empty() && queued >= Constant::StoneMaxCount;
 }
 
-std::optional<std::vector<int>> Blocks::GetStoneBlocks() {
-  BlocksState& s = State();
-  if (!Constant::StoneSwitch || Player::GetCurScore() < Constant::StoneScoreGenerate || BlockHaveStone() ||
-      s.curStoneHang < Constant::StoneGenerateHang) {
+std::optional<std::vector<int>> Board::GetStoneBlocks(int curScore, const ReadyRows& ready, int& stoneCountGenerate) {
+  if (!Constant::StoneSwitch || curScore < Constant::StoneScoreGenerate || BlockHaveStone(ready) ||
+      _curStoneHang < Constant::StoneGenerateHang) {
     return std::nullopt;
   }
   std::vector<int> candidates;
@@ -118,9 +109,9 @@ std::optional<std::vector<int>> Blocks::GetStoneBlocks() {
   }
   if (candidates.empty()) return std::nullopt;
   const int pos = TakeRandom(candidates);
-  (*GetBlocksData()[static_cast<std::size_t>(pos)])[Key::Special] = static_cast<int>(Special::Stone);
-  s.curStoneHang = 0;
-  CurrentGameStatus().StoneCountGenerate += 1;
+  At(pos)[Key::Special] = static_cast<int>(Special::Stone);
+  _curStoneHang = 0;
+  stoneCountGenerate += 1;
   return std::vector<int>{pos};
 }
 
