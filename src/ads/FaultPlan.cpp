@@ -24,6 +24,9 @@ const Form kForms[] = {
     {"interstitial", "ok", PlannedFault::Kind::Ok, false},
     {"interstitial", "load-fail", PlannedFault::Kind::LoadFail, false},
     {"interstitial", "fail-to-show", PlannedFault::Kind::FailToShow, false},
+    {"app-open", "ok", PlannedFault::Kind::Ok, false},
+    {"app-open", "load-fail", PlannedFault::Kind::LoadFail, false},
+    {"app-open", "fail-to-show", PlannedFault::Kind::FailToShow, false},
     {"banner", "ok", PlannedFault::Kind::Ok, false},
     {"banner", "load-fail", PlannedFault::Kind::LoadFail, false},
     {"impression", "revenue", PlannedFault::Kind::Revenue, true},
@@ -68,7 +71,7 @@ FaultPlan FaultPlan::Parse(std::istream& in, const std::string& source, std::str
     };
     const std::string& format = tokens[0];
     const std::string forms = FormsOf(format);
-    if (forms.empty()) return fail("unknown advert format \"" + format + "\" (rewarded, interstitial, banner, impression)");
+    if (forms.empty()) return fail("unknown advert format \"" + format + "\" (rewarded, interstitial, app-open, banner, impression)");
     const Form* form = nullptr;
     for (const Form& f : kForms) {
       if (format == f.format && tokens.size() > 1 && tokens[1] == f.outcome) form = &f;

@@ -6,11 +6,13 @@
 // '#' are skipped.
 //   rewarded ok | fail-to-show | close-before-reward | reward-after-close SECONDS
 //   interstitial ok | load-fail | fail-to-show
+//   app-open ok | load-fail | fail-to-show
 //   banner ok | load-fail
 //   impression revenue AMOUNT | no-revenue
-// A rewarded line is used by the next show; an interstitial or banner line
-// by the next load (fail-to-show then applies to that advert's show); an
-// impression line by the next impression.
+// A rewarded line is used by the next show; an interstitial, app-open or
+// banner line by the next load (fail-to-show then applies to that advert's
+// show); an impression line by the next impression (an app-open advert's
+// revenue comes as its paid event).
 #pragma once
 
 #include <deque>
@@ -36,7 +38,7 @@ class FaultPlan {
   static FaultPlan Load(const std::string& path, std::string& error);
 
   // The next planned behaviour of format ("rewarded", "interstitial",
-  // "banner", "impression"), Ok when none is left.
+  // "app-open", "banner", "impression"), Ok when none is left.
   PlannedFault Next(const std::string& format);
   bool Empty() const;
 

@@ -22,6 +22,7 @@ constexpr std::chrono::seconds kEventWaitLimit{5};
 constexpr const char* kRewardedUnit = "rewardedvideo";
 constexpr const char* kInterstitialUnit = "interstitial";
 constexpr const char* kBannerUnit = "banner";
+constexpr const char* kAppOpenFormat = "app-open";
 constexpr const char* kPlacement = "default";
 
 // What the network reports to the ad-event bridges about an advert.
@@ -86,6 +87,17 @@ void HouseAdNetwork::Post(Delivery delivery) {
   });
 }
 
+void HouseAdNetwork::PostAppOpen(AppOpenDelivery delivery) {
+  Post([this, delivery = std::move(delivery)](const MediationEvents&) {
+    AppOpenEvents events;
+    {
+      std::lock_guard<std::mutex> lock(_eventsMutex);
+      events = _appOpenEvents;
+    }
+    delivery(events);
+  });
+}
+
 void HouseAdNetwork::WaitForEvents() {
   std::unique_lock<std::mutex> lock(_pendingMutex);
   if (!_pendingDone.wait_for(lock, kEventWaitLimit, [this] { return _pending == 0; })) {
@@ -134,6 +146,53 @@ void HouseAdNetwork::ShowRewardedVideo() {
   OpenCardOf(CardKind::Rewarded, fault, kRewardedUnit);
 }
 
+// ---- The app-open advert ----
+
+void HouseAdNetwork::SubscribeAppOpen(AppOpenEvents events) {
+  std::lock_guard<std::mutex> lock(_eventsMutex);
+  _appOpenEvents = std::move(events);
+}
+
+int HouseAdNetwork::LoadAppOpen() {
+  const int advert = ++_appOpenLoads;
+  if (!_appOpenInitialized) {
+    _appOpen = {};
+    PostAppOpen([advert](const AppOpenEvents& e) {
+      if (e.loaded) e.loaded(advert, "the app-open network has not been started");
+    });
+    return advert;
+  }
+  _appOpen.slot = Slot::Loading;
+  _appOpen.readyAt = Now() + _settings.loadSeconds;
+  _appOpen.fault = _plan.Next(kAppOpenFormat);
+  _appOpen.advert = advert;
+  return advert;
+}
+
+bool HouseAdNetwork::CanShowAppOpen(int advert) const {
+  return _appOpen.slot == Slot::Loaded && _appOpen.advert == advert && !_card;
+}
+
+void HouseAdNetwork::ShowAppOpen(int advert) {
+  const bool ready = CanShowAppOpen(advert);
+  const PlannedFault fault = _appOpen.fault;
+  if (!ready || fault.kind == PlannedFault::Kind::FailToShow) {
+    if (ready) _appOpen = {};  // the failed advert is gone
+    const std::string error = ready ? "the advert could not be shown" : "the advert is not ready";
+    PostAppOpen([advert, error](const AppOpenEvents& e) {
+      if (e.failedToOpen) e.failedToOpen(advert, error);
+    });
+    return;
+  }
+  _appOpen = {};  // an advert shows once
+  _cardAdvert = advert;
+  OpenCardOf(CardKind::AppOpen, fault, kAppOpenFormat);
+}
+
+void HouseAdNetwork::DestroyAppOpen(int advert) {
+  if (_appOpen.advert == advert) _appOpen = {};
+}
+
 // ---- Banner ----
 
 void HouseAdNetwork::LoadBanner() {
@@ -147,13 +206,28 @@ void HouseAdNetwork::OpenCardOf(CardKind kind, PlannedFault fault, const char* u
   Card card;
   card.kind = kind;
   card.length = kind == CardKind::Rewarded ? _settings.cardSeconds : _settings.closeDelaySeconds;
+  if (kind == CardKind::AppOpen) card.length = 0.0;
   card.closeActive = kind == CardKind::Rewarded || card.length <= 0.0;
   card.number = ++_cardsShown;
   _card = card;
   _cardFault = fault;
   _cardOpenedAt = Now();
   _cardPausedSeconds = 0.0;
+  // A card opened while the app is still paused counts only the pause from
+  // now on (the foreground notice may reach the card's caller first).
+  if (_paused) _pausedAt = _cardOpenedAt;
   _rewardHeldBack = false;
+  if (kind == CardKind::AppOpen) {
+    const int advert = _cardAdvert;
+    const PlannedFault planned = _plan.Next("impression");
+    std::optional<double> revenue;
+    if (planned.kind == PlannedFault::Kind::Revenue) revenue = planned.value;
+    PostAppOpen([advert, revenue](const AppOpenEvents& e) {
+      if (e.opened) e.opened(advert);
+      if (e.impression) e.impression(advert, revenue);
+    });
+    return;
+  }
   if (kind == CardKind::Rewarded) {
     Post([unit](const MediationEvents& e) {
       if (e.rewardedVideoStarted) e.rewardedVideoStarted();
@@ -194,6 +268,10 @@ void HouseAdNetwork::CloseCard() {
     Post([](const MediationEvents& e) {
       if (e.rewardedVideoClosed) e.rewardedVideoClosed();
       AdEventBridges::Emit(AdEventBridges::Event::RewardedVideoReturn, BridgeJson(kRewardedUnit));
+    });
+  } else if (kind == CardKind::AppOpen) {
+    PostAppOpen([advert = _cardAdvert](const AppOpenEvents& e) {
+      if (e.closed) e.closed(advert);
     });
   } else {
     Post([](const MediationEvents& e) {
@@ -237,6 +315,13 @@ void HouseAdNetwork::Tick() {
       if (event) event();
     });
   }
+  if (_appOpen.slot == Slot::Loading && now >= _appOpen.readyAt) {
+    const bool failed = _appOpen.fault.kind == PlannedFault::Kind::LoadFail;
+    _appOpen.slot = failed ? Slot::Empty : Slot::Loaded;
+    PostAppOpen([failed, advert = _appOpen.advert](const AppOpenEvents& e) {
+      if (e.loaded) e.loaded(advert, failed ? "no advert to fill the request" : "");
+    });
+  }
   const bool bannerVisible = _banner.slot == Slot::Loaded && _bannerWanted && !_paused;
   if (bannerVisible && !_bannerVisible) {
     Post([](const MediationEvents&) {
@@ -253,7 +338,7 @@ void HouseAdNetwork::Tick() {
 
   Card& card = *_card;
   if (!_paused) card.elapsed = now - _cardOpenedAt - _cardPausedSeconds;
-  if (card.kind == CardKind::Interstitial) {
+  if (card.kind != CardKind::Rewarded) {
     card.closeActive = card.elapsed >= card.length;
     return;
   }

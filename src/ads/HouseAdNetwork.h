@@ -11,6 +11,13 @@
 //                 one is ready at most once every capSeconds of play; in
 //                 between the network answers "not ready".
 //   banner        a strip that shows once loaded and displayed.
+//   app-open      the advert shown when the player comes back to the game:
+//                 a card whose close button works from the first frame (it
+//                 never keeps the player from the game). It is served to the
+//                 consent flow as a network of its own: started apart, each
+//                 load makes a numbered advert that shows once, and its
+//                 events are opened, impression (with the revenue a plan
+//                 gives it), closed and failed to open.
 //
 // Calls and the card's clock run on the main thread (Tick, each frame).
 // Events are delivered on the network's own event thread, as a plug-in's
@@ -47,11 +54,11 @@ class HouseAdNetwork : public MediationPlugin {
   };
   using Clock = std::function<double()>;
 
-  enum class CardKind { Rewarded, Interstitial };
+  enum class CardKind { Rewarded, Interstitial, AppOpen };
   struct Card {
     CardKind kind = CardKind::Rewarded;
     double elapsed = 0.0;      // seconds shown, pauses left out
-    double length = 0.0;       // count-down (rewarded) or close delay (interstitial)
+    double length = 0.0;       // count-down (rewarded) or close delay (others)
     bool rewardGiven = false;  // rewarded: the count-down has ended
     bool closeActive = false;  // the close button closes the card now
     int number = 0;            // 1 for the first card of the run, and so on
@@ -74,6 +81,27 @@ class HouseAdNetwork : public MediationPlugin {
   void DisplayBanner() override { _bannerWanted = true; }
   void HideBanner() override { _bannerWanted = false; }
   void OnApplicationPause(bool paused) override;
+
+  // ---- The app-open advert ----
+  // Its events, raised on the event thread like the plug-in's. advert is
+  // the number LoadAppOpen gave; an empty error means success.
+  struct AppOpenEvents {
+    std::function<void(int advert, const std::string& error)> loaded;
+    std::function<void(int advert)> opened;
+    std::function<void(int advert, std::optional<double> revenue)> impression;
+    std::function<void(int advert)> closed;
+    std::function<void(int advert, const std::string& error)> failedToOpen;
+  };
+  void SubscribeAppOpen(AppOpenEvents events);
+  void InitializeAppOpen() { _appOpenInitialized = true; }
+  // Starts loading an advert (replacing one loaded or loading) and returns
+  // its number; loaded follows.
+  int LoadAppOpen();
+  // The advert is loaded, has not shown yet and no other card shows.
+  bool CanShowAppOpen(int advert) const;
+  void ShowAppOpen(int advert);
+  // Forgets the advert, if it is still the loaded one.
+  void DestroyAppOpen(int advert);
 
   // ---- The main thread's side ----
   // Completes the loads that are due, runs the open card's clock and sends
@@ -109,10 +137,15 @@ class HouseAdNetwork : public MediationPlugin {
     double readyAt = 0.0;
     PlannedFault fault;
   };
+  struct AppOpenLoad : Load {
+    int advert = 0;
+  };
   using Delivery = std::function<void(const MediationEvents&)>;
+  using AppOpenDelivery = std::function<void(const AppOpenEvents&)>;
 
   // Hands an event to the event thread.
   void Post(Delivery delivery);
+  void PostAppOpen(AppOpenDelivery delivery);
   void OpenCardOf(CardKind kind, PlannedFault fault, const char* unit);
   void CloseCard();
   void SendImpression(const char* unit);
@@ -129,11 +162,15 @@ class HouseAdNetwork : public MediationPlugin {
   Load _interstitial;
   std::optional<double> _lastInterstitialAt;
   Load _banner;
+  bool _appOpenInitialized = false;
+  AppOpenLoad _appOpen;
+  int _appOpenLoads = 0;
   bool _bannerWanted = false;
   bool _bannerVisible = false;
 
   std::optional<Card> _card;
   PlannedFault _cardFault;
+  int _cardAdvert = 0;  // the app-open advert on the card
   double _cardOpenedAt = 0.0;
   double _cardPausedSeconds = 0.0;
   int _cardsShown = 0;
@@ -143,6 +180,7 @@ class HouseAdNetwork : public MediationPlugin {
 
   std::mutex _eventsMutex;
   MediationEvents _events;
+  AppOpenEvents _appOpenEvents;
   std::mutex _pendingMutex;
   std::condition_variable _pendingDone;
   int _pending = 0;

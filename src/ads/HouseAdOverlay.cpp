@@ -81,11 +81,18 @@ struct Art {
   std::string block;
   std::string marker;
 };
-struct Content {
+
+}  // namespace
+
+struct HouseAdOverlay::Content {
   std::string title;
   std::array<std::string, kBodyLines> body;
   std::vector<Art> art;
 };
+
+namespace {
+
+using Content = HouseAdOverlay::Content;
 
 std::vector<Content> Contents() {
   const int best = Player::GetBestScore();
@@ -105,6 +112,16 @@ std::vector<Content> Contents() {
        {"The strip under the board shows", "the row that rises after your move."},
        {{block(4, 3), ""}, {block(2, 1), ""}}},
   };
+}
+
+// The app-open card greets the player coming back.
+Content AppOpenContent() {
+  const int best = Player::GetBestScore();
+  const auto block = [](int color, int length) { return ProceduralArt::BlockKey(color, length); };
+  return {"Welcome back!",
+          {"Your game is just where you left it.",
+           best > 0 ? "Your best so far: " + std::to_string(best) + ". Beat it!" : "Fill a row to clear it for points."},
+          {{block(1, 2), ""}, {block(3, 1), ""}, {block(5, 2), ""}}};
 }
 
 void RegisterArt() {
@@ -253,7 +270,12 @@ void HouseAdOverlay::RefreshBanner() {
 void HouseAdOverlay::ShowCard(const HouseAdNetwork::Card& card) {
   _cardNumber = card.number;
   _statusSeconds = -1;
-  if (_contentNumber != card.number) ShowContent(card.number);
+  if (card.kind == HouseAdNetwork::CardKind::AppOpen) {
+    ShowContent(AppOpenContent());
+    _contentNumber = 0;  // not one of the numbered contents
+  } else if (_contentNumber != card.number) {
+    ShowContent(card.number);
+  }
   const bool rewarded = card.kind == HouseAdNetwork::CardKind::Rewarded;
   _progress->SetActive(rewarded);
   _hint->SetText(rewarded ? kEarlyCloseHint : "");
@@ -280,7 +302,10 @@ void HouseAdOverlay::Prepare() {
 void HouseAdOverlay::ShowContent(int number) {
   _contentNumber = number;
   const std::vector<Content> contents = Contents();
-  const Content& content = contents[static_cast<std::size_t>(number - 1) % contents.size()];
+  ShowContent(contents[static_cast<std::size_t>(number - 1) % contents.size()]);
+}
+
+void HouseAdOverlay::ShowContent(const Content& content) {
   _title->SetText(content.title);
   for (std::size_t i = 0; i < kBodyLines; ++i) _body[i]->SetText(content.body[i]);
 
@@ -325,7 +350,8 @@ void HouseAdOverlay::Refresh(const HouseAdNetwork::Card& card) {
     _status->color = Color{};
     if (card.closeActive) {
       _closeText->SetText(kCloseMark);
-      _status->SetText("Close to continue");
+      _status->SetText(card.kind == HouseAdNetwork::CardKind::AppOpen ? "Close to return to your game"
+                                                                       : "Close to continue");
     } else if (seconds != _statusSeconds) {
       _closeText->SetText(std::to_string(seconds));
       _status->SetText("You can close this in " + std::to_string(seconds) + " s");

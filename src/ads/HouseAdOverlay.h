@@ -8,6 +8,8 @@
 // counts down with a progress bar and says when the reward is earned; its
 // close button works from the first frame (closing early gives no reward).
 // An interstitial's close button counts down and is active after its delay.
+// The app-open card welcomes the player back; its close button is active
+// at once.
 // The close button is pressed by a tap or click, or by a script's
 // "press close" (the overlay is also the script's view of the advert).
 // While a card shows, it takes every touch, so nothing under
@@ -31,6 +33,8 @@ class Node;
 
 class HouseAdOverlay : public ComponentOf<HouseAdOverlay>, public PressableDialog, public AdvertView {
  public:
+  // What a card says and shows.
+  struct Content;
   static constexpr const char* kNodeName = "HouseAdOverlay";
   static constexpr const char* kCloseButton = "close";
 
@@ -62,6 +66,7 @@ class HouseAdOverlay : public ComponentOf<HouseAdOverlay>, public PressableDialo
   void ShowCard(const HouseAdNetwork::Card& card);
   // The title, text and pictures of the card with this number.
   void ShowContent(int number);
+  void ShowContent(const Content& content);
   void Refresh(const HouseAdNetwork::Card& card);
   void RefreshBanner();
 

@@ -14,6 +14,7 @@
 #include "ads/AppLovinMediationAdapter.h"
 #include "ads/HouseAdNetwork.h"
 #include "ads/HouseAdOverlay.h"
+#include "ads/HouseAppOpenSource.h"
 #include "ads/ManagerAd.h"
 #include "ads/RestartAd.h"
 #include "analytics/GameAnalytics.h"
@@ -49,6 +50,7 @@
 #include "profile/AFData.h"
 #include "profile/Player.h"
 #include "profile/Statistics.h"
+#include "shell/GoogleCMP.h"
 #include "shell/InitGA.h"
 #include "shell/PlatformBridge.h"
 #include "shell/SceneInit.h"
@@ -184,10 +186,12 @@ HostServices::Hooks HostHooks() {
 }
 
 // The ad layer: the controller with the house network (or with none), the
-// adapter behind the platform bridge, the play screen's questions and
-// requests, analytics, and the trace's "ad" lines.
+// house network's app-open advert for the consent flow, the adapter behind
+// the platform bridge, the play screen's questions and requests, analytics,
+// and the trace's "ad" lines.
 void ConnectAdverts(GameWiring& wiring) {
   AdController::Configure(wiring.adNetwork, wiring.settings.ads.appKey);
+  GoogleCMP::SetAdSource(wiring.adNetwork ? std::make_shared<HouseAppOpenSource>(wiring.adNetwork) : nullptr);
   PlatformBridge::SetAdapterSource([] { return AppLovinMediationAdapter::Shared(); });
   PlatformBridge::InitAppLovinAdapter();
   GamePlayDialog::SetRewardAdQuery([] { return ManagerAd::HaveRewardAd(); });
@@ -368,6 +372,13 @@ void ConnectGame(FrameLoop& loop, const Options& options, GameWiring& wiring) {
     GamePlayDialog& screen = InstallPlayScreen(*node);
     ManagerAd::SetScreen(&screen);
     DesktopControls::SetScreen(&screen);
+    // The game starts once the consent question is settled: on a first
+    // launch the guided game waits for the player's answer rather than
+    // running unseen behind the consent dialog.
+    screen.autoStart = false;
+    GoogleCMP::WhenConsentSettled([&screen, alive = node->weak_from_this()] {
+      if (!alive.expired()) screen.StartScreen();
+    });
     if (wiring.trace) wiring.trace->Attach(screen);
     // Above the dialogs, on the scene's root.
     SaveNotice& notice = SaveNotice::AddTo(node->Parent() ? *node->Parent() : *node);
@@ -431,6 +442,7 @@ void DisconnectGame(GameWiring& wiring) {
   ManagerAd::ResetState();
   AdController::ResetState();
   AppLovinMediationAdapter::ResetState();
+  GoogleCMP::SetAdSource(nullptr);
   AdEventBridges::ResetState();
   PlatformBridge::ResetState();
   wiring.adNetwork.reset();  // its event thread ends here

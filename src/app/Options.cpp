@@ -67,7 +67,7 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
       });
   app.add_option("--moves", options.moves,
                  "play the commands of this file (\"-\": standard input): \"POS DELTA\" drags, \"press NAME\", "
-                 "\"wait SECONDS\"");
+                 "\"wait SECONDS\", \"wait-ad\", \"background\", \"foreground\"");
   app.add_flag("--autoplay", options.autoplay, "when the commands are used up, keep playing (hint moves, else random)");
   app.add_option("--games", options.games, "with --autoplay, games to play in all")->check(CLI::PositiveNumber);
   app.add_flag("--until-idle", options.untilIdle,

@@ -41,8 +41,8 @@ struct KeyEvent {
 
 enum class PlatformEventKind {
   Quit,        // window closed, or the system asks the app to end
-  Background,  // focus lost, or the app goes to the background
-  Foreground,  // focus back, or the app returns to the foreground
+  Background,  // window minimised, or the app goes to the background
+  Foreground,  // window restored, or the app returns to the foreground
   Touch,
   Mouse,
   Key,

@@ -76,9 +76,13 @@ void SdlEventTranslator::Translate(const SDL_Event& e, const WindowGeometry& g, 
       SetBackground(false, out);
       break;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+      // On the desktop the app leaves the foreground when its window is
+      // minimised and returns when it is restored; a window that only loses
+      // or regains focus (another window clicked) stays in the foreground.
+      // A restore from maximised, with no minimise before it, changes nothing.
+      if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
         SetBackground(true, out);
-      } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED) {
+      } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
         SetBackground(false, out);
       } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         out.push_back({PlatformEventKind::Resized, {}, {}});

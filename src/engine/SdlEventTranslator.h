@@ -1,8 +1,9 @@
 // SdlEventTranslator: turns SDL's events into the platform's plain events —
 // mouse buttons and motion, touch fingers with small stable ids, positions in
 // drawable pixels with y up, Escape, the phone's Back and P (or Pause) as
-// Key events, window close and system quit as Quit, and focus and mobile
-// life-cycle changes as one Background or Foreground notice per change.
+// Key events, window close and system quit as Quit, and a minimised /
+// restored window or the mobile life-cycle changes as one Background or
+// Foreground notice per change (focus alone is none).
 //
 // Kept apart from the window so that the mapping can be tested with
 // synthetic events, without a display.

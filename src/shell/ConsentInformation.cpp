@@ -1,6 +1,7 @@
 #include "shell/ConsentInformation.h"
 
 #include "data/Log.h"
+#include "engine/Node.h"
 #include "presentation/dialogs/ManagerDialog.h"
 #include "profile/ManagerLocalData.h"
 #include "profile/StoreKeys.h"
@@ -79,7 +80,11 @@ void ConsentInformation::ResetState() {
 
 void ConsentForm::LoadAndShow(std::function<void(ConsentError)> dismissed) {
   ManagerDialog::AddDialog(DialogName, ConsentDialog::MakeTemplate());
-  if (!ManagerDialog::CreateDialog(DialogName)) {
+  // Without a dialog root the copy is in no scene: nobody could see or
+  // answer it, so the question fails rather than waiting for ever.
+  const Node* dialog = ManagerDialog::CreateDialog(DialogName);
+  if (!dialog || !dialog->Parent()) {
+    ManagerDialog::DestroyDialog(DialogName);
     if (dismissed) dismissed(std::string("the consent dialog cannot be shown"));
     return;
   }

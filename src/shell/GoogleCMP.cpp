@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
+#include <vector>
 
 #include "data/Log.h"
 #include "data/Tools.h"
@@ -25,6 +26,8 @@ struct CmpState {
   std::shared_ptr<AppOpenAdSource> source;
   GoogleCMP::Analytics analytics;
   GoogleCMP::Account account;
+  bool consentSettled = false;
+  std::vector<std::function<void()>> whenSettled;
 };
 
 CmpState& State() {
@@ -55,6 +58,25 @@ std::string Upper(std::string text) {
 void GoogleCMP::SetAnalytics(Analytics analytics) { State().analytics = std::move(analytics); }
 void GoogleCMP::SetAdSource(std::shared_ptr<AppOpenAdSource> source) { State().source = std::move(source); }
 void GoogleCMP::SetAccount(Account account) { State().account = std::move(account); }
+
+void GoogleCMP::WhenConsentSettled(std::function<void()> action) {
+  if (!action) return;
+  if (State().consentSettled) {
+    action();
+    return;
+  }
+  State().whenSettled.push_back(std::move(action));
+}
+
+void GoogleCMP::ConsentSettled() {
+  CmpState& s = State();
+  if (s.consentSettled) return;
+  s.consentSettled = true;
+  // An action may ask for more; take the list out first.
+  auto actions = std::move(s.whenSettled);
+  s.whenSettled.clear();
+  for (auto& action : actions) action();
+}
 
 void GoogleCMP::ResetState() {
   State() = CmpState{};
@@ -115,10 +137,12 @@ void GoogleCMP::RunConsentFlow() {
     if (!*alive) return;
     if (error) {
       Log::Info(Tag, "Error consentError = " + *error);
+      ConsentSettled();
       return;
     }
     ConsentForm::LoadAndShowConsentFormIfRequired([this, alive](ConsentError formError) {
       if (!*alive) return;
+      ConsentSettled();
       if (formError) {
         Log::Info(Tag, "Error consentError = " + *formError);
         return;

@@ -6,6 +6,10 @@
 // advert shows for the whole run. Beyond the plain foreground rule the
 // advert is also held back while a turn resolves, while a dialog is open
 // and during the guided first game, so it never lands on top of play.
+//
+// The app holds the start of the game until the consent question is
+// settled (answered, not needed, or failed), so that nothing of the game,
+// the guided first game above all, runs unseen behind the consent dialog.
 #pragma once
 
 #include <cstdint>
@@ -48,6 +52,10 @@ class GoogleCMP : public SingletonComponent<GoogleCMP> {
     std::string unitName = "App Open";
   };
   static void SetAccount(Account account);
+  // Runs action once the consent question of this run is settled: at once
+  // when it already is, otherwise when the flow gets there (whatever the
+  // answer, and also when the flow stops on an error).
+  static void WhenConsentSettled(std::function<void()> action);
   static void ResetState();
 
   // Set in the scene: forget the consent answer at every start, and ask as
@@ -73,6 +81,7 @@ class GoogleCMP : public SingletonComponent<GoogleCMP> {
 
  private:
   void RunConsentFlow();
+  static void ConsentSettled();
   void StartAds();
   void OnAdLoaded(std::shared_ptr<AppOpenAd> ad);
   void Paid(std::int64_t valueMicros, const std::string& currency);

@@ -50,8 +50,11 @@ void SceneInit::Start() {
   if (steps.loadMascotResources) steps.loadMascotResources();
   if (steps.playerInitData) steps.playerInitData();
   if (steps.audioInitData) steps.audioInitData(Scene::Find("GamePlayDialog"));
-  // 6. The dialog root.
+  // 6. The dialog root. In the older looks it is this object, which comes
+  // first in the scene so that it starts first; from now on it is drawn
+  // last, so that the dialogs opened under it are over the play screen.
   if (steps.setDialogRoot) steps.setDialogRoot(sceneVersion == "3" ? Scene::Find("CanvasDialogGroup") : &GetNode());
+  if (sceneVersion != "3") GetNode().SetAsLastSibling();
   // 7-12.
   SetBlockGroup();
   UpdateDragDelta(Screen::Width(), Screen::Height());

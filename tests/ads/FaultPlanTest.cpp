@@ -27,7 +27,9 @@ TEST(FaultPlanTest, EachFormatTakesItsOwnLinesInOrderThenBehavesNormally) {
       "  impression revenue 0.0015  \n"
       "interstitial fail-to-show\n"
       "banner load-fail\n"
-      "impression no-revenue\n",
+      "app-open fail-to-show\n"
+      "impression no-revenue\n"
+      "app-open load-fail\n",
       error);
   ASSERT_EQ(error, "");
   EXPECT_EQ(plan.Next("rewarded").kind, Kind::CloseBeforeReward);
@@ -39,6 +41,9 @@ TEST(FaultPlanTest, EachFormatTakesItsOwnLinesInOrderThenBehavesNormally) {
   EXPECT_EQ(plan.Next("interstitial").kind, Kind::LoadFail);
   EXPECT_EQ(plan.Next("interstitial").kind, Kind::FailToShow);
   EXPECT_EQ(plan.Next("banner").kind, Kind::LoadFail);
+  EXPECT_EQ(plan.Next("app-open").kind, Kind::FailToShow);
+  EXPECT_EQ(plan.Next("app-open").kind, Kind::LoadFail);
+  EXPECT_EQ(plan.Next("app-open").kind, Kind::Ok);
   EXPECT_DOUBLE_EQ(plan.Next("impression").value, 0.0015);
   EXPECT_FALSE(plan.Empty());
   EXPECT_EQ(plan.Next("impression").kind, Kind::NoRevenue);
@@ -59,6 +64,7 @@ TEST(FaultPlanTest, ABadLineIsNamedByItsNumber) {
       {"rewarded reward-after-close -1", "needs one number of 0 or more"},
       {"impression revenue lots", "needs one number"},
       {"banner ok now", "plan.txt:1: \"banner ok\" takes nothing after it"},
+      {"app-open close-before-reward", "plan.txt:1: expected \"app-open\" followed by one of: ok, load-fail, fail-to-show"},
   };
   for (const Case& c : cases) {
     std::string error;

@@ -40,6 +40,15 @@ class HouseAdNetworkTest : public ::testing::Test {
       Note("impression " + d.adUnit + (d.revenue ? " " + std::to_string(*d.revenue) : " none"));
     };
     network->Subscribe(e);
+    HouseAdNetwork::AppOpenEvents a;
+    a.loaded = [this](int n, const std::string& error) { Note("app-open " + std::to_string(n) + " loaded " + error); };
+    a.opened = [this](int n) { Note("app-open " + std::to_string(n) + " opened"); };
+    a.impression = [this](int n, std::optional<double> revenue) {
+      Note("app-open " + std::to_string(n) + " impression" + (revenue ? " " + std::to_string(*revenue) : " none"));
+    };
+    a.closed = [this](int n) { Note("app-open " + std::to_string(n) + " closed"); };
+    a.failedToOpen = [this](int n, const std::string& error) { Note("app-open " + std::to_string(n) + " failed " + error); };
+    network->SubscribeAppOpen(a);
     std::string why;
     ASSERT_TRUE(network->Initialize("0123abcde", AdUnits(), why)) << why;
   }
@@ -199,6 +208,86 @@ TEST_F(HouseAdNetworkTest, APausedAppStopsTheCardsClock) {
   EXPECT_FALSE(network->OpenCard()->rewardGiven);
   Run(1.1);
   EXPECT_TRUE(network->OpenCard()->rewardGiven);
+
+  // A card opened before the resume reaches the network (the app-open
+  // advert on the foreground notice) counts only the pause after it opened.
+  ASSERT_TRUE(network->PressClose());
+  network->OnApplicationPause(true);
+  Run(30.0);
+  network->ShowRewardedVideo();
+  network->OnApplicationPause(false);
+  Run(5.1);
+  EXPECT_TRUE(network->OpenCard()->rewardGiven);
+}
+
+TEST_F(HouseAdNetworkTest, AnAppOpenAdvertLoadsShowsOnceAndClosesAtOnce) {
+  Make();
+  // Not started yet: the load fails.
+  EXPECT_EQ(network->LoadAppOpen(), 1);
+  Run(1.0);
+  EXPECT_EQ(Take(), V{"app-open 1 loaded the app-open network has not been started"});
+
+  network->InitializeAppOpen();
+  const int advert = network->LoadAppOpen();
+  EXPECT_FALSE(network->CanShowAppOpen(advert));  // still loading
+  Run(0.6);
+  EXPECT_EQ(Take(), V{"app-open 2 loaded "});
+  EXPECT_TRUE(network->CanShowAppOpen(advert));
+  EXPECT_FALSE(network->CanShowAppOpen(1));
+  // Not over another card.
+  network->ShowRewardedVideo();
+  EXPECT_FALSE(network->CanShowAppOpen(advert));
+  ASSERT_TRUE(network->PressClose());
+  Take();
+
+  network->ShowAppOpen(advert);
+  EXPECT_EQ(Take(), (V{"app-open 2 opened", "app-open 2 impression none"}));
+  ASSERT_TRUE(network->OpenCard());
+  EXPECT_EQ(network->OpenCard()->kind, HouseAdNetwork::CardKind::AppOpen);
+  EXPECT_TRUE(network->OpenCard()->closeActive);  // never keeps the player from the game
+  EXPECT_FALSE(network->IsRewardedVideoAvailable());
+  Run(60.0);
+  ASSERT_TRUE(network->PressClose());
+  EXPECT_EQ(Take(), V{"app-open 2 closed"});
+  // Shown once: another show fails to open.
+  EXPECT_FALSE(network->CanShowAppOpen(advert));
+  network->ShowAppOpen(advert);
+  EXPECT_EQ(Take(), V{"app-open 2 failed the advert is not ready"});
+  EXPECT_FALSE(network->OpenCard());
+
+  // A destroyed advert, and one replaced by the next load, cannot show.
+  const int destroyed = network->LoadAppOpen();
+  Run(0.6);
+  network->DestroyAppOpen(destroyed);
+  EXPECT_FALSE(network->CanShowAppOpen(destroyed));
+  const int replaced = network->LoadAppOpen();
+  const int latest = network->LoadAppOpen();
+  Run(0.6);
+  EXPECT_FALSE(network->CanShowAppOpen(replaced));
+  EXPECT_TRUE(network->CanShowAppOpen(latest));
+}
+
+TEST_F(HouseAdNetworkTest, APlanMakesAppOpenAdvertsFailOrEarn) {
+  struct Case {
+    const char* plan;
+    V events;  // of a load, then a show when it loaded
+  };
+  const Case cases[] = {
+      {"app-open load-fail", {"app-open 1 loaded no advert to fill the request"}},
+      {"app-open fail-to-show", {"app-open 1 loaded ", "app-open 1 failed the advert could not be shown"}},
+      {"impression revenue 0.0015", {"app-open 1 loaded ", "app-open 1 opened", "app-open 1 impression 0.001500"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.plan);
+    now = 0.0;
+    Make(c.plan);
+    network->InitializeAppOpen();
+    const int advert = network->LoadAppOpen();
+    Run(1.0);
+    if (network->CanShowAppOpen(advert)) network->ShowAppOpen(advert);
+    EXPECT_EQ(Take(), c.events);
+    EXPECT_FALSE(network->CanShowAppOpen(advert));  // used up or never there
+  }
 }
 
 TEST_F(HouseAdNetworkTest, TheApplicationKeyAndTheUnitsAreChecked) {

@@ -6,6 +6,7 @@
 #include "data/Constant.h"
 #include "engine/FrameRequests.h"
 #include "engine/Image.h"
+#include "engine/Label.h"
 #include "engine/ProceduralArt.h"
 #include "presentation/dialogs/DialogButton.h"
 
@@ -106,6 +107,35 @@ TEST_F(HouseAdOverlayTest, AnInterstitialsCloseButtonCountsDownAndThenCloses) {
   EXPECT_TRUE(TapClose());
   Frame();
   EXPECT_FALSE(overlay->Showing());
+}
+
+TEST_F(HouseAdOverlayTest, TheAppOpenCardWelcomesThePlayerBackAndClosesAtOnce) {
+  // A rewarded card first: the app-open card has content of its own.
+  network->ShowRewardedVideo();
+  Frame();
+  const std::string rewardedTitle = overlay->Title();
+  ASSERT_TRUE(TapClose());
+  Player::SetBestScore(987);
+  network->InitializeAppOpen();
+  const int advert = network->LoadAppOpen();
+  RunSeconds(1.0);
+  network->ShowAppOpen(advert);
+  Frame();
+  ASSERT_TRUE(overlay->Showing());
+  EXPECT_EQ(overlay->Title(), "Welcome back!");
+  EXPECT_NE(overlay->Title(), rewardedTitle);
+  EXPECT_NE(overlay->Card()->FindDeep("body1")->GetComponent<Label>()->Text().find("987"), std::string::npos);
+  EXPECT_FALSE(overlay->Card()->FindDeep("progress")->ActiveSelf());
+  EXPECT_EQ(overlay->Status(), "Close to return to your game");
+  EXPECT_TRUE(overlay->Rewardable());  // a script may close it now
+  EXPECT_EQ(&overlay->GetNode(), Scene::Persistent().Children().back().get());
+  EXPECT_TRUE(TapClose());
+  Frame();
+  EXPECT_FALSE(overlay->Showing());
+  // The next rewarded card has its numbered content again.
+  network->ShowRewardedVideo();
+  Frame();
+  EXPECT_NE(overlay->Title(), "Welcome back!");
 }
 
 TEST_F(HouseAdOverlayTest, TheBannerSitsInTheFreeAreaUnderTheReadyRowAndTakesNoTouch) {

@@ -89,29 +89,51 @@ TEST(SdlEventTranslatorTest, FingersGetSmallStableIdsThatAreReused) {
   EXPECT_EQ(out[4].touch.position, (Vec2{0, 0}));
 }
 
-TEST(SdlEventTranslatorTest, QuitAndOneNoticePerBackgroundChange) {
+std::vector<PlatformEventKind> Kinds(const std::vector<SDL_Event>& events) {
   SdlEventTranslator t;
   PlatformEvents out;
-  SDL_Event quit{};
-  quit.type = SDL_QUIT;
-  SDL_Event willBackground{};
-  willBackground.type = SDL_APP_WILLENTERBACKGROUND;
-  SDL_Event didBackground{};
-  didBackground.type = SDL_APP_DIDENTERBACKGROUND;
-  SDL_Event foreground{};
-  foreground.type = SDL_APP_DIDENTERFOREGROUND;
-  SDL_Event heldEscape = KeyDown(SDLK_ESCAPE);
-  heldEscape.key.repeat = 1;
-  for (const SDL_Event& e : {Window(SDL_WINDOWEVENT_FOCUS_LOST), willBackground, didBackground, foreground,
-                             Window(SDL_WINDOWEVENT_FOCUS_GAINED), KeyDown(SDLK_a), KeyDown(SDLK_ESCAPE), heldEscape, quit}) {
-    t.Translate(e, kHighDpi, out);
-  }
+  for (const SDL_Event& e : events) t.Translate(e, kHighDpi, out);
   std::vector<PlatformEventKind> kinds;
   for (const auto& e : out) kinds.push_back(e.kind);
-  // Escape is a key the game answers, never a quit; held, it does not repeat.
-  EXPECT_EQ(kinds, (std::vector<PlatformEventKind>{PlatformEventKind::Background, PlatformEventKind::Foreground,
-                                                   PlatformEventKind::Key, PlatformEventKind::Quit}));
-  EXPECT_EQ(out[2].key.key, Key::Escape);
+  return kinds;
+}
+
+SDL_Event Plain(Uint32 type) {
+  SDL_Event e{};
+  e.type = type;
+  return e;
+}
+
+TEST(SdlEventTranslatorTest, QuitAndOneNoticePerBackgroundChange) {
+  using K = PlatformEventKind;
+  const auto background = K::Background, foreground = K::Foreground;
+  SDL_Event held = KeyDown(SDLK_ESCAPE);
+  held.key.repeat = 1;
+  struct Case {
+    const char* name;
+    std::vector<SDL_Event> events;
+    std::vector<K> kinds;
+  };
+  const Case cases[] = {
+      {"phone life cycle, each change once",
+       {Plain(SDL_APP_WILLENTERBACKGROUND), Plain(SDL_APP_DIDENTERBACKGROUND), Plain(SDL_APP_DIDENTERFOREGROUND)},
+       {background, foreground}},
+      {"minimised and restored window",
+       {Window(SDL_WINDOWEVENT_FOCUS_LOST), Window(SDL_WINDOWEVENT_MINIMIZED), Window(SDL_WINDOWEVENT_RESTORED),
+        Window(SDL_WINDOWEVENT_FOCUS_GAINED)},
+       {background, foreground}},
+      {"focus alone is no life-cycle change",
+       {Window(SDL_WINDOWEVENT_FOCUS_LOST), Window(SDL_WINDOWEVENT_FOCUS_GAINED), Window(SDL_WINDOWEVENT_FOCUS_LOST)},
+       {}},
+      {"restored from maximised, never minimised", {Window(SDL_WINDOWEVENT_MAXIMIZED), Window(SDL_WINDOWEVENT_RESTORED)}, {}},
+      {"a minimised phone app restored by the system",
+       {Window(SDL_WINDOWEVENT_MINIMIZED), Plain(SDL_APP_DIDENTERBACKGROUND), Plain(SDL_APP_DIDENTERFOREGROUND),
+        Window(SDL_WINDOWEVENT_RESTORED)},
+       {background, foreground}},
+      // Escape is a key the game answers, never a quit; held, it does not repeat.
+      {"keys and quit", {KeyDown(SDLK_a), KeyDown(SDLK_ESCAPE), held, Plain(SDL_QUIT)}, {K::Key, K::Quit}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Kinds(c.events), c.kinds) << c.name;
 }
 
 TEST(SdlEventTranslatorTest, TheKeysTheGameAnswers) {

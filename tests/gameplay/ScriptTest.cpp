@@ -26,9 +26,9 @@ MoveScript Parse(const std::string& text) {
 TEST(MoveScriptTest, ParsesCommandsAndSkipsCommentsAndBlankLines) {
   // Lines of only spaces, tabs, vertical tabs or form feeds are blank.
   const MoveScript script =
-      Parse("# opening\n\n\v\n\f\n \t\v\f\r\n11 2\n  press again \nwait 1.5\n3 -1\f\nwait-ad\n");
+      Parse("# opening\n\n\v\n\f\n \t\v\f\r\n11 2\n  press again \nwait 1.5\n3 -1\f\nwait-ad\nbackground\nforeground\n");
   ASSERT_TRUE(script.error.empty()) << script.error;
-  ASSERT_EQ(script.commands.size(), 5u);
+  ASSERT_EQ(script.commands.size(), 7u);
   EXPECT_EQ(script.commands[0].kind, MoveCommand::Kind::Drag);
   EXPECT_EQ(script.commands[0].pos, 11);
   EXPECT_EQ(script.commands[0].delta, 2);
@@ -37,6 +37,8 @@ TEST(MoveScriptTest, ParsesCommandsAndSkipsCommentsAndBlankLines) {
   EXPECT_DOUBLE_EQ(script.commands[2].seconds, 1.5);
   EXPECT_EQ(script.commands[3].delta, -1);
   EXPECT_EQ(script.commands[4].kind, MoveCommand::Kind::WaitAd);
+  EXPECT_EQ(script.commands[5].kind, MoveCommand::Kind::Background);
+  EXPECT_EQ(script.commands[6].kind, MoveCommand::Kind::Foreground);
 }
 
 TEST(MoveScriptTest, BadLinesAreNamed) {
@@ -57,6 +59,7 @@ TEST(MoveScriptTest, BadLinesAreNamed) {
       {"wait inf", "wait SECONDS"},
       {"1 2 3", "expected"},
       {"wait-ad 5", "\"wait-ad\" alone"},
+      {"foreground now", "\"foreground\" alone"},
       {std::string("\0\0", 2), "moves.txt:1: expected"},
       // Waits a headless run would never see the end of.
       {"wait 1000000", "moves.txt:1: a wait can last at most 3600 seconds"},

@@ -177,6 +177,41 @@ TEST_F(GoogleCMPTest, TheDialogsAnswerIsKeptAndStartsTheAdvertOrNot) {
   EXPECT_TRUE(Logged("App open ad not available"));
 }
 
+TEST_F(GoogleCMPTest, TheGameWaitsUntilTheConsentQuestionIsSettledWhateverTheOutcome) {
+  struct Case {
+    const char* name;
+    const char* stored;
+    bool dialogRoot;
+    const char* press;  // "" none
+    bool settledAtStart, settledAfterPress;
+  };
+  const Case cases[] = {
+      {"answered before", "no", true, "", true, true},
+      {"first launch, allowed", "", true, "allow", false, true},
+      {"first launch, denied", "", true, "deny", false, true},
+      {"privacy page only", "", true, "privacy", false, false},
+      {"the dialog cannot be shown", "", false, "", true, true},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    if (!c.dialogRoot) ManagerDialog::InitData(nullptr);
+    if (*c.stored) ManagerLocalData::SetStringData(StoreKey::ConsentAds, c.stored);
+    int started = 0;
+    GoogleCMP::WhenConsentSettled([&] { ++started; });
+    Start(ConsentPreset::Ask);
+    EXPECT_EQ(started, c.settledAtStart ? 1 : 0) << c.name;
+    if (*c.press) Press(c.press);
+    EXPECT_EQ(started, c.settledAfterPress ? 1 : 0) << c.name;
+    // Asked for later, it runs at once once settled; never twice.
+    int later = 0;
+    GoogleCMP::WhenConsentSettled([&] { ++later; });
+    EXPECT_EQ(later, c.settledAfterPress ? 1 : 0) << c.name;
+    EXPECT_EQ(started, c.settledAfterPress ? 1 : 0) << c.name;
+  }
+  EXPECT_TRUE(Logged("Error consentError = the consent dialog cannot be shown"));
+}
+
 TEST_F(GoogleCMPTest, TheAdvertShowsOnForegroundForFourHoursAfterItLoaded) {
   GoogleCMP& cmp = Start(ConsentPreset::Allow);
   ASSERT_EQ(source->ads.size(), 1u);

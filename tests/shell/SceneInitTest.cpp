@@ -133,6 +133,10 @@ TEST_F(SceneInitTest, VersionsDifferInCellSizeTextsAndSwitches) {
     }
     // Version 3 without "CanvasDialogGroup" has no dialog root; others use the start-up object.
     EXPECT_EQ(started.dialogRoot, c.version == "3" ? nullptr : &init) << "version " << c.version;
+    // The dialogs under the start-up object are drawn over the play screen.
+    if (c.version != "3") {
+      EXPECT_GT(init.SiblingIndex(), Scene::Find("GamePlayDialog")->SiblingIndex()) << "version " << c.version;
+    }
   }
 }
 

@@ -102,12 +102,14 @@ MoveScript MoveScript::ParseLines(std::istream& in, const std::string& source) {
       }
       command.kind = MoveCommand::Kind::Press;
       command.name = tokens[1];
-    } else if (tokens[0] == "wait-ad") {
+    } else if (tokens[0] == "wait-ad" || tokens[0] == "background" || tokens[0] == "foreground") {
       if (tokens.size() != 1) {
-        fail("expected \"wait-ad\" alone");
+        fail("expected \"" + tokens[0] + "\" alone");
         return script;
       }
-      command.kind = MoveCommand::Kind::WaitAd;
+      command.kind = tokens[0] == "wait-ad"      ? MoveCommand::Kind::WaitAd
+                     : tokens[0] == "background" ? MoveCommand::Kind::Background
+                                                 : MoveCommand::Kind::Foreground;
     } else if (tokens[0] == "wait") {
       double seconds = -1.0;
       try {
@@ -133,7 +135,7 @@ MoveScript MoveScript::ParseLines(std::istream& in, const std::string& source) {
       const auto pos = tokens.size() == 2 ? ParseInt(tokens[0]) : std::nullopt;
       const auto delta = tokens.size() == 2 ? ParseInt(tokens[1]) : std::nullopt;
       if (!pos || !delta) {
-        fail("expected \"POS DELTA\", \"press NAME\", \"wait SECONDS\" or \"wait-ad\"");
+        fail("expected \"POS DELTA\", \"press NAME\", \"wait SECONDS\", \"wait-ad\", \"background\" or \"foreground\"");
         return script;
       }
       if (*pos < 0 || *pos >= kBoardCells) {

@@ -3,6 +3,8 @@
 //   press NAME    press the button NAME of the open dialog
 //   wait SECONDS  let game time pass (at most MaxWaitSeconds)
 //   wait-ad       wait until the advert on screen can be closed with its reward
+//   background    the app goes to the background (a minimised window)
+//   foreground    the app comes back to the foreground (the window restored)
 // Blank lines (whitespace only) and lines starting with '#' are ignored. A
 // line that is none of these is an error naming the line, and so is a line
 // longer than MaxLineLength or a script past MaxScriptBytes: a script is
@@ -19,7 +21,7 @@
 namespace gemglide {
 
 struct MoveCommand {
-  enum class Kind { Drag, Press, Wait, WaitAd };
+  enum class Kind { Drag, Press, Wait, WaitAd, Background, Foreground };
   Kind kind = Kind::Drag;
   int line = 0;  // 1-based line number in the script
   int pos = 0;

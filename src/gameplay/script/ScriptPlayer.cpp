@@ -234,6 +234,11 @@ void ScriptPlayer::Perform(const MoveCommand& command) {
     case MoveCommand::Kind::WaitAd:
       _adWait = AdWait{where, kAdWaitLimit, false};
       break;
+    case MoveCommand::Kind::Background:
+    case MoveCommand::Kind::Foreground:
+      // The platform's notice, as a minimised and restored window sends it.
+      Scene::NotifyApplicationPause(command.kind == MoveCommand::Kind::Background);
+      break;
     case MoveCommand::Kind::Press: {
       DecorativeLoops::NoteInput();
       // The advert covers every dialog: its close button takes the press.
