@@ -47,7 +47,7 @@ enum class PlatformEventKind {
   Mouse,
   Key,
   Resized,
-  Exposed,  // the window's picture was lost (uncovered, restored): draw it again
+  Exposed,  // the window's picture was lost (it was uncovered): draw it again
 };
 
 struct PlatformEvent {

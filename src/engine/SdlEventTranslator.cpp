@@ -87,7 +87,7 @@ void SdlEventTranslator::Translate(const SDL_Event& e, const WindowGeometry& g, 
       } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         out.push_back({PlatformEventKind::Resized, {}, {}});
       }
-      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_RESTORED) {
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
         out.push_back({PlatformEventKind::Exposed, {}, {}});
       }
       break;
