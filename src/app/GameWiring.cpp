@@ -23,6 +23,7 @@
 #include "audio/AudioDevice.h"
 #include "audio/SoundRecipes.h"
 #include "audio/SoundSynth.h"
+#include "data/Constant.h"
 #include "engine/Assets.h"
 #include "engine/DecorativeLoops.h"
 #include "engine/FrameLoop.h"
@@ -45,6 +46,8 @@
 #include "presentation/dialogs/AppServices.h"
 #include "presentation/dialogs/Toast.h"
 #include "presentation/dialogs/ManagerDialog.h"
+#include "presentation/effects/EffectController.h"
+#include "presentation/milestones/SkeletonGraphicExt.h"
 #include "data/Log.h"
 #include "data/Tunables.h"
 #include "profile/AFData.h"
@@ -167,6 +170,10 @@ namespace {
 
 static_assert(static_cast<int>(Vibration::remove) == static_cast<int>(PlatformBridge::eVibratorMode::remove));
 static_assert(static_cast<int>(Vibration::special_gold) == static_cast<int>(PlatformBridge::eVibratorMode::special_gold));
+static_assert(static_cast<int>(Vibration::special_blue_select) ==
+              static_cast<int>(PlatformBridge::eVibratorMode::special_blue_select));
+static_assert(static_cast<int>(Vibration::special_blue_split) ==
+              static_cast<int>(PlatformBridge::eVibratorMode::special_blue_split));
 static_assert(static_cast<int>(Vibration::bestscore_roundover) ==
               static_cast<int>(PlatformBridge::eVibratorMode::bestscore_roundover));
 
@@ -358,6 +365,8 @@ void ConnectGame(FrameLoop& loop, const Options& options, GameWiring& wiring) {
   if (options.headless) OpenSound(options, wiring);
   // Nothing is heard without a device: the clips keep their lengths only.
   synth::ClipBuilder::SetSilent(options.headless);
+  // Headless runs build the mascot's skeleton in a fixed frame.
+  SkeletonGraphicExt::SetWaitForWorker(options.headless);
   hooks.audio = [&wiring](double seconds) {
     if (wiring.audio) wiring.audio->Update(static_cast<float>(seconds));
   };
@@ -406,6 +415,10 @@ void ConnectGame(FrameLoop& loop, const Options& options, GameWiring& wiring) {
                                        });
     }
   };
+  steps.loadMascotResources = [] {
+    Node* screen = Scene::Find("GamePlayDialog");
+    if (auto* effects = screen ? screen->GetComponent<EffectController>() : nullptr) effects->LoadResAsync_manRes();
+  };
   steps.playerInitData = [] {
     Player::InitData();
     MotionSetting::InitData();
@@ -447,6 +460,7 @@ void DisconnectGame(GameWiring& wiring) {
   PlatformBridge::ResetState();
   wiring.adNetwork.reset();  // its event thread ends here
   synth::ClipBuilder::SetSilent(false);
+  SkeletonGraphicExt::SetWaitForWorker(false);
   SceneInit::SetSteps({});
   ManagerAudio::ResetState();
   ManagerDialog::ResetState();

@@ -16,13 +16,14 @@ void Image::Draw(Renderer& renderer, const Affine& world, float alpha) {
   if (fill <= 0.0f) return;
   const Node& node = GetNode();
   const Vec2 lo = node.RectMin(), hi = node.RectMax();
-  Quad q{lo.x, lo.y, hi.x, hi.y, 0.0f, 1.0f, 1.0f, 0.0f};
+  // The quad's v runs from the bottom edge (v0) to the top edge (v1).
+  Quad q{lo.x, lo.y, hi.x, hi.y, uvMin.x, uvMax.y, uvMax.x, uvMin.y};
   if (fillMethod == FillMethod::Horizontal) {
     q.x1 = lo.x + (hi.x - lo.x) * fill;
-    q.u1 = fill;
+    q.u1 = uvMin.x + (uvMax.x - uvMin.x) * fill;
   } else {
     q.y1 = lo.y + (hi.y - lo.y) * fill;
-    q.v1 = 1.0f - fill;
+    q.v1 = uvMax.y - (uvMax.y - uvMin.y) * fill;
   }
   Color tint = color;
   tint.a *= alpha;

@@ -21,6 +21,10 @@ class Image : public ComponentOf<Image> {
   Color color;
   // 0 to 1: the share of the rectangle drawn, from the left (or the bottom).
   float fillAmount = 1.0f;
+  // The part of the sprite shown (0 to 1, v = 0 at the top row): the whole
+  // sprite, or one region of an atlas.
+  Vec2 uvMin{0.0f, 0.0f};
+  Vec2 uvMax{1.0f, 1.0f};
   FillMethod fillMethod = FillMethod::Horizontal;
   bool raycastTarget = true;
 

@@ -8,6 +8,7 @@
 #include "engine/Assets.h"
 #include "engine/Fonts.h"
 #include "engine/Painter.h"
+#include "engine/Shading.h"
 #include "engine/Sprite.h"
 
 namespace gemglide {
@@ -17,36 +18,21 @@ namespace {
 constexpr int kColors = 5;
 constexpr int kMaxLength = 4;
 constexpr int kDigitPixels = 96;
-constexpr float kCornerRadius = 18.0f;
-constexpr float kBlockInset = 4.0f;
+constexpr int kLevelUpDigitPixels = 130;
 constexpr int kFramePad = 28;
+// Special kinds, as the board numbers them.
+constexpr int kRainbowSpecial = 1;
+constexpr int kBronzeSpecial = 2;
+constexpr int kGoldSpecial = 3;
+constexpr int kStoneSpecial = 4;
 
-Color Shade(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
-Color Lighten(Color c, float k) { return {c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, c.a}; }
-Color WithAlpha(Color c, float a) { return {c.r, c.g, c.b, a}; }
+using shading::Lighten;
+using shading::Shade;
+using shading::WithAlpha;
 
-const Color kBronze = Color::FromBytes(205, 127, 50);
 const Color kGold = Color::FromBytes(255, 200, 40);
 const Color kIce = Color::FromBytes(170, 225, 255, 200);
 const Color kPanel = Color::FromBytes(40, 44, 90);
-
-// A glossy rounded block: darker rim, gradient body, highlight band.
-void PaintGlossyBox(Painter& p, int w, int h, Color base) {
-  const float W = static_cast<float>(w), H = static_cast<float>(h);
-  p.RoundedRect(kBlockInset, kBlockInset, W - 2 * kBlockInset, H - 2 * kBlockInset, kCornerRadius, Shade(base, 0.7f),
-                Shade(base, 0.55f));
-  p.RoundedRect(kBlockInset + 6, kBlockInset + 6, W - 2 * kBlockInset - 12, H - 2 * kBlockInset - 14,
-                kCornerRadius - 5, Lighten(base, 0.25f), base);
-  p.RoundedRect(kBlockInset + 14, kBlockInset + 10, W - 2 * kBlockInset - 28, H * 0.22f, kCornerRadius - 10,
-                WithAlpha(Color{}, 0.55f), WithAlpha(Color{}, 0.1f));
-}
-
-std::shared_ptr<Sprite> GlossyBox(const std::string& name, int w, int h, Color base) {
-  return Sprite::Create(name, w, h, [=](Sprite& s) {
-    Painter p(s);
-    PaintGlossyBox(p, w, h, base);
-  });
-}
 
 std::shared_ptr<Sprite> Frame(const std::string& name, int w, int h, Color rim, float thickness) {
   return Sprite::Create(name, w, h, [=](Sprite& s) {
@@ -54,54 +40,6 @@ std::shared_ptr<Sprite> Frame(const std::string& name, int w, int h, Color rim, 
     p.RoundedRect(0, 0, static_cast<float>(w), static_cast<float>(h), 36, rim, Shade(rim, 0.7f));
     p.RoundedRect(thickness, thickness, w - 2 * thickness, h - 2 * thickness, 36 - thickness / 2,
                   Color::FromBytes(14, 16, 40), Color::FromBytes(22, 24, 56));
-  });
-}
-
-std::shared_ptr<Sprite> Marker(const std::string& name, int length, Color metal) {
-  return Sprite::Create(name, ProceduralArt::CellPixels * length, ProceduralArt::CellPixels, [=](Sprite& s) {
-    Painter p(s);
-    const float h = static_cast<float>(ProceduralArt::CellPixels);
-    for (int i = 0; i < length; ++i) {
-      const float cx = h * i + h / 2;
-      p.Ring(cx, h / 2, h * 0.36f, 8, Shade(metal, 0.8f));
-      p.Star(cx, h / 2, h * 0.24f, h * 0.11f, 5, Lighten(metal, 0.2f));
-    }
-  });
-}
-
-std::shared_ptr<Sprite> RainbowBlock(int length) {
-  return Sprite::Create("rainbow", ProceduralArt::CellPixels * length, ProceduralArt::CellPixels, [](Sprite& s) {
-    Painter p(s);
-    const float W = static_cast<float>(s.Width()), H = static_cast<float>(s.Height());
-    const float band = (H - 2 * kBlockInset) / kColors;
-    for (int i = 0; i < kColors; ++i) {
-      const Color c = ProceduralArt::BlockColor(i + 1);
-      p.RoundedRect(kBlockInset, kBlockInset + i * band, W - 2 * kBlockInset, band + 1, i == 0 || i == kColors - 1 ? 10 : 0, c,
-                    Shade(c, 0.85f));
-    }
-  });
-}
-
-std::shared_ptr<Sprite> StoneBlock(int length) {
-  const Color stone = Color::FromBytes(130, 126, 120);
-  const int w = ProceduralArt::CellPixels * length, h = ProceduralArt::CellPixels;
-  return Sprite::Create("stone", w, h, [=](Sprite& s) {
-    Painter p(s);
-    PaintGlossyBox(p, w, h, stone);
-    const float cell = static_cast<float>(h);
-    for (int i = 0; i < length; ++i) {
-      p.Circle(cell * i + cell * 0.35f, cell * 0.6f, 9, Shade(stone, 0.6f));
-      p.Circle(cell * i + cell * 0.65f, cell * 0.4f, 6, Shade(stone, 0.7f));
-    }
-  });
-}
-
-std::shared_ptr<Sprite> IceOverlay(const std::string& name, int length) {
-  return Sprite::Create(name, ProceduralArt::CellPixels * length, ProceduralArt::CellPixels, [length](Sprite& s) {
-    Painter p(s);
-    const float W = static_cast<float>(s.Width()), H = static_cast<float>(s.Height());
-    p.RoundedRect(2, 2, W - 4, H - 4, kCornerRadius, WithAlpha(kIce, 0.75f), WithAlpha(kIce, 0.45f));
-    for (int i = 0; i < length; ++i) p.Star(H * i + H * 0.3f, H * 0.3f, 12, 4, 4, WithAlpha(Color{}, 0.9f));
   });
 }
 
@@ -119,22 +57,26 @@ void Add(const std::string& key, Fn fn) {
 }  // namespace
 
 Color ProceduralArt::BlockColor(int color) {
+  // Spread in brightness as well as hue (grey 126, 172, 148, 99, 202), so
+  // that they differ for every kind of colour vision, glyphs aside.
   static const std::array<Color, kColors> colors{
-      Color::FromBytes(60, 140, 255),  // Blue
-      Color::FromBytes(70, 200, 90),   // Green
-      Color::FromBytes(255, 110, 190), // Pink
-      Color::FromBytes(240, 70, 60),   // Red
-      Color::FromBytes(255, 205, 50),  // Yellow
+      Color::FromBytes(60, 135, 255),   // Blue
+      Color::FromBytes(100, 220, 110),  // Green
+      Color::FromBytes(240, 95, 180),   // Pink
+      Color::FromBytes(215, 50, 45),    // Red
+      Color::FromBytes(255, 205, 50),   // Yellow
   };
   return color >= 1 && color <= kColors ? colors[color - 1] : Color{};
 }
 
-std::string ProceduralArt::BlockKey(int color, int length) {
-  return "Art/Block/" + std::to_string(color) + "_" + std::to_string(length);
+std::string ProceduralArt::MarkerKey(int special, int length) {
+  static const std::array<const char*, 5> kinds{"", "rainbow", "bronze", "gold", "stone"};
+  const char* kind = special >= kRainbowSpecial && special <= kStoneSpecial ? kinds[static_cast<std::size_t>(special)] : "stone";
+  return std::string("Art/Marker/") + kind + "_" + std::to_string(length);
 }
 
-std::shared_ptr<Sprite> ProceduralArt::MakeBlock(int color, int length) {
-  return GlossyBox(BlockKey(color, length), CellPixels * length, CellPixels, BlockColor(color));
+std::string ProceduralArt::BlockKey(int color, int length) {
+  return "Art/Block/" + std::to_string(color) + "_" + std::to_string(length);
 }
 
 std::shared_ptr<Sprite> ProceduralArt::MakeDigit(const std::string& text, int pixelSize, Color color) {
@@ -170,7 +112,7 @@ void ProceduralArt::RegisterAll() {
   Add("Art/ReadyFrame", [] {
     return Frame("Art/ReadyFrame", 8 * CellPixels + kFramePad, CellPixels + kFramePad, Color::FromBytes(90, 100, 190), 8);
   });
-  Add("Art/Button", [] { return GlossyBox("Art/Button", 360, 140, Color::FromBytes(80, 190, 120)); });
+  Add("Art/Button", [] { return MakeGlossyBox("Art/Button", 360, 140, Color::FromBytes(80, 190, 120)); });
   Add("Art/ProgressBar", [] {
     return Sprite::Create("Art/ProgressBar", 640, 48,
                           [](Sprite& s) { Painter(s).RoundedRect(0, 0, 640, 48, 24, kPanel, Shade(kPanel, 0.8f)); });
@@ -187,21 +129,20 @@ void ProceduralArt::RegisterAll() {
     Add("Art/Digit/" + digit, [digit] { return MakeDigit(digit, kDigitPixels, Color{}); });
     Add("Images3/Eff/ComboScore[" + digit + "]", [digit] { return MakeDigit(digit, kDigitPixels, kGold); });
     Add("Images3/Eff/ComboScore[" + digit + "_1]", [digit] { return MakeDigit(digit, kDigitPixels * 2 / 3, Color{}); });
-    Add("Images3/Eff/LevelUp[" + digit + "]", [digit] { return MakeDigit(digit, kDigitPixels, Lighten(kGold, 0.3f)); });
+    Add("Images3/Eff/LevelUp[" + digit + "]", [digit] { return MakeDigit(digit, kLevelUpDigitPixels, Color{}); });
     Add("Images2/Eff/Combo[combo_" + digit + "]", [digit] { return MakeDigit(digit, kDigitPixels, kGold); });
   }
   Add("Images3/Eff/ComboScore[x_1]", [] { return MakeDigit("x", kDigitPixels * 2 / 3, Color{}); });
   for (int n = 1; n <= kMaxLength; ++n) {
     const std::string len = std::to_string(n);
-    Add("Images3/Eff/BlockSpecial[block_bronze_" + len + "]", [n] { return Marker("bronze", n, kBronze); });
-    Add("Images3/Eff/BlockSpecial[block_gold_" + len + "]", [n] { return Marker("gold", n, kGold); });
-    Add("Images3/IceBlock/IceEffSprite[ice_" + len + "]", [n] { return IceOverlay("ice", n); });
-  }
-  for (int n = 1; n <= kMaxLength; ++n) {
-    Add("Art/Marker/bronze_" + std::to_string(n), [n] { return Marker("bronze", n, kBronze); });
-    Add("Art/Marker/gold_" + std::to_string(n), [n] { return Marker("gold", n, kGold); });
-    Add("Art/Marker/rainbow_" + std::to_string(n), [n] { return RainbowBlock(n); });
-    Add("Art/Marker/stone_" + std::to_string(n), [n] { return StoneBlock(n); });
+    Add("Images3/Eff/BlockSpecial[block_bronze_" + len + "]", [n] { return MakeSpecialBlock(kBronzeSpecial, n); });
+    Add("Images3/Eff/BlockSpecial[block_gold_" + len + "]", [n] { return MakeSpecialBlock(kGoldSpecial, n); });
+    Add("Images3/Eff/BlockSpecialMat/zhezhao" + len, [n] { return MakeGoldShine(n); });
+    Add("Images3/IceBlock/IceEffSprite[ice_" + len + "]", [n] { return MakeIceOverlay(n); });
+    for (int special = kRainbowSpecial; special <= kStoneSpecial; ++special) {
+      Add(MarkerKey(special, n), [special, n] { return MakeSpecialBlock(special, n); });
+    }
+    Add("Art/Ice_" + len, [n] { return MakeIceOverlay(n); });
   }
   Add("Art/Arrow", [] {
     return Sprite::Create("Art/Arrow", 96, 128, [](Sprite& s) {

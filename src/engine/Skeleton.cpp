@@ -4,6 +4,8 @@
 #include <set>
 
 #include "data/Log.h"
+#include "data/ProcessState.h"
+#include "engine/DecorativeMotion.h"
 #include "engine/FrameRequests.h"
 #include "engine/Image.h"
 #include "engine/Node.h"
@@ -51,12 +53,46 @@ void SkeletonAnimation::Build() {
     node.rotation = bone.pose.rotation;
     node.scale = bone.pose.scale;
     node.size = bone.size;
+    if (bone.textured && !texture) continue;  // nothing to show yet
     if (bone.sprite || bone.size.x > 0.0f) {
-      auto& image = node.AddComponent<Image>(bone.sprite, bone.color);
+      auto& image = node.AddComponent<Image>(bone.textured ? texture : bone.sprite, bone.color);
       image.color.a *= bone.pose.alpha;
       image.raycastTarget = false;
+      if (bone.textured) {
+        image.uvMin = bone.uvMin;
+        image.uvMax = bone.uvMax;
+      }
     }
   }
+}
+
+Node* SkeletonAnimation::KeyedNode(const SkeletonClip& clip, std::size_t index, const std::string& name) {
+  if (_keyed.lastClip != &clip) {
+    _keyed.last = &_keyed.nodes[&clip];
+    _keyed.lastClip = &clip;
+  }
+  auto& slots = *_keyed.last;
+  if (slots.size() != clip.keys.size()) slots.assign(clip.keys.size(), {});
+  auto& slot = slots[index];
+  if (slot.node && !slot.alive.expired() && !slot.node->IsDestroyed()) return slot.node;
+  Node* found = GetNode().FindDeep(name);
+  slot = {found, found ? found->weak_from_this() : std::weak_ptr<Node>{}};
+  return found;
+}
+
+void SkeletonAnimation::Unbuild() {
+  _keyed.Clear();
+  if (!_built || !data) return;
+  _built = false;
+  for (const BoneSetup& bone : data->bones) {
+    if (!bone.parent.empty()) continue;  // goes with its parent
+    if (Node* node = GetNode().Find(bone.name)) node->Destroy();
+  }
+}
+
+bool SkeletonAnimation::IsPlaying(int track) const {
+  const auto it = _tracks.find(track);
+  return it != _tracks.end() && it->second.current && !it->second.held;
 }
 
 bool SkeletonAnimation::HasAnimation(const std::string& name) const {
@@ -115,20 +151,26 @@ void SkeletonAnimation::ApplyPose(const TrackEntry& entry) {
   if (!data) return;
   const auto clip = data->animations.find(entry.animation);
   if (clip == data->animations.end()) return;
+  std::size_t index = 0;
   for (const auto& [boneName, keys] : clip->second.keys) {
-    Node* bone = GetNode().FindDeep(boneName);
+    Node* bone = KeyedNode(clip->second, index++, boneName);
     if (!bone) continue;
     const BonePose pose = Interpolate(keys, entry.time);
     bone->position = pose.position;
     bone->rotation = pose.rotation;
     bone->scale = pose.scale;
-    if (auto* image = bone->GetComponent<Image>()) image->color.a = pose.alpha;
+    if (auto* image = bone->GetComponent<Image>()) {
+      image->color.a = pose.alpha;
+    } else if (auto* group = bone->GetComponent<CanvasGroup>()) {
+      group->alpha = pose.alpha;
+    }
   }
 }
 
 void SkeletonAnimation::Animate(float deltaTime, float unscaledDeltaTime) {
   if (!data || paused) return;
-  const float dt = unscaledTime ? unscaledDeltaTime : deltaTime;
+  if (decorative && DecorativeMotion::IsPaused()) return;
+  const float dt = (unscaledTime ? unscaledDeltaTime : deltaTime) * timeScale;
   for (auto& [index, track] : _tracks) {
     if (!track.current) continue;
     // Anything but a finished one-shot with nothing queued moves on.
@@ -172,5 +214,9 @@ void SkeletonAnimation::Animate(float deltaTime, float unscaledDeltaTime) {
     }
   }
 }
+
+// Decorative motion runs again whenever the process state is reset.
+[[maybe_unused]] static const bool kStateRegistered =
+    ProcessState::Register("DecorativeMotion", [] { DecorativeMotion::ResetState(); });
 
 }  // namespace gemglide

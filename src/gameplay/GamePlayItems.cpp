@@ -88,7 +88,8 @@ BlockItem* GamePlayDialog::CreateBlockItem(const CellRecord& data, bool specialG
 void GamePlayDialog::RemoveBlockItemOtherEff(BlockItem* item) {
   EffectController* eff = Effects();
   if (!item || !eff) return;
-  if (item->IsSpecial()) eff->RemoveSpecialEff(item);
+  // A block turned ordinary (an expired gold block) still wears its marker.
+  if (item->IsSpecial() || eff->HasSpecialEff(item)) eff->RemoveSpecialEff(item);
   if (item->GetNode().Find("IceEff(Clone)")) eff->RemoveIceEff(item);
   if (item->GetNode().Find("B421(Clone)")) eff->RemoveB421Eff();
 }

@@ -17,6 +17,7 @@
 #include "presentation/audio/ManagerAudio.h"
 #include "presentation/effects/EffectController.h"
 #include "presentation/effects/TopMask.h"
+#include "presentation/milestones/BgGroupEff.h"
 #include "profile/GameStatus.h"
 #include "profile/ManagerLocalData.h"
 #include "profile/Player.h"
@@ -270,6 +271,11 @@ void GamePlayDialog::ResetData() {
     }
   }
   UpdateScoreUi(false);
+  if (Constant::LevelUpOtherEffSwitch) {
+    if (Node* bg = Scene::Find("bgGroup")) {
+      if (auto* sky = bg->GetComponent<BgGroupEff>()) sky->UpdateEffByLevel(Blocks::CurLevel() - 1);
+    }
+  }
   if (Constant::SceneVersion != "3" && Player::ShouldShowRate()) ShowRateDialog();
 }
 

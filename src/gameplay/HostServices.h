@@ -12,7 +12,7 @@
 namespace gemglide {
 
 // Vibration patterns, numbered as the platform numbers them.
-enum class Vibration { remove = 0, special_gold = 2, bestscore_roundover = 6 };
+enum class Vibration { remove = 0, special_gold = 2, special_blue_select = 3, special_blue_split = 4, bestscore_roundover = 6 };
 
 class HostServices {
  public:

@@ -10,8 +10,9 @@
 #include "presentation/ReadyGroup.h"
 #include "presentation/ScoreGroup.h"
 #include "presentation/effects/EffectController.h"
-#include "presentation/effects/TopMask.h"
 #include "presentation/guide/GuideCoach.h"
+#include "presentation/milestones/MilestonePrefabs.h"
+#include "gameplay/HostServices.h"
 #include "presentation/menu/MenuGroup.h"
 
 namespace gemglide {
@@ -38,8 +39,13 @@ GamePlayDialog& InstallPlayScreen(Node& root) {
   auto& effects = root.AddComponent<EffectController>();
   auto& screen = root.AddComponent<GamePlayDialog>();
   screen.effects = &effects;
-  // The score pop-ups show what the turn adds: the screen's unit score.
+  // The score pop-ups show what the turn adds: the screen's unit score. The
+  // special clears find the screen's items, ask whether the gold effect
+  // holds new rows back, and vibrate through the host.
   effects.SetUnitBlockScoreSource([&screen] { return screen.GetUnitBlockScore(); });
+  effects.itemSource = [&screen](int posIndex) { return screen.GetBlockItemByPosIndex(posIndex); };
+  effects.isSpecialGoldEffNoNewBlocks = [&screen] { return screen.IsSpecialGoldEffNoNewBlocks(); };
+  effects.onVibrate = [](int pattern) { HostServices::VibratorStart(static_cast<Vibration>(pattern)); };
 
   // The column band and the block's shadow go under the blocks; the light
   // tip above them.
@@ -69,16 +75,17 @@ GamePlayDialog& InstallPlayScreen(Node& root) {
   // The score panel replaces the top bar's placeholder texts.
   Node* top = root.Find("topUI");
   if (!top) top = &root.AddChild("topUI");
-  for (const char* placeholder : {"textScore", "levelGroup"}) {
+  // (The level group keeps the mascot's slot.)
+  for (const char* placeholder : {"textScore", "levelGroup/textLevel"}) {
     if (Node* old = top->Find(placeholder)) old->SetActive(false);
   }
   // The mask over the top bar (shown in scene version "3" once the guide
-  // is over) and the slide-out menu.
+  // is over), under the panel, and the slide-out menu.
   if (!top->Find("topMask")) {
-    Node& mask = top->AddChild("topMask");
-    mask.AddChild("lightEff");
-    mask.AddComponent<TopMask>();
-    mask.SetActive(false);
+    std::shared_ptr<Node> mask = MilestonePrefabs::MakeTopMask();
+    top->AddChild(mask);
+    mask->SetAsFirstSibling();
+    mask->SetActive(false);
   }
   std::shared_ptr<Node> panel = ScoreGroup::MakePanel();
   ScoreGroup* score = panel->GetComponent<ScoreGroup>();

@@ -1,6 +1,7 @@
 #include "presentation/NumChange.h"
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "data/Constant.h"
@@ -11,6 +12,14 @@
 #include "engine/Tweens.h"
 
 namespace gemglide {
+
+namespace {
+
+std::string CountId(const Label& label) {
+  return "numChange:" + std::to_string(reinterpret_cast<std::uintptr_t>(&label));
+}
+
+}  // namespace
 
 int LabelNumber(const Label& label) {
   std::string digits;
@@ -32,6 +41,10 @@ void NumChange(Label& label, int endNum, float time, std::function<void()> chang
   } else if (endNum == start) {
     return;
   }
+  // One count per label: a new count takes over from the number shown, so
+  // two counts never take turns showing their own numbers.
+  const std::string id = CountId(label);
+  Tweens::Kill(id);
   // The tween may outlive the label's node; it then stops touching it.
   std::weak_ptr<Node> node = label.GetNode().shared_from_this();
   Label* target = &label;
@@ -43,6 +56,7 @@ void NumChange(Label& label, int endNum, float time, std::function<void()> chang
                   if (changeCallback) changeCallback();
                 })
       ->SetUnscaled()
+      .SetId(id)
       .SetEase(Ease::Linear)
       .OnComplete([endCallback] {
         if (endCallback) endCallback();

@@ -12,7 +12,8 @@ class Label;
 // linearly; each step shows the whole part (grouped when isToStandard) and
 // runs changeCallback, the end runs endCallback. Nothing happens when the
 // label already shows endNum (nor, with the "1" progress style, when counting
-// down to 0).
+// down to 0). A count started on a label that is still counting replaces
+// the running one (whose end callback then never runs).
 void NumChange(Label& label, int endNum, float time, std::function<void()> changeCallback = nullptr,
                bool isToStandard = false, std::function<void()> endCallback = nullptr);
 

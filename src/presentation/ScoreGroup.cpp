@@ -250,6 +250,9 @@ void ScoreGroup::UpdateScores(bool showEff, bool switchedOnNow, int score, int s
     return;
   }
   CurrentGameStatus().IsFirstGetBestScorePreGame = false;
+  // The new-best score takes over from where the normal one stands: it last
+  // counted before this game, so its own text is stale.
+  if (switchedOnNow && textNewBest && textNormal) textNewBest->SetText(textNormal->Text());
   if (textNewBest) NumChange(*textNewBest, score, kCountTime);
   if (textBest) NumChange(*textBest, score, kCountTime, [this] { UpdateFlagPos(); });
   if (switchedOnNow && sceneThree) {

@@ -19,6 +19,11 @@
 #include "shell/NativeCall.h"
 #include "shell/SceneInit.h"
 #include "shell/Upgrade.h"
+#include "presentation/milestones/BgGroupEff.h"
+#include "presentation/milestones/MeteorGroup.h"
+#include "presentation/milestones/MeteorGroup3.h"
+#include "presentation/milestones/MilestonePrefabs.h"
+#include "presentation/milestones/MoonGroup.h"
 
 namespace gemglide {
 
@@ -37,6 +42,19 @@ constexpr int kBlockColors = 5;
 constexpr int kMaxBlockLength = 4;
 
 const Color kGoldText = Color::FromBytes(255, 214, 90);
+// The sky: the moon right of the progress bar, shooting stars from the
+// upper left.
+constexpr Vec2 kMoonAt{432.0f, 700.0f};
+constexpr Vec2 kMoonSize{120.0f, 120.0f};
+constexpr Vec2 kMeteorSize{180.0f, 24.0f};
+constexpr float kMeteorDownRight = -45.0f;
+constexpr float kMeteorDownLeft = -135.0f;
+constexpr Vec2 kMeteorSpawnAt{-700.0f, 900.0f};
+constexpr Vec2 kMeteorSpawnSize{600.0f, 400.0f};
+// The mascot's slot in the top bar.
+constexpr Vec2 kManSlot{-432.0f, 20.0f};
+constexpr float kManScale = 0.62f;
+constexpr float kManPlaceY = -125.0f;
 
 Node& FullScreen(Node& parent, const std::string& name, Color color) {
   Node& n = parent.AddChild(name);
@@ -51,6 +69,44 @@ Node& Text(Node& parent, const std::string& name, const std::string& text, int s
   n.size = {Viewport::CanvasWidth, static_cast<float>(size) * 1.5f};
   n.AddComponent<Label>(text, size, color);
   return n;
+}
+
+// The sky behind everything: the background and the moon that change with
+// the level, and the shooting stars of the look.
+void BuildSky(Node& root, const std::string& sceneVersion) {
+  Node& group = root.AddChild("bgGroup");
+  auto& sky = group.AddComponent<BgGroupEff>();
+  Node& bg = FullScreen(group, "bg", Color{});
+  sky.bg = bg.GetComponent<Image>();
+  sky.bgSprites = MilestonePrefabs::MakeSkies();
+  sky.bg->sprite = sky.bgSprites.front();
+  Node& moonGroup = group.AddChild("moonGroup");
+  moonGroup.position = kMoonAt;
+  Node& moon = moonGroup.AddChild("moon");
+  moon.size = kMoonSize;
+  sky.moon = &moon.AddComponent<Image>();
+  sky.moon->raycastTarget = false;
+  sky.moonSprites = MilestonePrefabs::MakeMoons();
+  sky.moon->sprite = sky.moonSprites.front();
+  moonGroup.AddComponent<MoonGroup>().moon = &moon;
+  const auto meteorSprite = MilestonePrefabs::MakeMeteorSprite();
+  if (sceneVersion == "3") {
+    Node& meteors = group.AddChild("meteorGroup3");
+    Node& meteor = meteors.AddChild("meteorEff");
+    meteor.size = kMeteorSize;
+    meteor.rotation = kMeteorDownLeft;
+    meteor.AddComponent<Image>(meteorSprite).raycastTarget = false;
+    meteors.AddComponent<MeteorGroup3>().meteorEff = &meteor;
+  } else {
+    Node& meteors = group.AddChild("meteorGroup");
+    meteors.position = kMeteorSpawnAt;
+    meteors.size = kMeteorSpawnSize;
+    Node& meteor = meteors.AddChild("meteor");
+    meteor.size = kMeteorSize;
+    meteor.rotation = kMeteorDownRight;
+    meteor.AddComponent<Image>(meteorSprite).raycastTarget = false;
+    meteors.AddComponent<MeteorGroup>().meteorPrefab = meteor.shared_from_this();
+  }
 }
 
 }  // namespace
@@ -86,7 +142,7 @@ std::shared_ptr<Node> Scenes::BuildGame(const GameSceneSettings& settings) {
   sceneInit.sceneVersion = settings.sceneVersion;
   sceneInit.scaler = &scaler;
 
-  FullScreen(*root, "bg", Color::FromBytes(16, 18, 44));
+  BuildSky(*root, settings.sceneVersion);
   Node& play = root->AddChild("GamePlayDialog");
   Node& board = play.AddChild("blockGroupBg");
   board.AddComponent<BoardFrameView>();
@@ -97,7 +153,14 @@ std::shared_ptr<Node> Scenes::BuildGame(const GameSceneSettings& settings) {
   top.position = {0, kTopBarY};
   top.size = kTopBarSize;
   Node& level = top.AddChild("levelGroup");
-  level.AddChild("manBg");
+  // The mascot's slot, left of the progress bar; a placeholder until the
+  // mascot is built.
+  Node& manBg = level.AddChild("manBg");
+  manBg.position = kManSlot;
+  manBg.scale = {kManScale, kManScale};
+  std::shared_ptr<Node> placeholder = MilestonePrefabs::MakeManDefault();
+  placeholder->position = {0.0f, kManPlaceY};
+  manBg.AddChild(placeholder);
   Text(level, "textLevel", Constant::LevelText + "1", kTopTextSize, {-300, 0}, Color{});
   Text(top, "textScore", "0", kTopTextSize, {200, 0}, kGoldText);
   play.AddComponent<Adaptation>().topUI = &top;

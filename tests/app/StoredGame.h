@@ -46,28 +46,34 @@ inline std::optional<std::string> RunTool(const std::vector<std::string>& argv, 
   return ReadFile(outPath);
 }
 
-// A board in the stored form from [head cell, length, colour] triples. Each
-// record is [length, colour, head cell, special, ice, prop] at the index of
-// its head cell.
-inline std::string BoardText(std::initializer_list<std::array<int, 3>> blocks) {
+// One block of a stored board: head cell, length and colour, and its
+// special kind and ice (2 = frozen).
+struct StoredBlock {
+  int head, length, colour, special = 0, ice = 0;
+};
+
+// A board in the stored form. Each record is [length, colour, head cell,
+// special, ice, prop] at the index of its head cell.
+inline std::string BoardText(std::initializer_list<StoredBlock> blocks) {
   nlohmann::json board = nlohmann::json::array();
   for (int i = 0; i < kCells; ++i) board.push_back({0, 0, 0, 0, 0, 0});
-  for (const auto& [head, length, colour] : blocks) board[head] = {length, colour, head, 0, 0, 0};
+  for (const StoredBlock& b : blocks) board[b.head] = {b.length, b.colour, b.head, b.special, b.ice, 0};
   return board.dump();
 }
 
 // Writes a profile as another tool would: the table as documented, the
-// guided game over (so the stored board is the one resumed), a score and
-// the board.
-inline ::testing::AssertionResult WriteProfile(const std::string& dir, const std::string& board, int score) {
+// guided game over (so the stored board is the one resumed), a score, the
+// board (none when empty: a new game) and whatever rows `more` inserts.
+inline ::testing::AssertionResult WriteProfile(const std::string& dir, const std::string& board, int score,
+                                               const std::string& more = "") {
   const std::string sql =
       "PRAGMA user_version = 1;"
       "CREATE TABLE preferences (key TEXT PRIMARY KEY NOT NULL,"
       " type TEXT NOT NULL CHECK (type = 'int' OR type = 'float' OR type = 'string'),"
       " value NOT NULL) WITHOUT ROWID;"
       "INSERT INTO preferences VALUES ('GUIDE', 'string', '{\"end\":true,\"step\":4}');"
-      "INSERT INTO preferences VALUES ('SCORE_CUR', 'int', " + std::to_string(score) + ");"
-      "INSERT INTO preferences VALUES ('BLOCKS_DATA', 'string', '" + board + "');";
+      "INSERT INTO preferences VALUES ('SCORE_CUR', 'int', " + std::to_string(score) + ");" +
+      (board.empty() ? std::string() : "INSERT INTO preferences VALUES ('BLOCKS_DATA', 'string', '" + board + "');") + more;
   if (RunTool({"sqlite3", dir + "/data/profile.sqlite", sql}, dir + "/sqlite-write.log")) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << ReadFile(dir + "/sqlite-write.log");
 }

@@ -5,6 +5,7 @@
 
 #include "EngineFixture.h"
 #include "data/Tools.h"
+#include "engine/Image.h"
 #include "engine/Node.h"
 #include "engine/ProceduralArt.h"
 #include "engine/Skeleton.h"
@@ -109,8 +110,8 @@ TEST_F(AssetsTest, ProceduralArtHasEveryBlockInItsColour) {
       Assets::Pump();
       ASSERT_TRUE(block) << color << "_" << length;
       EXPECT_EQ(block->Width(), ProceduralArt::CellPixels * length);
-      // The body's centre is close to the block colour (opaque).
-      const std::uint32_t centre = block->PixelAt(block->Width() / 2, block->Height() * 2 / 3);
+      // The body beside the first cell's glyph is close to the block colour (opaque).
+      const std::uint32_t centre = block->PixelAt(ProceduralArt::CellPixels / 4, block->Height() * 2 / 3);
       EXPECT_EQ(centre & 0xff, 0xffu);
       const Color expected = ProceduralArt::BlockColor(color);
       EXPECT_NEAR(static_cast<int>(centre >> 24), expected.r * 255, 40) << color;
@@ -121,21 +122,30 @@ TEST_F(AssetsTest, ProceduralArtHasEveryBlockInItsColour) {
   EXPECT_TRUE(Assets::IsRegistered("Images3/Eff/BlockSpecial[block_gold_4]"));
 }
 
-TEST_F(AssetsTest, TheMascotPrefabPlaysItsIdleAnimations) {
+TEST_F(AssetsTest, TheMascotsSkeletonHasEveryAnimationAndShowsItsAtlas) {
   ProceduralArt::RegisterAll();
-  std::shared_ptr<Node> man;
-  Assets::InstantiateAsync("man", &Scene::Root(), [&](std::shared_ptr<Node> n, const std::string&) { man = n; });
-  Assets::Pump();
-  ASSERT_TRUE(man);
-  auto* skeleton = man->GetComponent<SkeletonAnimation>();
-  ASSERT_NE(skeleton, nullptr);
-  for (const char* name : {"daiji2", "daiji3", "daiji4", "kun", "xinfen1", "jusang", "newbest"}) {
-    EXPECT_TRUE(skeleton->HasAnimation(name)) << name;
+  auto data = Assets::Get<SkeletonData>("man_sket");
+  auto material = Assets::Get<SkeletonMaterial>("man_mat");
+  ASSERT_TRUE(data && material);
+  for (const char* name : {"daiji2", "daiji3", "daiji4", "kun", "xinfen1", "jusang", "newbest", "GG_1", "GG_daiji1", "GG_daiji"}) {
+    EXPECT_TRUE(data->animations.count(name)) << name;
   }
-  skeleton->SetAnimation(0, "xinfen1", false);
-  ASSERT_NE(man->FindDeep("body"), nullptr);
+  // Painted into an atlas, the bones show their regions of it.
+  auto atlas = Sprite::Create("atlas", material->width, material->height);
+  material->paint(*atlas);
+  auto man = Node::Create("man");
+  Scene::Root().AddChild(man);
+  auto& skeleton = man->AddComponent<SkeletonAnimation>(data);
+  skeleton.texture = atlas;
+  skeleton.SetAnimation(0, "xinfen1", false);
+  Node* body = man->FindDeep("body");
+  ASSERT_NE(body, nullptr);
+  auto* image = body->GetComponent<Image>();
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->sprite, atlas);
+  EXPECT_LT(image->uvMax.x, 1.0f);  // a region, not the whole atlas
   Frames(18);  // 0.3 s: the top of the jump
-  EXPECT_NEAR(man->FindDeep("body")->position.y, 40.0f, 0.5f);
+  EXPECT_NEAR(body->position.y, 40.0f, 0.5f);
   EXPECT_TRUE(logged.empty());
 }
 

@@ -109,6 +109,7 @@ class PlayScreenTest : public ::testing::Test {
       Time::Advance(Time::FrameSeconds);
       screenNode->RunUpdate(Time::DeltaTime());
       Tweens::Advance(Time::DeltaTime(), Time::UnscaledDeltaTime());
+      screenNode->RunAnimate(Time::DeltaTime(), Time::UnscaledDeltaTime());
       Delay::Advance(Time::DeltaTime());
       Assets::Pump();  // loads complete in the frame's task phase
     }

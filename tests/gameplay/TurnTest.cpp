@@ -187,7 +187,9 @@ TEST_F(TurnTest, ATopRowBlockEndsTheGame) {
   auto* gameOver = dialog->GetComponent<GameOverDialog>();
   ASSERT_NE(gameOver, nullptr);
   EXPECT_EQ(gameOver->curScore->Text(), "50");
-  EXPECT_EQ(gameOver->curScore, dialog->FindDeep("curScore")->GetComponent<Label>());  // the board on screen
+  // The board on screen, every layer of the score text counted.
+  EXPECT_EQ(gameOver->curScore, dialog->Find("group/title_score/scoreBlack/score")->GetComponent<Label>());
+  for (Label* layer : gameOver->ScoreLabels()) EXPECT_EQ(layer->Text(), "50");
   EXPECT_TRUE(gameOver->AgainShown());
   EXPECT_EQ(Player::GetBestScore(), 50);
   EXPECT_FALSE(ManagerLocalData::HaveData("BLOCKS_DATA"));

@@ -8,6 +8,7 @@
 #include "data/Constant.h"
 #include "engine/Assets.h"
 #include "engine/Delay.h"
+#include "engine/Fonts.h"
 #include "engine/Image.h"
 #include "engine/Label.h"
 #include "engine/Node.h"
@@ -46,6 +47,8 @@ class ScoreGroupTest : public ::testing::Test {
     Tweens::ResetState();
     Delay::ResetState();
     Assets::ResetState();
+    // The banners draw their captions with the font: close it like the other caches.
+    Fonts::ResetState();
     Blocks::ResetState();
     Constant::ResetToDefaults();
     ManagerLocalData::ResetState();
@@ -142,6 +145,38 @@ TEST_F(ScoreGroupTest, ScoresCountUpOverHalfASecond) {
   EXPECT_LT(midway, 300);
   Frames(20);
   EXPECT_EQ(group->textNormal->Text(), "300");
+}
+
+TEST_F(ScoreGroupTest, TheShownScoreNeverDropsWhenTheNewBestLookTakesOverOrCountsOverlap) {
+  // The score on screen is the text of the group that shows.
+  const auto shown = [this] {
+    return LabelNumber(*(group->groupNewBest->ActiveSelf() ? group->textNewBest : group->textNormal));
+  };
+  Player::SetBestScore(100);
+  group->ResetScoreUi();
+  int last = 0;
+  const auto watch = [&](float seconds) {
+    for (int frame = 0; frame < std::lround(seconds * Time::TargetFrameRate); ++frame) {
+      Frames(1);
+      EXPECT_GE(shown(), last) << "the score went down";
+      last = shown();
+    }
+  };
+  Player::SetCurScore(80);
+  group->UpdateScoreUi(true);
+  watch(0.6f);
+  ASSERT_EQ(last, 80);
+  // Past the best: the new-best look counts on from 80, not from 0.
+  Player::SetCurScore(160);
+  group->UpdateScoreUi(true);
+  ASSERT_TRUE(group->groupNewBest->ActiveSelf());
+  EXPECT_EQ(shown(), 80);
+  watch(0.2f);
+  // A refresh while the count runs takes over from what is shown.
+  Player::SetCurScore(300);
+  group->UpdateScoreUi(true);
+  watch(0.6f);
+  EXPECT_EQ(last, 300);
 }
 
 TEST_F(ScoreGroupTest, LevelMilestonesAreReportedOncePerInstallation) {

@@ -20,6 +20,7 @@
 #include "profile/ManagerLocalData.h"
 #include "profile/Player.h"
 #include "profile/Statistics.h"
+#include "presentation/milestones/GameOverDogGroup.h"
 #include "data/ProcessState.h"
 
 namespace gemglide {
@@ -27,7 +28,6 @@ namespace gemglide {
 namespace {
 
 constexpr float kCountTime = 1.0f;
-constexpr float kStarStep = 0.3f;
 constexpr float kAfterStars = 0.5f;
 constexpr float kRowSlide = 0.3f;
 constexpr float kRowStagger = 0.1f;
@@ -38,7 +38,8 @@ constexpr float kFadeIn = 0.5f;
 constexpr float kRowHeight = 90.0f;
 constexpr Vec2 kScorePlace{0.0f, 100.0f};
 constexpr float kBoardTop = -120.0f;
-constexpr int kMaxStars = 3;
+constexpr Vec2 kStarsAt{0.0f, 550.0f};
+constexpr float kStarsScale = 2.0f;
 
 GamePlayDialog*& Screen() {
   static GamePlayDialog* screen = nullptr;
@@ -66,15 +67,8 @@ void GameOverDialogA::SetScreen(GamePlayDialog* screen) { Screen() = screen; }
 std::shared_ptr<Node> GameOverDialogA::MakeTemplate() {
   std::shared_ptr<Node> dialog = MakeDialogRoot(kName);
   GameOverDialogA& d = dialog->AddComponent<GameOverDialogA>();
-  d.starGroup = &dialog->AddChild("dogGroup");
-  d.starGroup->position = {0, 550};
-  for (int i = 0; i < kMaxStars; ++i) {
-    Node& star = d.starGroup->AddChild("star" + std::to_string(i));
-    star.position = {static_cast<float>((i - 1) * 160), 0};
-    star.size = {130, 130};
-    star.AddComponent<Image>().color = Color::FromBytes(255, 214, 64);
-    star.SetActive(false);
-  }
+  d.groupObj = &dialog->AddChild("groupObj");
+  d.dogGroup = GameOverDogGroup::MakeTemplate();
   d.curScore = &AddDialogText(*dialog, "curScore", 180, {0, 300});
   d.newBestScore = &AddDialogText(*dialog, "newBestScore", 180, {0, 300}, "0", Color::FromBytes(255, 214, 64));
   d.bestScore = &AddDialogText(*dialog, "bestScore", 60, {0, 160});
@@ -86,7 +80,7 @@ std::shared_ptr<Node> GameOverDialogA::MakeTemplate() {
 
 void GameOverDialogA::Start() {
   Node& root = GetNode();
-  starGroup = DialogNode(root, "dogGroup");
+  groupObj = DialogNode(root, "groupObj");
   curScore = DialogLabel(root, "curScore");
   newBestScore = DialogLabel(root, "newBestScore");
   bestScore = DialogLabel(root, "bestScore");
@@ -129,20 +123,29 @@ void GameOverDialogA::Start() {
 
 void GameOverDialogA::ShowStars() {
   _stars = Player::ScoreToStar(Player::GetCurScore());
-  for (int i = 0; i < _stars && starGroup; ++i) {
-    Node* star = starGroup->Find("star" + std::to_string(i));
+  const auto starsDone = [this] {
     Delay::Run(
-        [star] {
-          if (star) star->SetActive(true);
+        [this] {
+          _starEffEnd = true;
+          ShowPlayAgainBtn();
         },
-        kStarStep * static_cast<float>(i + 1), &GetNode());
+        kAfterStars, &GetNode());
+  };
+  if (!groupObj || !dogGroup) {
+    starsDone();
+    return;
   }
-  Delay::Run(
-      [this] {
-        _starEffEnd = true;
-        ShowPlayAgainBtn();
-      },
-      kStarStep * static_cast<float>(_stars) + kAfterStars, &GetNode());
+  std::shared_ptr<Node> stars = Instantiate(*dogGroup, groupObj);
+  stars->position = kStarsAt;
+  stars->scale = {kStarsScale, kStarsScale};
+  auto* row = stars->GetComponent<GameOverDogGroup>();
+  if (!row) {
+    starsDone();
+    return;
+  }
+  row->SetText(Player::IsNewBestStatus() ? "newBest" : "normal");
+  row->SetEndCallback(starsDone);
+  row->ShowStarEff(_stars);
 }
 
 void GameOverDialogA::BuildAchievementBoard() {

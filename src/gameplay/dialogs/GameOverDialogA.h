@@ -30,7 +30,9 @@ class GameOverDialogA : public ComponentOf<GameOverDialogA>, public PressableDia
   Label* newBestScore = nullptr;
   Node* achievementGroup = nullptr;
   Node* btnAgain = nullptr;
-  Node* starGroup = nullptr;
+  // The star row (a copy of the dog group template) goes under groupObj.
+  Node* groupObj = nullptr;
+  std::shared_ptr<Node> dogGroup;
 
   void Start() override;
   void OnBtnClk(const std::string& btnType);

@@ -5,80 +5,35 @@
 #include <vector>
 
 #include "engine/Painter.h"
+#include "engine/Shading.h"
 #include "engine/Sprite.h"
 
 namespace gemglide {
 
-namespace {
+using shading::Capsule;
+using shading::Convex;
+using shading::Cover;
+using shading::Mix;
+using shading::Outlined;
+using shading::RoundBox;
+using shading::WithAlpha;
 
-
-// Coverage of a pixel by a shape whose signed distance is d (soft by one pixel).
-float Cover(float d) { return std::clamp(0.5f - d, 0.0f, 1.0f); }
-
-float RoundBox(float x, float y, float halfW, float halfH, float r) {
-  r = std::min(r, std::min(halfW, halfH));
-  const float qx = std::fabs(x) - (halfW - r), qy = std::fabs(y) - (halfH - r);
-  return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r;
-}
-
-float Capsule(float x, float y, Vec2 a, Vec2 b, float r) {
-  const Vec2 pa{x - a.x, y - a.y}, ba = b - a;
-  const float h = std::clamp((pa.x * ba.x + pa.y * ba.y) / (ba.x * ba.x + ba.y * ba.y), 0.0f, 1.0f);
-  return std::hypot(pa.x - ba.x * h, pa.y - ba.y * h) - r;
-}
-
-// Distance to a convex polygon given counter-clockwise: exact inside, a close
-// bound outside (enough for a soft edge).
-float Convex(float x, float y, const std::vector<Vec2>& points) {
-  float d = -1e9f;
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    const Vec2 a = points[i], b = points[(i + 1) % points.size()];
-    const Vec2 e = b - a;
-    const float len = e.Length();
-    // Outward normal of a counter-clockwise edge.
-    const float nx = e.y / len, ny = -e.x / len;
-    d = std::max(d, (x - a.x) * nx + (y - a.y) * ny);
-  }
-  return d;
-}
-
-Color Mix(Color a, Color b, float t) {
-  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
-
-Color WithAlpha(Color c, float a) { return {c.r, c.g, c.b, std::clamp(a, 0.0f, 1.0f)}; }
-
-// A fill outlined by a rim: `d` is the shape's distance, `rimWidth` the rim.
-Color Outlined(float d, float rimWidth, Color fill, Color rim) {
-  const float outer = Cover(d);
-  if (outer <= 0.0f) return WithAlpha(rim, 0.0f);
-  const float inner = Cover(d + rimWidth);
-  Color c = Mix(rim, fill, inner);
-  c.a = (rim.a + (fill.a - rim.a) * inner) * outer;
-  return c;
-}
-
-}  // namespace
+// Glows fainter than this are left out of frames.
+constexpr float kClearBelow = 0.03f;
 
 std::shared_ptr<Sprite> EffectArt::Shade(const std::string& name, int width, int height,
                                          const std::function<Color(float, float)>& shader) {
-  return Sprite::Create(name, width, height, [width, height, shader](Sprite& s) {
-    Painter painter(s);
-    for (int py = 0; py < height; ++py) {
-      const float y = height / 2.0f - (py + 0.5f);
-      for (int px = 0; px < width; ++px) {
-        const float x = px + 0.5f - width / 2.0f;
-        const Color c = shader(x, y);
-        if (c.a > 0.0f) painter.Blend(px, py, c, 1.0f);
-      }
-    }
+  // From the top-left pixel grid to the centred, y-up coordinates of the effects.
+  return shading::Shaded(name, width, height, [width, height, shader](float px, float py) {
+    return shader(px - width / 2.0f, height / 2.0f - py);
   });
 }
 
 std::shared_ptr<Sprite> EffectArt::Glow(const std::string& name, int width, int height, Color color, float power) {
   return Shade(name, width, height, [=](float x, float y) {
     const float r = std::hypot(x / (width / 2.0f), y / (height / 2.0f));
-    return WithAlpha(color, color.a * std::pow(std::max(0.0f, 1.0f - r), power));
+    const float a = std::pow(std::max(0.0f, 1.0f - r), power);
+    return WithAlpha(color, a < kClearBelow ? 0.0f : color.a * a);
   });
 }
 
@@ -118,7 +73,10 @@ std::shared_ptr<Sprite> EffectArt::GlowFrame(const std::string& name, int width,
   return Shade(name, width, height, [=](float x, float y) {
     const float d = RoundBox(x, y, halfW, halfH, radius);  // negative inside
     const float line = Cover(d) * Cover(-d - thickness);
-    const float inner = d < -thickness ? std::exp((d + thickness) / glow) : 0.0f;
+    // The inner glow fades out within a few glow widths; beyond, the frame
+    // is fully clear (and costs nothing to draw).
+    float inner = d < -thickness ? std::exp((d + thickness) / glow) : 0.0f;
+    if (inner < kClearBelow) inner = 0.0f;
     const float a = std::clamp(line + inner * 0.55f, 0.0f, 1.0f);
     return WithAlpha(Mix(color, Color{}, line * 0.35f), color.a * a);
   });
@@ -182,17 +140,58 @@ std::shared_ptr<Sprite> EffectArt::Hand(const std::string& name, int size) {
   });
 }
 
-std::shared_ptr<Sprite> EffectArt::StoneBlock(const std::string& name, int length, int cellPixels) {
-  const int width = length * cellPixels, height = cellPixels;
-  const float halfW = width / 2.0f - 4.0f, halfH = height / 2.0f - 4.0f;
-  const Color top = Color::FromBytes(150, 150, 160), bottom = Color::FromBytes(95, 95, 108);
-  const Color rim = Color::FromBytes(60, 60, 70);
+std::shared_ptr<Sprite> EffectArt::Ring(const std::string& name, int size, float thickness, Color color) {
+  const float radius = size / 2.0f - thickness * 1.5f;
+  return Shade(name, size, size, [=](float x, float y) {
+    const float d = std::fabs(std::hypot(x, y) - radius);
+    const float core = Cover(d - thickness / 2);
+    const float glow = std::exp(-d / thickness) * 0.6f;
+    return WithAlpha(Mix(color, Color{}, core * 0.5f), color.a * std::clamp(core + glow, 0.0f, 1.0f));
+  });
+}
+
+std::shared_ptr<Sprite> EffectArt::Bolt(const std::string& name, int width, int height, Color color, int seed) {
+  // The bolt runs along the longer side; its zigzag is a fixed walk of
+  // offsets across it.
+  const bool across = width > height;
+  const float length = static_cast<float>(across ? width : height);
+  const float thick = static_cast<float>(across ? height : width);
+  constexpr int kSteps = 9;
+  std::vector<float> offsets(kSteps + 1, 0.0f);
+  unsigned state = static_cast<unsigned>(seed) * 2654435761u + 12345u;
+  for (int i = 1; i < kSteps; ++i) {
+    state = state * 1103515245u + 12345u;
+    offsets[static_cast<std::size_t>(i)] = (static_cast<float>((state >> 16) & 0xffu) / 255.0f - 0.5f) * thick * 0.55f;
+  }
   return Shade(name, width, height, [=](float x, float y) {
-    const float t = 0.5f - y / height;
-    Color c = Outlined(RoundBox(x, y, halfW, halfH, 18.0f), 6.0f, Mix(top, bottom, t), rim);
-    // Speckles, fixed by position so every stone looks the same.
-    const float n = std::sin(x * 0.37f + std::sin(y * 0.21f) * 3.0f) * std::cos(y * 0.29f + x * 0.05f);
-    if (n > 0.82f && c.a > 0.9f) c = Mix(c, rim, 0.45f);
+    const float along = across ? x : y, side = across ? y : x;
+    const float t = std::clamp((along + length / 2) / length * kSteps, 0.0f, static_cast<float>(kSteps) - 0.001f);
+    const int i = static_cast<int>(t);
+    const float centre = offsets[static_cast<std::size_t>(i)] +
+                         (offsets[static_cast<std::size_t>(i) + 1] - offsets[static_cast<std::size_t>(i)]) * (t - i);
+    const float d = std::fabs(side - centre);
+    const float core = Cover(d - thick * 0.06f);
+    const float glow = std::exp(-d / (thick * 0.12f)) * 0.8f;
+    // Both ends taper off.
+    const float ends = std::clamp(std::min(along + length / 2, length / 2 - along) / (length * 0.08f), 0.0f, 1.0f);
+    return WithAlpha(Mix(color, Color{}, core), color.a * ends * std::clamp(core + glow, 0.0f, 1.0f));
+  });
+}
+
+std::shared_ptr<Sprite> EffectArt::Blade(const std::string& name, int size, Color fill, Color rim) {
+  const float r = size / 2.0f - 3.0f;
+  return Shade(name, size, size, [=](float x, float y) {
+    float d = 1e9f;
+    for (int k = 0; k < 4; ++k) {
+      // Each blade: a curved triangle from the hub outwards.
+      const float a = 1.5707963f * k;
+      const float cs = std::cos(a), sn = std::sin(a);
+      const float u = x * cs + y * sn, v = -x * sn + y * cs;
+      d = std::min(d, Convex(u, v, {{0.0f, -r * 0.22f}, {r, r * 0.12f}, {r * 0.1f, r * 0.3f}}));
+    }
+    d = std::min(d, std::hypot(x, y) - r * 0.3f);
+    Color c = Outlined(d, 3.0f, fill, rim);
+    if (std::hypot(x, y) < r * 0.1f) c = rim;
     return c;
   });
 }

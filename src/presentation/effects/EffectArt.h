@@ -47,8 +47,13 @@ class EffectArt {
   static std::shared_ptr<Sprite> CheckMark(const std::string& name, int size, Color fill, Color rim);
   // A pointing hand, index finger up and to the left of centre.
   static std::shared_ptr<Sprite> Hand(const std::string& name, int size);
-  // A grey stone block of `length` cells, as drawn over blocks at game over.
-  static std::shared_ptr<Sprite> StoneBlock(const std::string& name, int length, int cellPixels);
+  // A soft ring (an outline of a circle with a glow either side).
+  static std::shared_ptr<Sprite> Ring(const std::string& name, int size, float thickness, Color color);
+  // A lightning bolt along the sprite's long axis: a jagged bright core in
+  // a glow; `seed` picks the zigzag.
+  static std::shared_ptr<Sprite> Bolt(const std::string& name, int width, int height, Color color, int seed);
+  // A four-bladed throwing star (the bronze cutter in flight).
+  static std::shared_ptr<Sprite> Blade(const std::string& name, int size, Color fill, Color rim);
   // The source's shape filled with one colour (white highlights of blocks).
   static std::shared_ptr<Sprite> Silhouette(const std::string& name, std::shared_ptr<const Sprite> source, Color color);
 };

@@ -1,12 +1,10 @@
-// The sequencer's core: creation, the loading protocol, the asset groups,
-// the shared placement helpers, and the operations whose visuals belong to
-// the special-block and milestone effects (they record themselves and keep
-// the contracts the turn relies on: the start animation's callback and
-// truthful queries). The clear, score, warning and hint families live in the
-// files beside this one.
+// The sequencer's core: creation, the layout's templates, the loading
+// protocol and the shared placement helpers, and the split-offer operations
+// (the badge, dimmer, highlight and shake, which only record themselves and
+// keep their query truthful here). The asset groups and every effect family
+// live in the files beside this one; the milestones (start, banners, the
+// mascot) under presentation/milestones.
 #include "presentation/effects/EffectController.h"
-
-#include <nlohmann/json.hpp>
 
 #include "data/Constant.h"
 #include "engine/Assets.h"
@@ -17,21 +15,19 @@
 #include "engine/Sprite.h"
 #include "presentation/BlockItem.h"
 #include "presentation/audio/ManagerAudio.h"
+#include "presentation/effects/SpecialPrefabs.h"
 #include "data/ProcessState.h"
 
 namespace gemglide {
 
 namespace {
 
-// The board build-up animation's length (until it has its own visuals).
-constexpr float kStartAnimTime = 1.0f;
 // How often an effect looks again for a template that is still loading.
 constexpr float kTemplatePollTime = 0.1f;
 // Stock of clear bursts made with the screen, and of the layout's overlays.
 constexpr int kClearBurstStock = 24;
 constexpr int kEdgeHighlightStock = 3;
 constexpr int kGrayOverlayStock = 20;
-constexpr int kGlyphCount = 10;
 constexpr const char* kEffectLayer = "effGroup";
 constexpr const char* kBoardLayer = "blockGroup";
 // The level flash sits over the top edge of the board.
@@ -47,21 +43,10 @@ EffectController::SoundSink& Sounds() {
   return sink;
 }
 
-bool Rich() { return Constant::SceneVersion == "3"; }
-bool SceneTwoGroups() { return Constant::SceneVersion == "1" || Constant::SceneVersion == "2"; }
-
-// Completes a loader's callback with true, as every loader does.
-void Complete(const TaskCallback& done) {
-  if (done) done(TaskResult::Success());
-}
-
-// Calls done once `count` completions have been counted.
-std::function<void()> Countdown(int count, std::function<void()> done) {
-  auto left = std::make_shared<int>(count);
-  return [left, done = std::move(done)] {
-    if (--*left == 0 && done) done();
-  };
-}
+constexpr int kRainbowStock = 2;
+constexpr int kStoneStock = 1;
+constexpr int kRainbowClearStock = 2;
+constexpr int kMaxLength = 4;
 
 }  // namespace
 
@@ -72,11 +57,11 @@ std::string EffectController::Describe(const BlockItem* item) {
   return item ? std::to_string(item->GetPosIndex()) : std::string("none");
 }
 
-void EffectController::PlaySound(const std::string& sound) {
+void EffectController::PlaySound(const std::string& sound, float volume) {
   if (Sounds()) {
     Sounds()(sound);
   } else {
-    ManagerAudio::PlaySound(sound);
+    ManagerAudio::PlaySound(sound, volume);
   }
 }
 
@@ -109,10 +94,34 @@ void EffectController::Awake() {
   auto gray = EffectPrefabs::MakeGrayOverlay();
   if (auto* image = gray->GetComponent<Image>()) _grayTemplateSprite = image->sprite;
   _blockItemGrayEffPool.CreateObject(gray, kGrayOverlayStock);
+
+  // The layout's special-block templates and pictures by length.
+  SpecialPrefabs::EnsureRegistered();
+  _specialEffPool.CreateObject(SpecialPrefabs::MakeRainbowMarker(), kRainbowStock);
+  _specialEffStonePool.CreateObject(SpecialPrefabs::MakeStoneMarker(), kStoneStock);
+  _clearSpecialEffPool.CreateObject(SpecialPrefabs::MakeRainbowClear(), kRainbowClearStock);
+  for (int length = 1; length <= kMaxLength; ++length) {
+    const auto slot = static_cast<std::size_t>(length - 1);
+    _specialEffFrame[slot] = ProceduralArt::MakeSpecialBlock(static_cast<int>(BlockSpecial::Rainbow), length);
+    _stoneSprites[slot] = _sprites.stoneByLength[static_cast<std::size_t>(length)];
+    _toStoneEff[slot] = SpecialPrefabs::MakeToStoneEff(length);
+  }
+  _bronzeClear2 = SpecialPrefabs::MakeBronzeClear2();
+  _goldClear2 = SpecialPrefabs::MakeGoldClear2();
+  _goldXian2 = SpecialPrefabs::MakeGoldXian2();
+  _readyBgIceGenSuiEff = SpecialPrefabs::MakeGoldFollower();
+  _readyBgIceStartEff = SpecialPrefabs::MakeReadyIceStart();
+  _readyBgIceClearEff = SpecialPrefabs::MakeReadyIceClear();
+  AwakeMilestones();
 }
 
 void EffectController::Start() {
-  const Node* board = GetNode().Find(kBoardLayer);
+  Node& node = GetNode();
+  topUI = node.Find("topUI");
+  blockGroupBg = node.Find("blockGroupBg");
+  readyGroup = node.Find("readyGroup");
+  StartMilestones();
+  const Node* board = node.Find(kBoardLayer);
   if (!board) return;
   _effGroup->position = board->position;
   _effGroup->scale = board->scale;
@@ -150,6 +159,12 @@ Vec2 EffectController::ItemPointOnLayer(const BlockItem& item, Vec2 local) const
   return _effGroup->CanvasToLocal(item.GetNode().WorldMatrix().Apply(local));
 }
 
+Vec2 EffectController::BoardPointOnLayer(Vec2 board) const {
+  const Node* layer = GetNode().Find(kBoardLayer);
+  if (!layer) return board;
+  return _effGroup->CanvasToLocal(layer->WorldMatrix().Apply(board));
+}
+
 Vec2 EffectController::ItemImageOffset(const BlockItem& item) const {
   if (const Node* img = item.ImageNode()) return img->position;
   return {item.GetLength() * Constant::BlockWidth / 2.0f, Constant::BlockHeight / 2.0f};
@@ -169,248 +184,6 @@ void EffectController::AttachToItemImage(BlockItem& item, Node& overlay) {
   overlay.size = node.size;
   overlay.scale = {1.0f, 1.0f};
   overlay.rotation = 0.0f;
-}
-
-// ---- Asset groups ----
-
-void EffectController::LoadComboGroup(TaskCallback done) {
-  if (_comboGroup.started) {
-    Complete(done);
-    return;
-  }
-  _comboGroup.started = true;
-  if (!Rich() && !SceneTwoGroups()) {
-    _comboDigits = EffectPrefabs::MakeComboDigits();
-    _comboEffPool.CreateObject(EffectPrefabs::MakeComboEffDigits(), 1);
-    Complete(done);
-    return;
-  }
-  const auto self = Self();
-  for (int d = 0; d < kGlyphCount; ++d) {
-    const std::string key = Rich() ? "Images3/Eff/ComboScore[" + std::to_string(d) + "]"
-                                   : "Images2/Eff/Combo[combo_" + std::to_string(d) + "]";
-    Assets::LoadAsync<Sprite>(key, [this, self, d](std::shared_ptr<Sprite> sprite, const std::string&) {
-      if (!Gone(self)) _comboDigits[static_cast<std::size_t>(d)] = std::move(sprite);
-    });
-  }
-  const std::string prefab = Rich() ? EffectPrefabs::ComboEff3 : EffectPrefabs::ComboEff2;
-  Assets::LoadAsync<Node>(prefab, [this, self, done](std::shared_ptr<Node> banner, const std::string&) {
-    if (Gone(self)) return;
-    if (banner) _comboEffPool.CreateObject(banner, 1);
-    Complete(done);
-  });
-}
-
-void EffectController::LoadScoreGroup(TaskCallback done) {
-  if (_scoreGroup.started) {
-    Complete(done);
-    return;
-  }
-  _scoreGroup.started = true;
-  if (!Rich() && !SceneTwoGroups()) {
-    _scoreEffPool.CreateObject(EffectPrefabs::MakeScoreText("ScoreEff", 120, false), 1);
-    _scoreIceEffPool.CreateObject(EffectPrefabs::MakeScoreText("ScoreIceEff", 130, true), 1);
-    Complete(done);
-    return;
-  }
-  const auto self = Self();
-  // Each prefab fills its pool; the loader completes with the last one.
-  struct Slot {
-    const char* key;
-    ObjectPool* pool;
-  };
-  std::vector<Slot> prefabs;
-  if (Rich()) {
-    for (int g = 0; g <= kGlyphCount; ++g) {
-      const std::string key = "Images3/Eff/ComboScore[" + (g < kGlyphCount ? std::to_string(g) : std::string("x")) + "_1]";
-      Assets::LoadAsync<Sprite>(key, [this, self, g](std::shared_ptr<Sprite> sprite, const std::string&) {
-        if (!Gone(self)) _scoreGlyphs[static_cast<std::size_t>(g)] = std::move(sprite);
-      });
-    }
-    prefabs = {{EffectPrefabs::ScoreEff3, &_scoreEffPool},
-               {EffectPrefabs::BlockScoreEff3, &_blockScoreEffPool},
-               {EffectPrefabs::BlockScoreEff13, &_blockScoreEff1Pool}};
-  } else {
-    prefabs = {{EffectPrefabs::ScoreEff2, &_scoreEffPool}, {EffectPrefabs::ScoreIceEff2, &_scoreIceEffPool}};
-  }
-  auto finished = Countdown(static_cast<int>(prefabs.size()), [done] { Complete(done); });
-  for (const Slot& slot : prefabs) {
-    ObjectPool* pool = slot.pool;
-    Assets::LoadAsync<Node>(slot.key, [self, pool, finished](std::shared_ptr<Node> prefab, const std::string&) {
-      if (Gone(self)) return;
-      if (prefab) pool->CreateObject(prefab, 1);
-      finished();
-    });
-  }
-}
-
-void EffectController::LoadIceGroup(TaskCallback done) {
-  if (_iceGroup.started || !Rich()) {
-    _iceGroup.started = true;
-    Complete(done);
-    return;
-  }
-  _iceGroup.started = true;
-  static const std::array<const char*, 4> kKeys{"Images3/Ice_K", "Images3/Ice_K2", "Images3/Ice_K3", "Images3/Ice_ster"};
-  const auto self = Self();
-  auto finished = Countdown(static_cast<int>(kKeys.size()), [done] { Complete(done); });
-  for (std::size_t i = 0; i < kKeys.size(); ++i) {
-    Assets::LoadAsync<Sprite>(kKeys[i], [this, self, i, finished](std::shared_ptr<Sprite> sprite, const std::string&) {
-      if (Gone(self)) return;
-      _iceTextures[i] = std::move(sprite);
-      finished();
-    });
-  }
-}
-
-void EffectController::LoadWindGroup() {
-  if (_windGroup.started) return;
-  _windGroup.started = true;
-  const auto self = Self();
-  Assets::LoadAsync<Node>(EffectPrefabs::WindEff2, [this, self](std::shared_ptr<Node> wind, const std::string&) {
-    if (!Gone(self) && wind) _windEffPool.CreateObject(wind, 1);
-  });
-}
-
-// ---- Start and resources ----
-
-void EffectController::ShowStartAnim(std::function<void()> act) {
-  Note("ShowStartAnim");
-  Delay::Run(std::move(act), kStartAnimTime, &GetNode());
-}
-
-void EffectController::LoadResAsync_manRes() {
-  Note("LoadResAsync_manRes");
-}
-
-void EffectController::LoadResAsync_AfterLoadScene() {
-  Note("LoadResAsync_AfterLoadScene");
-  if (Constant::IceBlockSwitch) LoadResAsync_iceEff(nullptr);
-  if (Constant::SpecialGoldSwitch) LoadResAsync_effGold(nullptr);
-  if (Constant::SpecialBronzeSwitch) LoadResAsync_effBronze(nullptr);
-}
-
-void EffectController::LoadResAsync_comboEffPool(TaskCallback done) {
-  Note("LoadResAsync_comboEffPool");
-  LoadComboGroup(std::move(done));
-}
-
-void EffectController::LoadResAsync_scoreEffPool(TaskCallback done) {
-  Note("LoadResAsync_scoreEffPool");
-  LoadScoreGroup(std::move(done));
-}
-
-void EffectController::LoadResAsync_boardEffItemPool(TaskCallback done) {
-  Note("LoadResAsync_boardEffItemPool");
-  Complete(done);
-}
-
-void EffectController::LoadResAsync_effBronze(TaskCallback done) {
-  Note("LoadResAsync_effBronze");
-  Complete(done);
-}
-
-void EffectController::LoadResAsync_effGold(TaskCallback done) {
-  Note("LoadResAsync_effGold");
-  Complete(done);
-}
-
-void EffectController::LoadResAsync_iceEff(TaskCallback done) {
-  Note("LoadResAsync_iceEff");
-  LoadIceGroup(std::move(done));
-}
-
-void EffectController::AddSpecialEff(BlockItem* item, int specialType, bool specialGoldSuccess) {
-  Note("AddSpecialEff", Describe(item) + " " + std::to_string(specialType) + " " + std::to_string(specialGoldSuccess));
-}
-
-void EffectController::RemoveSpecialEff(BlockItem* item) {
-  Note("RemoveSpecialEff", Describe(item));
-}
-
-void EffectController::AddSpecialEffStone(BlockItem* item) {
-  Note("AddSpecialEffStone", Describe(item));
-}
-
-void EffectController::AddSpecialEffGoldCountDown(BlockItem* item) {
-  Note("AddSpecialEffGoldCountDown", Describe(item));
-}
-
-void EffectController::RemoveSpecialEffGoldCountDown(BlockItem* item) {
-  Note("RemoveSpecialEffGoldCountDown", Describe(item));
-}
-
-bool EffectController::IsSpecialEffGoldCountDowning(BlockItem* item) {
-  (void)item;
-  return false;
-}
-
-void EffectController::ShowSpecialGoldOtherEff(BlockItem* item, const std::string& otherEffType) {
-  Note("ShowSpecialGoldOtherEff", Describe(item) + " " + otherEffType);
-}
-
-void EffectController::AddIceEff(BlockItem* item, bool showAnim) {
-  Note("AddIceEff", Describe(item) + " " + std::to_string(showAnim));
-}
-
-void EffectController::RemoveIceEff(BlockItem* item) {
-  Note("RemoveIceEff", Describe(item));
-}
-
-void EffectController::ShowClearSpecialEff(BlockItem* item) {
-  Note("ShowClearSpecialEff", Describe(item));
-}
-
-void EffectController::RemoveClearSpecialEff(BlockItem* item) {
-  Note("RemoveClearSpecialEff", Describe(item));
-}
-
-// The lists these effects take are recorded as compact JSON after the cell.
-void EffectController::ShowClearSpecialEffBronze(int bronzePosIndex, const std::vector<std::array<int, 2>>& splitInfo) {
-  Note("ShowClearSpecialEffBronze", std::to_string(bronzePosIndex) + " " + nlohmann::json(splitInfo).dump());
-}
-
-void EffectController::ShowClearSpecialEffGold(int goldPosIndex, const std::vector<int>& edgeBlocks) {
-  Note("ShowClearSpecialEffGold", std::to_string(goldPosIndex) + " " + nlohmann::json(edgeBlocks).dump());
-}
-
-void EffectController::ShowClearSpecialEffGoldSplit(int goldPosIndex, const std::vector<std::vector<int>>& edgeToNew) {
-  Note("ShowClearSpecialEffGoldSplit", std::to_string(goldPosIndex) + " " + nlohmann::json(edgeToNew).dump());
-}
-
-void EffectController::ShowClearSpecialEffGoldOnly(BlockItem* goldItem) {
-  Note("ShowClearSpecialEffGoldOnly", Describe(goldItem));
-}
-
-void EffectController::RemoveClearSpecialEffGoldFaDianEff() {
-  Note("RemoveClearSpecialEffGoldFaDianEff");
-}
-
-void EffectController::ShowBlockItemShakeEff(Node* gObj) {
-  (void)gObj;
-  Note("ShowBlockItemShakeEff");
-}
-
-void EffectController::AddReadyBgIceEff(Node* readyBg, bool showAnim) {
-  (void)readyBg;
-  Note("AddReadyBgIceEff", std::to_string(showAnim));
-}
-
-void EffectController::RemoveReadyBgIceEff(Node* readyBg, bool showAnim) {
-  (void)readyBg;
-  Note("RemoveReadyBgIceEff", std::to_string(showAnim));
-}
-
-void EffectController::AddReadyIceEff() {
-  Note("AddReadyIceEff");
-}
-
-void EffectController::RemoveReadyIceEff() {
-  Note("RemoveReadyIceEff");
-}
-
-void EffectController::ShowReadyCountDownEff(int num) {
-  Note("ShowReadyCountDownEff", std::to_string(num));
 }
 
 void EffectController::AddB421Eff(BlockItem* item) {
@@ -446,22 +219,6 @@ void EffectController::RemoveHighLightEff(BlockItem* item) {
 
 void EffectController::ShowShakeEff() {
   Note("ShowShakeEff");
-}
-
-void EffectController::ShowLevelUpEff(int level) {
-  Note("ShowLevelUpEff", std::to_string(level));
-}
-
-void EffectController::ShowNewBestEff() {
-  Note("ShowNewBestEff");
-}
-
-void EffectController::ShowBoardFrameEff() {
-  Note("ShowBoardFrameEff");
-}
-
-void EffectController::ShowManEffByName(const std::string& animName) {
-  Note("ShowManEffByName", animName);
 }
 
 // Back to its start-up state whenever the process state is reset.

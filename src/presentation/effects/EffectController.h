@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cstdint>
+#include <random>
 #include <functional>
 #include <map>
 #include <memory>
@@ -37,6 +38,8 @@ class BlockItem;
 class Node;
 class Sprite;
 class Tween;
+struct SkeletonData;
+struct SkeletonMaterial;
 
 class EffectController : public ComponentOf<EffectController> {
  public:
@@ -64,6 +67,27 @@ class EffectController : public ComponentOf<EffectController> {
   void SetUnitBlockScoreSource(std::function<int()> source) { _unitBlockScore = std::move(source); }
   // The points per unit of block length that the pop-ups show now.
   int UnitBlockScore() const { return _unitBlockScore ? _unitBlockScore() : 1; }
+  // Runs when a gold block's count-down reaches its end (the play screen
+  // turns the gold block ordinary).
+  std::function<void()> onGoldCountDownEnd;
+  // Asked by the gold blast when it reaches the ready row: whether the gold
+  // effect holds new rows back (the play screen's answer).
+  std::function<bool()> isSpecialGoldEffNoNewBlocks;
+  // The play screen's block item at a head cell (none when it has none).
+  std::function<BlockItem*(int posIndex)> itemSource;
+  // Asks the platform to vibrate, with the pattern numbered as the
+  // platform numbers them (the bronze cut's select 3 and split 4).
+  std::function<void(int pattern)> onVibrate;
+
+  // Layout references, found by name under the controller's node when it
+  // starts: the top bar, the board's background, the ready row.
+  Node* topUI = nullptr;
+  Node* blockGroupBg = nullptr;
+  Node* readyGroup = nullptr;
+
+  // Records an operation for the trace (what the sequencer and the
+  // decorations around it do).
+  static void Note(const std::string& op, const std::string& args = "");
 
   // ---- Start and resources ----
   void ShowStartAnim(std::function<void()> act);
@@ -92,6 +116,8 @@ class EffectController : public ComponentOf<EffectController> {
   // ---- Special blocks, ice and split offers ----
   void AddSpecialEff(BlockItem* item, int specialType, bool specialGoldSuccess);
   void RemoveSpecialEff(BlockItem* item);
+  // Whether the item wears a special marker (whatever its record says now).
+  bool HasSpecialEff(BlockItem* item);
   void AddSpecialEffStone(BlockItem* item);
   void AddSpecialEffGoldCountDown(BlockItem* item);
   void RemoveSpecialEffGoldCountDown(BlockItem* item);
@@ -141,9 +167,8 @@ class EffectController : public ComponentOf<EffectController> {
   void ShowStoneTipEff(BlockItem* item);
 
  private:
-  static void Note(const std::string& op, const std::string& args = "");
   static std::string Describe(const BlockItem* item);
-  static void PlaySound(const std::string& sound);
+  static void PlaySound(const std::string& sound, float volume = 0.0f);
 
   // ---- Loading protocol ----
   // One asset group: loaded once, the first time a loader runs.
@@ -164,6 +189,20 @@ class EffectController : public ComponentOf<EffectController> {
   void LoadScoreGroup(TaskCallback done);
   void LoadIceGroup(TaskCallback done);
   void LoadWindGroup();
+  void LoadBronzeGroup(TaskCallback done);
+  void LoadGoldGroup(TaskCallback done);
+  void LoadBoardTileGroup(TaskCallback done);
+  // Loads the four pictures prefix + n + suffix (n = 1-4) into slots.
+  void LoadSprites(std::array<std::shared_ptr<Sprite>, 4>& slots, const std::string& prefix, const std::string& suffix,
+                   const std::function<void()>& each);
+  void LoadTemplate(const std::string& key, std::shared_ptr<Node>& slot, const std::function<void()>& done);
+  // A loaded template becomes the pool's (one copy prepared).
+  void LoadPoolTemplate(const std::string& key, ObjectPool& pool, const std::function<void()>& done);
+  // The looks other than "3": the special block's pictures and the layout's marker.
+  void UseLayoutMarker(int special, std::array<std::shared_ptr<Sprite>, 4>& sprites, ObjectPool& pool,
+                       std::shared_ptr<Node> marker);
+  // The freezing flash of one block length, loaded the first time.
+  void LoadToIceFlash(int length, std::function<void()> then);
   void PutBackAfter(ObjectPool& pool, std::shared_ptr<Node> obj, float seconds);
   // Returns an effect to its pool; one destroyed with what it lay on (a
   // block item, say) can never show again and is let go instead.
@@ -171,6 +210,8 @@ class EffectController : public ComponentOf<EffectController> {
   // A point given in the item's own units, in the effect layer's units.
   Vec2 ItemPointOnLayer(const BlockItem& item, Vec2 local) const;
   Vec2 ItemImageOffset(const BlockItem& item) const;
+  // A point of the board layer ("blockGroup"), in the effect layer's units.
+  Vec2 BoardPointOnLayer(Vec2 board) const;
   void PlaceOnLayer(Node& obj, Vec2 position, float scale);
 
   // ---- Effect families (one file each) ----
@@ -184,6 +225,27 @@ class EffectController : public ComponentOf<EffectController> {
   void SizeDeadWarning();
   void StartDeadWarningPulse();
   const std::shared_ptr<Sprite>& WhiteSilhouette(const std::shared_ptr<Sprite>& sprite);
+  // Special markers and clears.
+  static std::string MarkerName(int specialType);
+  Node* FindMarker(BlockItem& item, int specialType) const;
+  void AttachMarker(BlockItem& item, ObjectPool& pool, int specialType, const std::shared_ptr<Sprite>& sprite);
+  void AddGoldMarker(BlockItem& item, bool specialGoldSuccess);
+  void ShowIceFlash(BlockItem& item);
+  Vec2 CellCentreOnLayer(int posIndex) const;
+  Vec2 CutPosition(int posIndex) const;
+  BlockItem* ItemAt(int posIndex) const;
+  void ShowClearSpecialEffBronze2(BlockItem& bronze, const std::vector<std::array<int, 2>>& splitInfo);
+  void ShowClearSpecialEffBronze3(BlockItem& bronze, const std::vector<std::array<int, 2>>& splitInfo);
+  void ShowClearSpecialEffGold2(BlockItem& gold, const std::vector<int>& edgeBlocks, float life);
+  void ShowClearSpecialEffGold3(BlockItem& gold, const std::vector<int>& edgeBlocks, float life);
+  void StrikeWithGold3(const std::weak_ptr<Node>& struck);
+  void Jitter(const std::weak_ptr<Node>& node, Vec2 home);
+  // A scene-2 impact skeleton on the layer that plays once and goes.
+  void PlayImpact(const std::shared_ptr<Node>& prefab, Vec2 at, const std::string& animation, float life);
+  void FlyCutter(const std::shared_ptr<Node>& prefab, Vec2 from, Vec2 to, const std::string& hit, bool last,
+                 const std::weak_ptr<Node>& cutItem);
+  void BurstCutBlock(BlockItem* item);
+  std::shared_ptr<Node> PlaceCopy(const Node& prefab, Vec2 at, float scale = 1.0f);
 
   std::shared_ptr<Node> _effGroup;
   EffectSprites _sprites;
@@ -225,6 +287,59 @@ class EffectController : public ComponentOf<EffectController> {
   std::map<int, std::weak_ptr<Tween>> _blockShakes;
 
   bool _b421Showing = false;
+
+  // ---- Milestones (presentation/milestones) ----
+  void AwakeMilestones();
+  void StartMilestones();
+  void LayBoardTiles(float step, float fade);
+  void FinishStartAnim();
+  // The level text of the top bar that is on screen.
+  Node* LevelText() const;
+  void ReactLevelText();
+  void PlayLevelUpBanner(int level);
+  void PlaceMascot(std::shared_ptr<Node> man, std::shared_ptr<const SkeletonData> data,
+                   std::shared_ptr<const SkeletonMaterial> material);
+  ObjectPool _boardEffItemPool;
+  LoadGroup _tileGroup;
+  std::vector<std::shared_ptr<Node>> _boardEffItemArr;
+  std::function<void()> _startAnimCompleteAct;
+  std::shared_ptr<Node> _boardEff;
+  std::shared_ptr<Node> _levelUpEff, _newBestEff, _boardFrameEff;
+  bool _levelUpLoading = false, _newBestLoading = false, _manLoading = false;
+  unsigned _levelUpShows = 0;
+  std::array<std::shared_ptr<Sprite>, 10> levelUpEffNumFrames{};
+  Vec2 _topUIPlace, _readyPlace;
+
+  // ---- Special blocks ----
+  ObjectPool _specialEffPool;
+  ObjectPool _specialEffBronzePool;
+  ObjectPool _specialEffGoldPool;
+  ObjectPool _specialEffStonePool;
+  ObjectPool _iceEffPool;
+  ObjectPool _toIceEffPool;
+  std::array<ObjectPool, 4> _toIceEffPoolArr;
+  std::array<bool, 4> _toIceEffLoading{};
+  ObjectPool _clearSpecialEffPool;
+  ObjectPool _clearSpecialEffShanBaoPool;
+  ObjectPool _clearSpecialEffBronzePool;
+  ObjectPool _clearSpecialEffBronzeLinePool;
+  ObjectPool _readyBgCountDownEffPool;
+  LoadGroup _bronzeGroup, _goldGroup;
+  // Pictures by block length (index 0 = one cell).
+  std::array<std::shared_ptr<Sprite>, 4> _specialEffFrame{}, _bronzeSprites{}, _goldSprites{}, _goldShine{}, _iceSprites{},
+      _stoneSprites{};
+  // Loaded scene-3 clear templates, and the layout's other ones.
+  std::shared_ptr<Node> _clearSpecialEffBronze3, _clearSpecialEffBronzeLine3, _clearSpecialEffGold3, _clearSpecialEffGoldLine3;
+  std::shared_ptr<Node> _bronzeClear2, _goldClear2, _goldXian2, _goldCountDownTemplate;
+  std::array<std::shared_ptr<Node>, 4> _toStoneEff{};
+  std::shared_ptr<Node> _readyBgIceGenSuiEff, _readyBgIceStartEff, _readyBgIceClearEff;
+  std::shared_ptr<Node> _readyBgIceEff;
+  Node* _readyBgIceParent = nullptr;
+  std::vector<std::shared_ptr<Node>> _fadianEffList;
+  std::vector<std::shared_ptr<Node>> _xianEffList;
+  // The jitter of struck blocks draws from its own generator, so effects
+  // never shift the game's random sequence.
+  std::minstd_rand _shakeRng{0x5ca1eu};
 };
 
 }  // namespace gemglide

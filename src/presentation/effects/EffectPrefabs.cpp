@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 
+#include "board/CellRecord.h"
 #include "engine/Assets.h"
 #include "engine/Image.h"
 #include "engine/Label.h"
@@ -10,11 +11,13 @@
 #include "engine/Particles.h"
 #include "engine/ProceduralArt.h"
 #include "engine/Skeleton.h"
+#include "engine/SkeletonBuild.h"
 #include "engine/Sprite.h"
 #include "presentation/TouchTarget.h"
 #include "presentation/effects/EffectArt.h"
 #include "presentation/effects/GuideEff.h"
 #include "presentation/effects/IceTip.h"
+#include "presentation/effects/PrefabParts.h"
 #include "presentation/effects/SlicedImage.h"
 
 namespace gemglide {
@@ -33,30 +36,10 @@ constexpr float kComboLift = 170.0f;
 
 Color ColorSlot(int slot) { return slot == 0 ? kWhite : ProceduralArt::BlockColor(slot); }
 
-// An image that never takes touches: effects lie over the blocks.
-Image& AddImage(Node& node, std::shared_ptr<Sprite> sprite, Color color = {}) {
-  Image& image = node.AddComponent<Image>(std::move(sprite), color);
-  image.raycastTarget = false;
-  return image;
-}
-
-Node& ImageChild(Node& parent, const std::string& name, std::shared_ptr<Sprite> sprite, Vec2 size, Color color = {}) {
-  Node& child = parent.AddChild(name);
-  child.size = size;
-  AddImage(child, std::move(sprite), color);
-  return child;
-}
-
-Label& LabelChild(Node& parent, const std::string& name, const std::string& text, int fontSize, Color color, Vec2 size) {
-  Node& child = parent.AddChild(name);
-  child.size = size;
-  return child.AddComponent<Label>(text, fontSize, color);
-}
-
-ParticleBurst& Burst(Node& parent, const std::string& name, const ParticleSettings& settings) {
-  Node& layer = parent.AddChild(name);
-  return layer.AddComponent<ParticleBurst>(nullptr, settings);
-}
+using prefab::AddImage;
+using prefab::Burst;
+using prefab::ImageChild;
+using prefab::LabelChild;
 
 ParticleSettings Settings(int count, float lifeMin, float lifeMax, float speedMin, float speedMax, float angleMin,
                           float angleMax, float gravity, float sizeStart, float sizeEnd) {
@@ -74,9 +57,7 @@ ParticleSettings Settings(int count, float lifeMin, float lifeMax, float speedMi
   return s;
 }
 
-BoneKey Key(float time, Vec2 position, float scale, float alpha = 1.0f) {
-  return BoneKey{time, BonePose{position, 0.0f, Vec2{scale, scale}, alpha}};
-}
+using skel::Key;
 
 // A pop-up's animation: `target` pops in `lift` units above the pop-up's
 // place, settles, then rises; `glow` (when given) flashes behind it.
@@ -126,7 +107,7 @@ EffectSprites EffectPrefabs::MakeSprites() {
   s.iceLittle = EffectArt::Glow("Eff/IceLittle", p / 2, p / 2, ice, 1.5f);
   s.tintDot = EffectArt::Glow("Eff/TintDot", p / 2, p / 2, kWhite, 1.2f);
   for (int length = 1; length <= kMaxLength; ++length) {
-    s.stoneByLength[length] = EffectArt::StoneBlock("Eff/Stone" + std::to_string(length), length, ProceduralArt::CellPixels);
+    s.stoneByLength[length] = ProceduralArt::MakeSpecialBlock(static_cast<int>(BlockSpecial::Stone), length);
   }
   return s;
 }
