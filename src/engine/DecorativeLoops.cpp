@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "data/ProcessState.h"
+#include "engine/DecorativeMotion.h"
 #include "engine/Time.h"
 #include "engine/Tween.h"
 
@@ -72,6 +73,9 @@ void DecorativeLoops::NoteInput() { State().lastInput = Time::UnscaledTime(); }
 void DecorativeLoops::Update() {
   LoopState& s = State();
   const bool pause = ShouldPause();
+  // The loops that step by DecorativeMotion (the sky, the sweep) and the
+  // decorative skeletons follow the same decision.
+  DecorativeMotion::SetPaused(pause);
   if (pause == s.paused) return;
   s.paused = pause;
   Prune();
@@ -95,7 +99,10 @@ std::size_t DecorativeLoops::Count() {
   return State().loops.size();
 }
 
-void DecorativeLoops::ResetState() { State() = LoopState{}; }
+void DecorativeLoops::ResetState() {
+  State() = LoopState{};
+  DecorativeMotion::ResetState();
+}
 
 // Back to its start-up state whenever the process state is reset.
 [[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("DecorativeLoops", [] {

@@ -7,7 +7,10 @@
 // input for IdleSeconds and go on from where they stood with the next input,
 // so nothing jumps; with "reduce motion" on they do not play at all. A loop
 // is registered as a tween (paused in place) or as any pause switch tied to
-// an owner, and is forgotten when its tween or owner goes. The frame loop
+// an owner, and is forgotten when its tween or owner goes; loops that step
+// on their own clock (the sky, the light sweep) and decorative skeletons
+// need no registration: they follow DecorativeMotion, which Update sets
+// from the same decision. The frame loop
 // notes input and calls Update once per frame; scripted input notes itself.
 #pragma once
 

@@ -5,11 +5,13 @@
 
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <thread>
 
 #include "EngineFixture.h"
 #include "engine/DecorativeLoops.h"
+#include "engine/DecorativeMotion.h"
 #include "engine/FrameLoop.h"
 #include "engine/FrameRequests.h"
 #include "engine/Image.h"
@@ -85,7 +87,7 @@ class FakeClockPlatform : public Platform {
 PlatformEvent Click() { return {PlatformEventKind::Mouse, {}, MouseEvent{0, true, false, {1, 1}}}; }
 
 class RestingLoopTest : public EngineFixture {
- protected:
+ public:
   void SetUp() override {
     EngineFixture::SetUp();
     loopHolder = std::make_unique<FrameLoop>(platform);  // after the reset: it installs the waker
@@ -194,22 +196,42 @@ TEST_F(RestingLoopTest, PerFrameRequestsWakeTheLoop) {
   EXPECT_EQ(platform.waits.size(), waits + 1);
 }
 
-TEST_F(RestingLoopTest, DecorativeLoopsPauseAfterAMinuteWithoutInputAndResumeWhereTheyStood) {
+// Runs a decorative loop read by position until it rests a minute after the
+// start, and checks that a click at 100 s resumes it where it stood.
+void ExpectRestsAfterAMinuteAndResumes(RestingLoopTest& test, const std::function<float()>& position) {
+  test.platform.Schedule(100.0, Click());
+  const int frames = test.RunUntilRestingForGood();  // it plays for a minute, then rests
+  EXPECT_NEAR(frames, 60 * Time::TargetFrameRate, 3);
+  EXPECT_TRUE(DecorativeLoops::Paused());
+  EXPECT_TRUE(DecorativeMotion::IsPaused());
+  const float stood = position();
+  test.loop().RunFrame();  // the click at 100 s ends the rest
+  EXPECT_GE(test.platform.now, 100.0);
+  test.loop().RunFrame();
+  EXPECT_FALSE(DecorativeLoops::Paused());
+  EXPECT_FALSE(DecorativeMotion::IsPaused());
+  EXPECT_NEAR(position(), stood, 2.5f / 0.7f * Time::FrameSeconds);
+}
+
+TEST_F(RestingLoopTest, RegisteredDecorativeTweensPauseAfterAMinuteWithoutInputAndResumeWhereTheyStood) {
   float value = 0.0f;
   auto pulse = Tweens::Value(0.0f, 1.0f, 0.7f, [&](float v) { value = v; });
   pulse->SetLoops(Tween::Endless, LoopType::Yoyo).SetUnscaled().SetEase(Ease::Linear);
   DecorativeLoops::Register(pulse);
-  platform.Schedule(100.0, Click());
+  ExpectRestsAfterAMinuteAndResumes(*this, [&] { return value; });
+}
 
-  const int frames = RunUntilRestingForGood();  // it plays for a minute, then rests
-  EXPECT_NEAR(frames, 60 * Time::TargetFrameRate, 3);
-  EXPECT_TRUE(DecorativeLoops::Paused());
-  const float stood = value;
-  loop().RunFrame();  // the click at 100 s ends the rest
-  EXPECT_GE(platform.now, 100.0);
-  loop().RunFrame();
-  EXPECT_FALSE(DecorativeLoops::Paused());
-  EXPECT_NEAR(value, stood, 2.5f / 0.7f * Time::FrameSeconds);
+// A loop on its own clock, as the sky's are: it advances by what
+// DecorativeMotion lets through, and keeps the window drawing while it plays.
+class SteppedLoop : public ComponentOf<SteppedLoop> {
+ public:
+  float time = 0.0f;
+  void Animate(float deltaTime, float) override { time += DecorativeMotion::Step(deltaTime); }
+};
+
+TEST_F(RestingLoopTest, LoopsSteppedByDecorativeMotionPauseAfterAMinuteWithoutInputAndResumeWhereTheyStood) {
+  const auto& loop = Box().AddComponent<SteppedLoop>();
+  ExpectRestsAfterAMinuteAndResumes(*this, [&] { return loop.time; });
 }
 
 TEST_F(RestingLoopTest, ReduceMotionKeepsDecorativeLoopsStill) {
