@@ -116,13 +116,11 @@ class HouseAdNetwork : public MediationPlugin {
   bool PressClose();
 
   const std::optional<Card>& OpenCard() const { return _card; }
-  // True while something waits on the clock (a load, a card's count-down, a
-  // reward held back): Tick must then run every frame. A card whose close
-  // button is all that is left waits for the player, not for the clock.
+  // True while something waits on the clock (a load, an open card, a reward
+  // held back): Tick must then run every frame. An open card counts as
+  // animating for as long as it shows, so the window does not rest under it.
   bool WaitsOnTheClock() const {
-    if (_interstitial.slot == Slot::Loading || _banner.slot == Slot::Loading || _lateRewardAt) return true;
-    if (!_card) return false;
-    return _card->kind == CardKind::Interstitial ? !_card->closeActive : !_card->rewardGiven;
+    return _interstitial.slot == Slot::Loading || _banner.slot == Slot::Loading || _card || _lateRewardAt;
   }
   bool BannerVisible() const { return _bannerVisible; }
   const Settings& GetSettings() const { return _settings; }

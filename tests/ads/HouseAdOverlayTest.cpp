@@ -103,10 +103,14 @@ TEST_F(HouseAdOverlayTest, AnInterstitialsCloseButtonCountsDownAndThenCloses) {
   EXPECT_TRUE(overlay->Rewardable());
   FrameRequests::BeginFrame();
   Frame();
-  EXPECT_FALSE(FrameRequests::NextRequested()) << "only the player's close is left";
+  EXPECT_TRUE(FrameRequests::NextRequested()) << "an open card keeps the window drawing";
   EXPECT_TRUE(TapClose());
   Frame();
   EXPECT_FALSE(overlay->Showing());
+  RunSeconds(1.0);  // the next interstitial loads
+  FrameRequests::BeginFrame();
+  Frame();
+  EXPECT_FALSE(FrameRequests::NextRequested());
 }
 
 TEST_F(HouseAdOverlayTest, TheAppOpenCardWelcomesThePlayerBackAndClosesAtOnce) {
