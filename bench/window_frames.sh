@@ -8,9 +8,12 @@
 #   session   an autoplayed game from a board in progress, session-seconds
 #             long (default 30): median, 99th percentile and slowest frame
 #   scenes    every bench/scenes/NAME.board.json with NAME.moves: that board
-#             becomes the game in progress and the moves are played; the
-#             slowest and the median frame from its first settled turn on
-# Frames before the first settled turn (loader, art) are not counted. Each
+#             becomes the game in progress and the moves are played (with
+#             the program's options of NAME.args, one a line, when there is
+#             one); the slowest and the median frame after its first settled
+#             turn
+# The frames up to the first settled turn (the loader, the art, the frame
+# that builds the board and its effects' pictures) are not counted. Each
 # figure is the median over the runs. The floor beside them: the same
 # figures of bench/minimal_window.cpp --frames, which draws one texture over
 # the whole window each frame and presents it (what a frame drawn over the
@@ -33,13 +36,13 @@ prepare_profile "$game" "$work/board"
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR ? v[int((NR + 1) / 2)] : 0) }'; }
 
-# frames FILE TRACE: the busy microseconds of the frames of FILE from the
-# first settled turn of TRACE on, one a line.
+# frames FILE TRACE: the busy microseconds of the frames of FILE after the
+# first settled turn of TRACE, one a line.
 frames() {
   local first
   first=$(grep -m1 '"kind":"turn"' "$2" | grep -o '"t":[0-9.e+-]*' | cut -d: -f2)
   [ -n "$first" ] || { echo "no settled turn in $2" >&2; exit 1; }
-  awk -v t0="$first" '$1 >= t0 { print $2 }' "$1"
+  awk -v t0="$first" '$1 > t0 { print $2 }' "$1"
 }
 
 # One game in the window: run NAME ARGS... (the profile is $work/run).
@@ -96,7 +99,15 @@ for board in "$here"/bench/scenes/*.board.json; do
   for i in $(seq "$runs"); do
     rm -rf "$work/run" && cp -r "$work/board" "$work/run"
     store_board "$work/run" "$board"
-    run "$scene$i" --moves "$moves"
+    args=()
+    if [ -f "$here/bench/scenes/$scene.args" ]; then
+      while read -r line; do
+        [[ -z "$line" || "$line" == \#* ]] && continue
+        read -ra words <<<"$line"
+        args+=("${words[@]}")
+      done <"$here/bench/scenes/$scene.args"
+    fi
+    run "$scene$i" --moves "$moves" "${args[@]}"
     frames "$work/$scene$i.frames" "$work/$scene$i.trace" >"$work/$scene$i.busy"
     stats "$work/$scene$i.busy" >>"$work/$scene.figures"
   done
