@@ -240,14 +240,17 @@ TEST_F(RestingLoopTest, ReduceMotionKeepsDecorativeLoopsStill) {
   auto nudge = Tweens::MoveX(box, 50.0f, 0.3f);
   nudge->SetLoops(Tween::Endless, LoopType::Yoyo);
   DecorativeLoops::Register(nudge);
+  const auto& sky = box.AddComponent<SteppedLoop>();
   platform.Schedule(1.0, Click());
   RunUntilRestingForGood(10);
   EXPECT_FLOAT_EQ(box.position.x, 0.0f);
+  EXPECT_EQ(sky.time, 0.0f);
   EXPECT_EQ(platform.presented, 1);
   DecorativeLoops::SetReduceMotion(false);
   loop().RunFrame();
   loop().RunFrame();
   EXPECT_GT(box.position.x, 0.0f);
+  EXPECT_GT(sky.time, 0.0f);
 }
 
 }  // namespace
