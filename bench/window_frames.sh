@@ -42,7 +42,7 @@ frames() {
   local first
   first=$(grep -m1 '"kind":"turn"' "$2" | grep -o '"t":[0-9.e+-]*' | cut -d: -f2)
   [ -n "$first" ] || { echo "no settled turn in $2" >&2; exit 1; }
-  awk -v t0="$first" '$1 > t0 { print $2 }' "$1"
+  awk -v t0="$first" '$1 > t0 + 0.0001 { print $2 }' "$1"  # the frames file rounds its times
 }
 
 # One game in the window: run NAME ARGS... (the profile is $work/run).
