@@ -99,8 +99,9 @@ void BlockItem::OnEndDrag() {
         if (effects) effects->RemoveGuideStepEff(false);
         GuideCoach::ReportAttempt(GuideCoach::Attempt::Done);
       } else {
-        // A slide tried (not a tap) gets a word on what was wrong.
-        if (_deltaX != 0) {
+        // A slide tried, or a tap on another block, gets a word on what was
+        // wrong; a tap on the guided block itself needs none: the hand shows it.
+        if (_deltaX != 0 || GetPosIndex() != from) {
           GuideCoach::ReportAttempt(GetPosIndex() == from ? GuideCoach::Attempt::WrongDistance
                                                           : GuideCoach::Attempt::WrongBlock);
         }

@@ -19,18 +19,22 @@ class GuideCoachTest : public test::PlayScreenTest {
     item->OnEndDrag();
     item->OnPointerUp();
   }
+  // The guided game's opening: the move is the length-3 block on cell 11,
+  // two columns right, into the gap of the row below.
+  GuideCoach& StartOpening() {
+    SetGuide(0, false);
+    GuideCoach& coach = *screenNode->AddChild(GuideCoach::MakeCoach()).GetComponent<GuideCoach>();
+    Tables(1, 0);
+    QueueQuietRows(2);
+    Board({"aa.bbb..", "ccddd..."});
+    PlayScreenTest::Frames(2);  // the coach starts and reads the guide's table
+    return coach;
+  }
   static int Frames(float seconds) { return static_cast<int>(seconds * 60.0f) + 1; }
 };
 
 TEST_F(GuideCoachTest, TheGuideSaysWhatTheHandShowsPraisesAndNudges) {
-  SetGuide(0, false);
-  GuideCoach& coach = *screenNode->AddChild(GuideCoach::MakeCoach()).GetComponent<GuideCoach>();
-  Tables(1, 0);
-  QueueQuietRows(2);
-  // The guided game's opening: the move is the length-3 block on cell 11,
-  // two columns right, into the gap of the row below.
-  Board({"aa.bbb..", "ccddd..."});
-  PlayScreenTest::Frames(2);  // the coach starts and reads the guide's table
+  GuideCoach& coach = StartOpening();
   EXPECT_EQ(coach.Shown(), "Slide this block two columns right to fill the row");
 
   Drag(8, 1);  // another block
@@ -59,6 +63,18 @@ TEST_F(GuideCoachTest, TheGuideSaysWhatTheHandShowsPraisesAndNudges) {
   EXPECT_LE(*FrameRequests::EarliestAfter(), GuideCoach::ReadySeconds);
   PlayScreenTest::Frames(Frames(GuideCoach::ReadySeconds));
   EXPECT_EQ(coach.Shown(), "");
+}
+
+TEST_F(GuideCoachTest, ATapOnAnotherBlockNudgesATapOnTheGuidedBlockDoesNot) {
+  GuideCoach& coach = StartOpening();
+  const std::string line = coach.Shown();
+  ASSERT_FALSE(line.empty());
+
+  Drag(11, 0);  // the guided block, not moved
+  EXPECT_EQ(coach.Shown(), line);
+  Drag(8, 0);  // another block, not moved
+  EXPECT_EQ(coach.Shown(), "Not that one: slide the block under the hand");
+  EXPECT_EQ(Player::GetGuideStep(), 0);
 }
 
 TEST_F(GuideCoachTest, EveryGuidedMoveOfBothGuidesHasItsLine) {
@@ -97,12 +113,7 @@ TEST_F(GuideCoachTest, ADamagedTableIsNamedAndTheGuideGoesOnSilently) {
   }
   // Without its table the coach says nothing and the guided move still works.
   Tools::SetAssetLoader(nullptr);
-  SetGuide(0, false);
-  GuideCoach& coach = *screenNode->AddChild(GuideCoach::MakeCoach()).GetComponent<GuideCoach>();
-  Tables(1, 0);
-  QueueQuietRows(2);
-  Board({"aa.bbb..", "ccddd..."});
-  PlayScreenTest::Frames(2);
+  GuideCoach& coach = StartOpening();
   EXPECT_EQ(coach.Shown(), "");
   Drag(11, 2);
   EXPECT_EQ(Player::GetGuideStep(), 1);
