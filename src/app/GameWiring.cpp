@@ -1,5 +1,7 @@
 #include "app/GameWiring.h"
 
+#include <SDL_clipboard.h>
+#include <SDL_error.h>
 #include <SDL_platform.h>
 
 #include <filesystem>
@@ -35,6 +37,7 @@
 #include "gameplay/GamePlayDialog.h"
 #include "gameplay/HostServices.h"
 #include "gameplay/PlayScreen.h"
+#include "gameplay/modes/GameModes.h"
 #include "gameplay/script/ScriptPlayer.h"
 #include "gameplay/script/Trace.h"
 #include "input/PlatformTouches.h"
@@ -64,6 +67,7 @@ namespace gemglide {
 namespace {
 
 constexpr const char* kTag = "GameWiring-------";
+constexpr const char* kClipboardFile = "clipboard.txt";
 
 // Sound clips come from the engine's asset loader, which makes them on first
 // request from their recipes.
@@ -137,6 +141,7 @@ std::string MakeAdNetwork(GameWiring& wiring) {
 }  // namespace
 
 std::string PrepareWiring(const Options& options, const std::string& dataDir, GameWiring& wiring) {
+  wiring.dataDir = dataDir;
   std::string settingsError;
   std::optional<GameSettings> settings = GameSettings::Load(dataDir, settingsError);
   if (!settings) return StopWithSettingsError(wiring, settingsError);
@@ -216,6 +221,15 @@ void ConnectAdverts(GameWiring& wiring) {
   AdLog::SetSink([trace](const nlohmann::json& fields) {
     if (trace) trace->Write("ad", fields);
   });
+}
+
+// The game mode of the run: the one asked for, else the one played last.
+void SelectStartMode(const Options& options) {
+  if (!options.daily.empty()) GameModes::SetDailyDate(options.daily);
+  GameMode mode = GameModes::StoredMode();
+  if (!options.daily.empty()) mode = GameMode::Daily;
+  if (const auto asked = GameModes::FromName(options.mode)) mode = *asked;
+  GameModes::Select(mode);
 }
 
 // The tunables of the settings file, then those of the command line.
@@ -303,9 +317,27 @@ void ConnectAnalytics() {
   AdEventBridges::Add(std::make_shared<ZbDataManagersOnMainThread>());
 }
 
+// A copy to the clipboard: the system's clipboard in the window; headless,
+// the file clipboard.txt in the data folder. The trace hears either.
+std::function<bool(const std::string&)> ClipboardCopier(const Options& options, GameWiring& wiring) {
+  return [headless = options.headless, dataDir = wiring.dataDir, trace = wiring.trace.get()](const std::string& text) {
+    bool ok = false;
+    if (headless) {
+      std::ofstream out(std::filesystem::path(dataDir) / kClipboardFile, std::ios::trunc);
+      out << text << '\n';
+      ok = static_cast<bool>(out);
+    } else {
+      ok = SDL_SetClipboardText(text.c_str()) == 0;
+      if (!ok) Log::Warning(kTag, std::string("the clipboard refused the text: ") + SDL_GetError());
+    }
+    if (trace) trace->Write("clipboard", {{"text", text}, {"ok", ok}});
+    return ok;
+  };
+}
+
 // The pages and the switch flag come from the platform bridge; quitting from
 // the settings ends the loop (which saves first) where a desktop can quit.
-void ConnectAppServices(FrameLoop& loop) {
+void ConnectAppServices(FrameLoop& loop, const Options& options, GameWiring& wiring) {
   AppServices::Hooks services;
   services.showPrivacy = [] { PlatformBridge::ShowPrivacy(); };
   services.gotoMarket = [] {
@@ -313,6 +345,7 @@ void ConnectAppServices(FrameLoop& loop) {
     return false;  // the bridge has no store page to open
   };
   services.switchFlag = [] { return PlatformBridge::getESIDandSwitchFlag(); };
+  services.copyText = ClipboardCopier(options, wiring);
 #if !defined(__ANDROID__) && !defined(__IPHONEOS__)
   services.quit = [&loop] { loop.RequestQuit(); };
 #endif
@@ -357,7 +390,7 @@ void ConnectGame(FrameLoop& loop, const Options& options, GameWiring& wiring) {
     }
   };
   hooks.key = [](const KeyEvent& e) { DesktopControls::AnswerKey(e); };
-  ConnectAppServices(loop);
+  ConnectAppServices(loop, options, wiring);
   TouchManager::SetHitTester(TouchTarget::SceneHitTester());
   TouchManager::SetClock([] { return static_cast<double>(Time::GameTime()); },
                          [] { return Time::UnscaledDeltaTime(); });
@@ -419,9 +452,10 @@ void ConnectGame(FrameLoop& loop, const Options& options, GameWiring& wiring) {
     Node* screen = Scene::Find("GamePlayDialog");
     if (auto* effects = screen ? screen->GetComponent<EffectController>() : nullptr) effects->LoadResAsync_manRes();
   };
-  steps.playerInitData = [] {
+  steps.playerInitData = [options] {
     Player::InitData();
     MotionSetting::InitData();
+    SelectStartMode(options);
   };
   steps.audioInitData = [&wiring, options](Node* node) {
     if (!node) return;

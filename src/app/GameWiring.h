@@ -30,6 +30,7 @@ struct GameWiring {
   GameSettings settings;
   // The house network; none when adverts are off.
   std::shared_ptr<HouseAdNetwork> adNetwork;
+  std::string dataDir;
   // A scripted run that could not go on sets these (and so does a setting
   // that stops start-up, with status 2).
   int exitCode = 0;

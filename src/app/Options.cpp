@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include "data/Tunables.h"
+#include "gameplay/modes/DailyBoard.h"
 
 namespace gemglide {
 
@@ -84,6 +85,15 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
         if (!Tunables::SplitAssignment(text, assignment)) return "expected NAME=VALUE, not \"" + text + "\"";
         return Tunables::Check(assignment.first, assignment.second);
       });
+  app.add_option("--mode", options.mode,
+                 "start in this game mode: normal, practice (every move can be undone) or daily (today's board, the "
+                 "same for everybody); default: the mode played last")
+      ->check(CLI::IsMember({"normal", "practice", "daily"}));
+  app.add_option("--daily", options.daily,
+                 "play the daily board of this UTC date, YYYY-MM-DD (for replays and tests; implies --mode daily)")
+      ->check([](const std::string& text) -> std::string {
+        return DailyBoard::ParseDate(text) ? "" : "not a calendar date YYYY-MM-DD: \"" + text + "\"";
+      });
   app.add_option("--show-upgrade", options.showUpgrade,
                  "maintainers: show an upgrade window once the game is on screen: popup (the one the game would "
                  "choose), must or recommend")
@@ -106,6 +116,12 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
     return result;
   }
   if (*seedOption) options.seed = ParseSeed(seedText);
+  if (!options.daily.empty() && !options.mode.empty() && options.mode != "daily") {
+    result.exitCode = kUsageError;
+    result.message = "gemglide: --daily plays the daily board; it cannot go with --mode " + options.mode +
+                     "\nRun with --help for more information.";
+    return result;
+  }
   const bool scriptEnds = !options.moves.empty() || options.autoplay || options.untilIdle;
   if (options.headless && options.frames <= 0 && !scriptEnds) {
     // Nothing else could ever end a headless run.

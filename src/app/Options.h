@@ -26,6 +26,11 @@ struct Options {
   bool verbose = false;               // the game's log on the console too, not only in its file
   // "NAME=VALUE" for tunables of the game, in the order given (each checked).
   std::vector<std::string> tunables;
+  // The game mode to start in ("normal", "practice" or "daily"; "" for the
+  // one played last), and the date of the daily board ("YYYY-MM-DD", UTC;
+  // "" for today), which also starts the daily board.
+  std::string mode;
+  std::string daily;
   // Maintainer: the upgrade window to show once the game is on screen
   // ("popup" as the game would choose, "must" or "recommend"; "" none).
   std::string showUpgrade;

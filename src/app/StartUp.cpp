@@ -9,11 +9,9 @@
 #include "engine/Assets.h"
 #include "engine/ProceduralArt.h"
 #include "profile/AFData.h"
-#include "profile/GameStatus.h"
 #include "profile/ManagerLocalData.h"
 #include "profile/Player.h"
 #include "profile/StoreKeys.h"
-#include "profile/StoredRanges.h"
 #include "store/DataFolder.h"
 #include "store/SqlitePreferencesStore.h"
 
@@ -40,9 +38,7 @@ TaskResult OpenProfile(const std::string& dataDir) {
   OpenedStore opened = SqlitePreferencesStore::Open(std::filesystem::path(dataDir) / SqlitePreferencesStore::kFileName);
   if (!opened.store) return TaskResult::Failure(opened.error);
   ManagerLocalData::SetStore(opened.store);
-  GameStatus status = ManagerLocalData::GetTableData<GameStatus>(StoreKey::GameStatus).value_or(GameStatus{});
-  StoredRanges::Clamp(status);
-  Constant::GameStatusData = std::make_shared<GameStatus>(status);
+  Player::LoadGameStatusData();
   LoadAFData();
   Player::InitData();
   ReportUnusableBoard();

@@ -67,7 +67,8 @@ RowList Blocks::GetNextBlocksDataCanClear() {
 int Blocks::GetMaxHangNumByScore(int score) { return Current().GetMaxHangNumByScore(score, Guide()); }
 
 int Blocks::CheckSpecialProtect() {
-  return Current().CheckSpecialProtect(Player::GetBestScore(), CurrentGameStatus().SlideNumber);
+  const int best = State().helpBestScore.value_or(Player::GetBestScore());
+  return Current().CheckSpecialProtect(best, CurrentGameStatus().SlideNumber);
 }
 
 std::optional<std::vector<int>> Blocks::GetIceBlocks() { return Current().GetIceBlocks(Player::GetCurScore()); }

@@ -39,6 +39,7 @@ struct BlocksState {
   int loadNum = 0;
   std::vector<RowList> guideBlocks;  // empty until the guided game builds it
   std::shared_ptr<BlocksTip> blocksTip;
+  std::optional<int> helpBestScore;  // what the help decision takes for the best score
 };
 
 class Blocks {
@@ -152,6 +153,9 @@ class Blocks {
   }
   // How many can-clear rows to give now; 0 for none.
   static int CheckSpecialProtect();
+  // The best score the help decision goes by: the player's own unless one
+  // is set, as a game that must be the same for every player sets it.
+  static void SetHelpBestScore(std::optional<int> score) { State().helpBestScore = score; }
 
   // ---- Ice and stone ----
   // Freezes blocks when due: the posIndex values frozen now (possibly none

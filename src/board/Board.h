@@ -73,6 +73,17 @@ struct RowCounters {
   int lastGold = 0;
 };
 
+// The counters the rules carry from turn to turn besides the cells: settled
+// turns since the last freeze, rows generated since the last stone and since
+// the last rainbow block. A stored game keeps them so that it goes on as it
+// would have.
+struct BoardCounters {
+  int iceStep = 0;
+  int stoneRows = 0;
+  int rainbowRows = 0;
+  bool operator==(const BoardCounters&) const = default;
+};
+
 // Where the player stands in the guided first game.
 struct GuideProgress {
   bool inGuide = false;
@@ -163,10 +174,19 @@ class Board {
   // switched off.
   const BoardData& CheckSpecialBlockSwitch();
 
+  BoardCounters GetCounters() const { return {_iceStep, _curStoneHang, _blockSpecialHangCount}; }
+  void SetCounters(const BoardCounters& counters);
+
   // ---- Board JSON form: 80 arrays of six integers, no white space ----
   static std::string ToJson(const BoardData& data);
   // nullopt (with *error set) unless the text is exactly that form.
   static std::optional<BoardData> FromJson(const std::string& text, std::string* error = nullptr);
+  // The rows waiting to enter in the same records: an array of rows, each
+  // an array of its blocks in ascending Pos (their column), no white space.
+  static std::string RowsToJson(const ReadyRows& rows);
+  // nullopt (with *error set) unless every row is a row the rules could
+  // have made: blocks inside the row, in column order, none overlapping.
+  static std::optional<ReadyRows> RowsFromJson(const std::string& text, std::string* error = nullptr);
 
   // ---- Sliding, falling, clearing and rising ----
   void MoveBlock(const MoveData& moveData);

@@ -17,26 +17,43 @@ namespace {
 constexpr std::uint64_t kShuffleSeedSalt = 0x9E3779B97F4A7C15ull;
 constexpr std::int64_t kDayMillis = 86400000;
 
-struct RandomState {
-  bool seeded = false;
-  std::mt19937_64 main;
-  std::mt19937_64 shuffleSeeds;
-
+// A generator that counts the values it gives, so that where the draws
+// stand can be stored and restored.
+struct CountingEngine {
+  using result_type = std::mt19937_64::result_type;
+  std::mt19937_64 engine;
+  std::uint64_t count = 0;
+  result_type operator()() {
+    ++count;
+    return engine();
+  }
   void Seed(std::uint64_t seed) {
-    main.seed(seed);
-    shuffleSeeds.seed(seed ^ kShuffleSeedSalt);
+    engine.seed(seed);
+    count = 0;
+  }
+};
+
+struct Generators {
+  bool seeded = false;
+  std::uint64_t seed = 0;
+  CountingEngine main;
+  CountingEngine shuffleSeeds;
+
+  void Seed(std::uint64_t value) {
+    seed = value;
+    main.Seed(value);
+    shuffleSeeds.Seed(value ^ kShuffleSeedSalt);
     seeded = true;
   }
   void EnsureSeeded() {
     if (seeded) return;
     std::random_device device;
-    const std::uint64_t seed = (static_cast<std::uint64_t>(device()) << 32) ^ device();
-    Seed(seed);
+    Seed((static_cast<std::uint64_t>(device()) << 32) ^ device());
   }
 };
 
-RandomState& Random() {
-  static RandomState state;
+Generators& Random() {
+  static Generators state;
   return state;
 }
 
@@ -121,31 +138,35 @@ void Tools::SetSeed(std::uint64_t seed) { Random().Seed(seed); }
 
 void Tools::ResetRandom() { Random().seeded = false; }
 
-std::uint64_t Tools::DrawBelow(std::mt19937_64& gen, std::uint64_t bound) {
-  if (bound <= 1) return 0;
-  // Reject the top partial block of the 64-bit range so every residue is
-  // equally likely.
-  const std::uint64_t limit = std::numeric_limits<std::uint64_t>::max() -
-                              std::numeric_limits<std::uint64_t>::max() % bound;
-  std::uint64_t value;
-  do {
-    value = gen();
-  } while (value >= limit);
-  return value % bound;
+RandomState Tools::GetRandomState() {
+  Generators& state = Random();
+  state.EnsureSeeded();
+  return RandomState{state.seed, state.main.count, state.shuffleSeeds.count};
+}
+
+bool Tools::SetRandomState(const RandomState& wanted) {
+  if (wanted.draws > MaxRestoredDraws || wanted.shuffles > MaxRestoredDraws) return false;
+  Generators& state = Random();
+  state.Seed(wanted.seed);
+  state.main.engine.discard(wanted.draws);
+  state.main.count = wanted.draws;
+  state.shuffleSeeds.engine.discard(wanted.shuffles);
+  state.shuffleSeeds.count = wanted.shuffles;
+  return true;
 }
 
 int Tools::GetNumFromRange(int min, int max) {
   if (max <= min) return min;
-  RandomState& state = Random();
+  Generators& state = Random();
   state.EnsureSeeded();
   const auto span = static_cast<std::uint64_t>(static_cast<std::int64_t>(max) - min) + 1;
   return static_cast<int>(static_cast<std::int64_t>(min) + static_cast<std::int64_t>(DrawBelow(state.main, span)));
 }
 
-std::mt19937_64 Tools::NewShuffleGenerator() {
-  RandomState& state = Random();
+std::uint64_t Tools::NextShuffleSeed() {
+  Generators& state = Random();
   state.EnsureSeeded();
-  return std::mt19937_64(state.shuffleSeeds());
+  return state.shuffleSeeds();
 }
 
 int Tools::ChinaRound(float d) {

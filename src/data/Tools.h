@@ -27,6 +27,17 @@ struct DateTime {
   std::int64_t wallMillis = 0;
 };
 
+// Where the game's random draws stand: the seed of both sequences and how
+// many values each has given since. Restoring it makes the next draws those
+// that would have come next, so a stored game goes on exactly as it would
+// have without the interruption.
+struct RandomState {
+  std::uint64_t seed = 0;
+  std::uint64_t draws = 0;     // values taken from the main generator
+  std::uint64_t shuffles = 0;  // shuffle generators seeded so far
+  bool operator==(const RandomState&) const = default;
+};
+
 class Tools {
  public:
   static constexpr double OneDayMilliseconds = 86400000.0;
@@ -36,6 +47,13 @@ class Tools {
   static void SetSeed(std::uint64_t seed);
   // Back to an unseeded state (random seeding at next use), for tests.
   static void ResetRandom();
+  // Where the draws stand now (seeding randomly first when unseeded).
+  static RandomState GetRandomState();
+  // Goes back or forward to that state. Replaying the draws costs time in
+  // proportion to their number, so a state beyond MaxRestoredDraws (which
+  // no real game reaches) is refused: false, and nothing changes.
+  static bool SetRandomState(const RandomState& state);
+  static constexpr std::uint64_t MaxRestoredDraws = 100'000'000;
 
   // Uniform integer from min to max, both included. A range with max < min
   // answers min.
@@ -49,7 +67,7 @@ class Tools {
   // uniformly from 0 to the new list's current size.
   template <typename T>
   static std::vector<T> RandomSortList(const std::vector<T>& listT) {
-    std::mt19937_64 gen = NewShuffleGenerator();
+    std::mt19937_64 gen(NextShuffleSeed());
     std::vector<T> result;
     result.reserve(listT.size());
     for (const T& item : listT) {
@@ -96,9 +114,21 @@ class Tools {
   static void LoadAssetAsync(const std::string& assetPath, TextAssetCallback done);
 
  private:
-  static std::mt19937_64 NewShuffleGenerator();
+  static std::uint64_t NextShuffleSeed();
   // Uniform in [0, bound) without modulo bias.
-  static std::uint64_t DrawBelow(std::mt19937_64& gen, std::uint64_t bound);
+  template <typename Engine>
+  static std::uint64_t DrawBelow(Engine& gen, std::uint64_t bound) {
+    if (bound <= 1) return 0;
+    // Reject the top partial block of the 64-bit range so every residue is
+    // equally likely.
+    constexpr std::uint64_t kMax = ~std::uint64_t{0};
+    const std::uint64_t limit = kMax - kMax % bound;
+    std::uint64_t value;
+    do {
+      value = gen();
+    } while (value >= limit);
+    return value % bound;
+  }
 };
 
 }  // namespace gemglide

@@ -22,6 +22,8 @@
 #include "board/Blocks.h"
 #include "engine/Component.h"
 #include "gameplay/AdPurposes.h"
+#include "gameplay/modes/GameModes.h"
+#include "gameplay/modes/SavedTurn.h"
 #include "presentation/ObjectPool.h"
 
 namespace gemglide {
@@ -143,6 +145,28 @@ class GamePlayDialog : public ComponentOf<GamePlayDialog> {
   // also when the window's loop would otherwise rest.
   void LateUpdate(float deltaTime) override;
 
+  // ---- Game modes ----
+  // The game as its last settled turn left it (taken between turns).
+  SavedTurn CaptureTurn() const;
+  // Leaves the game on the board (stored as its last turn left it) for the
+  // game of another mode: the mode's stored game, or a new one. Only between
+  // turns; false when it cannot now.
+  bool SwitchMode(GameMode mode);
+  // Practice: back to the turn before the last move (also from the game-over
+  // board), and forward again after an undo. Only between turns.
+  bool CanUndo() const;
+  bool CanRedo() const;
+  bool Undo();
+  bool Redo();
+  // The dialog that chooses the mode.
+  void ShowModesDialog();
+  // The daily board's result: date, score, level and the board in text.
+  std::string DailyResultText() const;
+  // The game-over board is up with its "again" button.
+  bool GameOverShowing() const;
+  // The strip that shows the mode and practice's undo and redo (scene).
+  Node* modeBar = nullptr;
+
   EffectController* Effects() const { return effects; }
 
   // Pending turn bookkeeping, for tests and the trace.
@@ -162,8 +186,28 @@ class GamePlayDialog : public ComponentOf<GamePlayDialog> {
   void UpdateSpecialGoldNoNewBlocksTime();
   // The item in slot `from` follows its block to slot `to`.
   void MoveItem(int from, int to);
-  // Writes the board's JSON form under "BLOCKS_DATA"; the caller flushes.
-  void SaveBlocksData();
+  // Writes the board's JSON form under "BLOCKS_DATA" and the resume record
+  // beside it (settled: at the end of a turn, not a topped-out board); the
+  // caller flushes.
+  void SaveBlocksData(bool settled);
+  // ---- Game modes (GamePlayModes.cpp) ----
+  GameFlow CaptureFlow() const;
+  void RestoreFlow(const GameFlow& flow);
+  void SaveGameFlow(const std::string& boardJson, bool settled);
+  // Restores the resume record stored with the board; false when there is
+  // none that fits it (the rows are then drawn again).
+  bool ResumeGameFlow(const std::string& boardJson);
+  // What a new game of the current mode sets up before its first draw.
+  void StartModeGame();
+  // The first pass of a game resumed with its record settles the turn that
+  // was settled before: nothing is counted, frozen or drawn again.
+  void SettleResumedTurn();
+  void ApplyTurn(const SavedTurn& turn);
+  void ClearBoardEffects();
+  // Starts the stored game of the current slot, or a new one.
+  void EnterGame();
+  // The mode's part of the game-over board (practice: undo; daily: the result).
+  void ShowModeResult();
   int ScoreItem(BlockItem& item, int& ice, bool removeAfter, int slot);
   void After(float seconds, std::function<void()> action);
   void ContinueStart();
@@ -201,6 +245,7 @@ class GamePlayDialog : public ComponentOf<GamePlayDialog> {
   int _specialGoldEffNoNewBlocksTime = 0;
   BlockItem* _b421BlockItem = nullptr;
   std::weak_ptr<Node> _achievementTips;  // the node of the banners
+  bool _resumeSettledTurn = false;  // the next pass is a resumed game's first
 };
 
 }  // namespace gemglide

@@ -92,6 +92,7 @@ void GamePlayDialog::ReallyShowGameOverDialog() {
   GameOverDialogA::SetScreen(this);
   OpenDialog(GameOverDialog::kName, ForLook(kGameOverAsset3, kGameOverAsset), nullptr, [this] {
     if (onGameOverShown) onGameOverShown();
+    ShowModeResult();
   });
 }
 

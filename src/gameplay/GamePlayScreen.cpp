@@ -12,6 +12,7 @@
 #include "gameplay/GamePlayDialog.h"
 #include "gameplay/GamePlayHooks.h"
 #include "gameplay/HostServices.h"
+#include "gameplay/modes/DailyBoard.h"
 #include "presentation/AchievementTips.h"
 #include "presentation/BlockItem.h"
 #include "presentation/audio/ManagerAudio.h"
@@ -139,7 +140,7 @@ void GamePlayDialog::StartScreen() {
   });
 }
 
-void GamePlayDialog::ContinueStart() {
+void GamePlayDialog::EnterGame() {
   GameStatus& counters = Counters();
   Blocks::UpdateLengthRate(counters.SlideNumber);
   // The resume pass takes one step off again.
@@ -147,6 +148,11 @@ void GamePlayDialog::ContinueStart() {
   ResetData();
   EffectController* eff = Effects();
   if (Counters().DWAD_REMAINING_STEP > 0 && eff) eff->AddReadyBgIceEff(readyGroup, false);
+}
+
+void GamePlayDialog::ContinueStart() {
+  EnterGame();
+  EffectController* eff = Effects();
   if (!ManagerLocalData::HaveData(StoreKey::AfPlayDay) && Player::GetLoginDay() >= Constant::AF_PLAY_DAY) {
     Statistics::SendAF("play_day");
     ManagerLocalData::SetStringData(StoreKey::AfPlayDay, "true");
@@ -210,7 +216,8 @@ void GamePlayDialog::ResetData() {
   EffectController* eff = Effects();
 
   std::optional<BoardData> saved;
-  if (ManagerLocalData::HaveData(kBoardKey)) saved = Blocks::FromJson(ManagerLocalData::GetStringData(kBoardKey));
+  const std::string savedText = ManagerLocalData::GetStringData(kBoardKey);
+  if (ManagerLocalData::HaveData(kBoardKey)) saved = Blocks::FromJson(savedText);
   if (saved) {
     if (Player::IsInGuide()) {
       Blocks::ResetData();
@@ -219,15 +226,22 @@ void GamePlayDialog::ResetData() {
       CreateBlocks(Blocks::CheckSpecialBlockSwitch(), false);
     }
     queue.clear();
-    RowList first = Blocks::GetNextBlocksData();
-    if (Player::IsInGuide() && Player::GetGuideStep() == kGuideStepDropsSecondRecord && first.size() > 1) {
-      first.erase(first.begin() + 1);
+    // The ready rows and the draws stored with the board go on exactly;
+    // without them (an older profile) the rows are drawn again.
+    if (!Player::IsInGuide() && ResumeGameFlow(savedText)) {
+      if (onReadyRow) onReadyRow(queue.front());
+    } else {
+      RowList first = Blocks::GetNextBlocksData();
+      if (Player::IsInGuide() && Player::GetGuideStep() == kGuideStepDropsSecondRecord && first.size() > 1) {
+        first.erase(first.begin() + 1);
+      }
+      queue.push_back(first);
+      queue.push_back(Blocks::GetNextBlocksData());
+      AddReadyBlockItems();
     }
-    queue.push_back(first);
-    queue.push_back(Blocks::GetNextBlocksData());
-    AddReadyBlockItems();
     MoveEnd(std::nullopt, nullptr, false, true);
   } else {
+    StartModeGame();
     _stepScore = 0;
     Player::SetCurScore(0);
     Player::ResetNewBestStatus();
@@ -282,6 +296,8 @@ void GamePlayDialog::ResetData() {
 void GamePlayDialog::ClearBlocksData() {
   Player::SetBestScore(Player::GetCurScore());
   ManagerLocalData::ClearData(kBoardKey);
+  ManagerLocalData::ClearData(StoreKey::BlocksResume);
+  if (GameModes::Current() == GameMode::Daily) DailyBoard::Bank(GameModes::DailyGameDate(), Player::GetCurScore());
 }
 
 void GamePlayDialog::RestartGame(bool isRestart) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "board/GameCounters.h"
 #include "board/ReadyQueue.h"
@@ -103,14 +104,17 @@ const BoardData* GamePlayDialog::PreviousBlocks() {
   return Constant::PreviousBlocks ? &*Constant::PreviousBlocks : nullptr;
 }
 
-void GamePlayDialog::SaveBlocksData() {
-  ManagerLocalData::SetStringData(StoreKey::BlocksData, Blocks::ToJson(Blocks::GetBlocksData()));
+void GamePlayDialog::SaveBlocksData(bool settled) {
+  const std::string board = Blocks::ToJson(Blocks::GetBlocksData());
+  ManagerLocalData::SetStringData(StoreKey::BlocksData, board);
+  SaveGameFlow(board, settled);
 }
 
 void GamePlayDialog::MoveEnd(std::optional<MoveData> moveData, const BoardData* previousBlocks,
                              bool specialGoldSuccess, bool autoClear) {
   // Until the turn settles, a game that ends keeps the last settled turn.
   ManagerLocalData::BeginTurn();
+  const bool resumed = std::exchange(_resumeSettledTurn, false);
   GameStatus& counters = Counters();
   const int rows = Blocks::GetHangNum();
   if (rows == 0 && Blocks::GetMaxHangNumByScore(Player::GetCurScore()) >= kAllClearMinRows) {
@@ -197,7 +201,7 @@ void GamePlayDialog::MoveEnd(std::optional<MoveData> moveData, const BoardData* 
 
   // The board is still.
   if (Blocks::GetHangNum() >= kFullBoardRows) {
-    SaveBlocksData();
+    SaveBlocksData(false);
     const bool offerable = !Player::IsSecondChanceUsed() && Player::GetCurScore() >= Constant::SecondChanceScore;
     if (offerable) counters.continueShould = true;
     const auto& rewardAd = RewardAdQuery();
@@ -243,7 +247,11 @@ void GamePlayDialog::MoveEnd(std::optional<MoveData> moveData, const BoardData* 
     CheckDeadWarning();
     return;
   }
-  Settle();
+  if (resumed) {
+    SettleResumedTurn();
+  } else {
+    Settle();
+  }
   CheckDeadWarning();
 }
 
@@ -657,7 +665,7 @@ void GamePlayDialog::EndOfTurn() {
   _clearComboSound = -1;
   Player::SetUserCanMove(true);
   Player::SaveGameStatusData();
-  SaveBlocksData();
+  SaveBlocksData(true);
   ManagerLocalData::SettleTurn();
   ManagerLocalData::SaveData();
   if (onTurnEnd) onTurnEnd();

@@ -6,6 +6,7 @@
 #include "engine/Node.h"
 #include "gameplay/GamePlayDialog.h"
 #include "gameplay/InputModel.h"
+#include "gameplay/modes/ModeBar.h"
 #include "presentation/AchievementTips.h"
 #include "presentation/ReadyGroup.h"
 #include "presentation/ScoreGroup.h"
@@ -102,7 +103,11 @@ GamePlayDialog& InstallPlayScreen(Node& root) {
   menu->groupScore = panel.get();
   menu->restartGame = [&screen] { screen.RestartGame(true); };
   menu->showSettingsDialog = [&screen] { screen.ShowSettingsDialog(); };
+  menu->showModesDialog = [&screen] { screen.ShowModesDialog(); };
   screen.menuGroup = menuNode;
+
+  // The mode being played and practice's undo and redo, above the board.
+  screen.modeBar = &root.AddChild(ModeBar::MakeBar(screen));
 
   // The guided game's line of text, over the board.
   root.AddChild(GuideCoach::MakeCoach());

@@ -6,6 +6,7 @@
 
 #include "data/Log.h"
 #include "data/ProcessState.h"
+#include "profile/StoreKeys.h"
 
 namespace gemglide {
 
@@ -22,6 +23,7 @@ struct StoreState {
   std::map<std::string, std::optional<PreferenceValue>> settled;
   bool settledLost = false;  // DeleteAll: the settled state cannot be rebuilt
   bool turnOpen = false;
+  std::string gameSlot;  // prefix of the game keys; "" for the normal game
 };
 
 StoreState& State() {
@@ -39,25 +41,43 @@ std::optional<T> Read(const std::string& key) {
 
 }  // namespace
 
-bool ManagerLocalData::HaveData(const std::string& key) { return State().store->Has(key); }
-int ManagerLocalData::GetIntData(const std::string& key) { return Read<int>(key).value_or(0); }
+std::string ManagerLocalData::StoredKey(const std::string& key) {
+  const std::string& slot = State().gameSlot;
+  if (slot.empty()) return key;
+  for (const char* gameKey : StoreKey::GameSlotKeys) {
+    if (key == gameKey) return slot + key;
+  }
+  return key;
+}
+
+void ManagerLocalData::UseGameSlot(const std::string& prefix) { State().gameSlot = prefix; }
+const std::string& ManagerLocalData::GameSlot() { return State().gameSlot; }
+
+bool ManagerLocalData::HaveData(const std::string& key) { return State().store->Has(StoredKey(key)); }
+int ManagerLocalData::GetIntData(const std::string& key) { return Read<int>(StoredKey(key)).value_or(0); }
 void ManagerLocalData::SetIntData(const std::string& key, int value) {
-  RememberBeforeWrite(key);
-  State().store->Set(key, value);
+  const std::string stored = StoredKey(key);
+  RememberBeforeWrite(stored);
+  State().store->Set(stored, value);
 }
-float ManagerLocalData::GetFloatData(const std::string& key) { return Read<float>(key).value_or(0.0f); }
+float ManagerLocalData::GetFloatData(const std::string& key) { return Read<float>(StoredKey(key)).value_or(0.0f); }
 void ManagerLocalData::SetFloatData(const std::string& key, float value) {
-  RememberBeforeWrite(key);
-  State().store->Set(key, value);
+  const std::string stored = StoredKey(key);
+  RememberBeforeWrite(stored);
+  State().store->Set(stored, value);
 }
-std::string ManagerLocalData::GetStringData(const std::string& key) { return Read<std::string>(key).value_or(""); }
+std::string ManagerLocalData::GetStringData(const std::string& key) {
+  return Read<std::string>(StoredKey(key)).value_or("");
+}
 void ManagerLocalData::SetStringData(const std::string& key, const std::string& value) {
-  RememberBeforeWrite(key);
-  State().store->Set(key, value);
+  const std::string stored = StoredKey(key);
+  RememberBeforeWrite(stored);
+  State().store->Set(stored, value);
 }
 void ManagerLocalData::ClearData(const std::string& key) {
-  RememberBeforeWrite(key);
-  State().store->Delete(key);
+  const std::string stored = StoredKey(key);
+  RememberBeforeWrite(stored);
+  State().store->Delete(stored);
 }
 bool ManagerLocalData::SaveData() {
   StoreState& state = State();

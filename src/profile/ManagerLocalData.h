@@ -6,6 +6,12 @@
 // written with reads as absent. Table values are records or collections
 // stored as JSON text; a stored text that does not parse as the requested
 // type reads as "no record" and is logged once per key.
+//
+// The keys of the game in progress (StoreKey::GameSlotKeys) belong to a game
+// slot: the normal game's slot has no prefix; another mode's slot stores them
+// under its prefix ("PRACTICE_" + "BLOCKS_DATA"). Everything that saves or
+// loads the game in progress thus works on the current mode's own keys, and a
+// mode's game can never touch the normal game's.
 #pragma once
 
 #include <functional>
@@ -42,12 +48,18 @@ class ManagerLocalData {
     try {
       return nlohmann::json::parse(text).get<T>();
     } catch (const std::exception& e) {
-      ReportBadRecord(key, e.what());
+      ReportBadRecord(StoredKey(key), e.what());
       return std::nullopt;
     }
   }
 
   static void ClearData(const std::string& key);
+
+  // The game slot's prefix ("" for the normal game).
+  static void UseGameSlot(const std::string& prefix);
+  static const std::string& GameSlot();
+  // The key as the store holds it now: the slot's own for a game key.
+  static std::string StoredKey(const std::string& key);
   // Makes every write since the last flush durable; false when it could not
   // (LastSaveProblem says why; the writes stay for the next save).
   static bool SaveData();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <memory>
 #include <numeric>
 #include <string_view>
 
@@ -283,6 +284,43 @@ int Player::GetGuideNextHangIndex() { return S().guideDataNextHangIndex; }
 
 void Player::SaveGameStatusData() {
   if (Constant::GameStatusData) ManagerLocalData::SetTableData(StoreKey::GameStatus, *Constant::GameStatusData);
+}
+
+void Player::LoadGameStatusData() {
+  GameStatus status = ManagerLocalData::GetTableData<GameStatus>(StoreKey::GameStatus).value_or(GameStatus{});
+  StoredRanges::Clamp(status);
+  Constant::GameStatusData = std::make_shared<GameStatus>(status);
+}
+
+void Player::LoadGameScores() {
+  // As at start-up: "SCORE_CUR" being present gates the others.
+  PlayerState& s = S();
+  if (!ManagerLocalData::HaveData(StoreKey::ScoreCur)) {
+    s.curScore = 0;
+    s.bestScore = 0;
+    s.newBestStatus = kNo;
+    s.secondChanceUsed = kNo;
+    return;
+  }
+  s.curScore = StoredRanges::Score(ManagerLocalData::GetIntData(StoreKey::ScoreCur), StoreKey::ScoreCur);
+  s.bestScore = StoredRanges::Score(ManagerLocalData::GetIntData(StoreKey::ScoreBest), StoreKey::ScoreBest);
+  s.newBestStatus = ManagerLocalData::GetStringData(StoreKey::NewBestStatus);
+  s.secondChanceUsed = ManagerLocalData::GetStringData(StoreKey::SecondChanceUsed);
+}
+
+void Player::RestoreGameScores(int curScore, bool newBest, bool secondChanceUsed) {
+  SetCurScore(curScore);
+  if (newBest) {
+    S().newBestStatus = kYes;
+    ManagerLocalData::SetStringData(StoreKey::NewBestStatus, kYes);
+  } else {
+    ResetNewBestStatus();
+  }
+  if (secondChanceUsed) {
+    UseSecondChance();
+  } else {
+    ResetSecondChanceUsed();
+  }
 }
 
 // ---- Tips ----

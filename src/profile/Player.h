@@ -109,6 +109,19 @@ class Player {
 
   // Writes Constant::GameStatusData under "GAME_STATUS".
   static void SaveGameStatusData();
+  // Replaces Constant::GameStatusData by the stored record (clamped), or by
+  // a fresh one when none is stored.
+  static void LoadGameStatusData();
+
+  // ---- The game in progress of another game mode ----
+  // Reads the current and best score and the new-best and second-chance
+  // flags again from their keys (the current game slot's, see
+  // ManagerLocalData), as start-up reads them: without "SCORE_CUR" none is
+  // read and they start as a new profile's.
+  static void LoadGameScores();
+  // Sets the score and the two flags of a game taken back to an earlier
+  // turn, writing their keys.
+  static void RestoreGameScores(int curScore, bool newBest, bool secondChanceUsed);
 
   // ---- Tips ----
   static void SetAlreadyShowIceTip();

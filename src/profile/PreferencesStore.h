@@ -61,6 +61,8 @@ class MemoryPreferencesStore : public PreferencesStore {
   void Delete(const std::string& key) override { _values.erase(key); }
   void DeleteAll() override { _values.clear(); }
   bool Flush() override { return true; }
+  // Everything it holds, for tests.
+  const std::map<std::string, PreferenceValue>& Values() const { return _values; }
 
  private:
   std::map<std::string, PreferenceValue> _values;

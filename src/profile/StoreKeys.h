@@ -27,6 +27,25 @@ inline constexpr const char* NewBestRound = "NEW_BEST_ROUND";        // int
 
 inline constexpr const char* BlocksData = "BLOCKS_DATA";             // JSON board of the game in progress
 inline constexpr const char* GameStatus = "GAME_STATUS";             // JSON GameStatus
+// What a relaunch needs besides the board to go on exactly as the game would
+// have: the ready rows, where the random draws stand and the counters the
+// rules carry between turns; it names the board it belongs to.
+inline constexpr const char* BlocksResume = "BLOCKS_RESUME";         // JSON resume record
+
+// The keys of the game in progress, which each game mode keeps for itself:
+// in a mode other than the normal game they are stored under the mode's
+// prefix ("PRACTICE_BLOCKS_DATA"), see ManagerLocalData::UseGameSlot.
+inline constexpr const char* GameSlotKeys[] = {ScoreCur,   ScoreBest,  NewBestStatus, SecondChanceUsed,
+                                               BlocksData, GameStatus, BlocksResume};
+inline constexpr const char* PracticeSlot = "PRACTICE_";
+inline constexpr const char* DailySlot = "DAILY_";
+
+// The game modes.
+inline constexpr const char* PlayMode = "GAME_MODE";                 // "normal" / "practice" / "daily"
+inline constexpr const char* PracticeHistory = "PRACTICE_HISTORY";   // JSON {"at": turn shown, "count": turns}
+inline constexpr const char* PracticeTurn = "PRACTICE_TURN_";        // + 0, 1, ...: JSON settled turn of the history
+inline constexpr const char* DailyDate = "DAILY_DATE";               // "YYYY-MM-DD" of the daily game in its slot
+inline constexpr const char* DailyScores = "DAILY_SCORES";           // JSON {"YYYY-MM-DD": best score of that day}
 
 // Audio and vibration settings; "MUSIC_ON_OFF" being present gates loading
 // of the three audio keys after it.

@@ -44,7 +44,8 @@ Pixel At(double canvasX, double canvasY) {
 const Pixel kSettingsButton = At(450, 880);
 const Pixel kMusicSwitch = At(220, 270);
 const Pixel kSoundSwitch = At(220, 140);
-const Pixel kRestart = At(0, -41.2);
+// Restart shares its row with the game modes, on its left.
+const Pixel kRestart = At(-145, -41.2);
 const Pixel kPrivacy = At(0, -203.2);
 const Pixel kQuit = At(0, -365.4);
 const Pixel kFourthStar = At(150, -20);

@@ -1,5 +1,6 @@
 // The command line as a player types it: every value of a 64-bit seed is
-// taken exactly, anything else is refused rather than bent into range.
+// taken exactly, a game mode and a daily date are checked, and anything else
+// is refused rather than bent into range.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -38,6 +39,35 @@ TEST(OptionsTest, SeedTakesEvery64BitValueAndNothingElse) {
       EXPECT_EQ(parsed.exitCode, 2);
       EXPECT_NE(parsed.message.find("--seed"), std::string::npos) << parsed.message;
     }
+  }
+}
+
+TEST(OptionsTest, GameModesAndDailyDatesAreCheckedBeforeTheGameStarts) {
+  struct Case {
+    std::vector<const char*> args;
+    const char* refusal;  // nullptr: accepted
+  };
+  const Case cases[] = {
+      {{"--mode", "practice"}, nullptr},
+      {{"--daily", "2024-02-29"}, nullptr},
+      {{"--daily", "2026-12-25", "--mode", "daily"}, nullptr},
+      {{"--mode", "endless"}, "--mode"},
+      {{"--daily", "2026-02-29"}, "not a calendar date"},
+      {{"--daily", "25.12.2026"}, "not a calendar date"},
+      {{"--daily", "2026-12-25", "--mode", "practice"}, "cannot go with --mode practice"},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> argv = {"gemglide", "--frames", "1"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    SCOPED_TRACE(c.args[1]);
+    const ParsedOptions parsed = ParseOptions(static_cast<int>(argv.size()), argv.data());
+    if (!c.refusal) {
+      EXPECT_TRUE(parsed.options) << parsed.message;
+      continue;
+    }
+    EXPECT_FALSE(parsed.options);
+    EXPECT_EQ(parsed.exitCode, 2);
+    EXPECT_NE(parsed.message.find(c.refusal), std::string::npos) << parsed.message;
   }
 }
 

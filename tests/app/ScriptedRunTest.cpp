@@ -60,6 +60,11 @@ TEST_F(ScriptedRunTest, ACommandThatCannotBePerformedNamesItsLine) {
   const ProgramRun run = RunProgram(Common() + " --moves " + (dir / "moves.txt").string());
   EXPECT_EQ(run.status, 1) << run.output;
   EXPECT_NE(run.output.find("line 4"), std::string::npos) << run.output;
+  // A button that is nowhere on screen.
+  WriteMoves("press copy\n");
+  const ProgramRun press = RunProgram(Common() + " --moves " + (dir / "moves.txt").string());
+  EXPECT_EQ(press.status, 1) << press.output;
+  EXPECT_NE(press.output.find("line 1 (\"press copy\"): no button \"copy\""), std::string::npos) << press.output;
 }
 
 TEST_F(ScriptedRunTest, AMalformedMovesFileIsRefusedBeforeTheGameStarts) {

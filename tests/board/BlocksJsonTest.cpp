@@ -88,5 +88,37 @@ TEST_F(BlocksJsonTest, RefusesTextThatIsNotABoard) {
   EXPECT_NE(error.find("overlaps"), std::string::npos) << error;
 }
 
+TEST_F(BlocksJsonTest, ReadyRowsRoundTripAndRefuseRowsTheRulesCouldNotMake) {
+  const ReadyRows rows = {{{2, 1, 0, 0, 0, 0}, {1, 3, 3, 3, 0, 0}, {4, 5, 4, 0, 2, 0}}, {{1, 2, 7, 4, 0, 0}}, {}};
+  const std::string text = Board::RowsToJson(rows);
+  EXPECT_EQ(text, "[[[2,1,0,0,0,0],[1,3,3,3,0,0],[4,5,4,0,2,0]],[[1,2,7,4,0,0]],[]]");
+  std::string error;
+  const auto back = Board::RowsFromJson(text, &error);
+  ASSERT_TRUE(back) << error;
+  EXPECT_EQ(*back, rows);
+
+  struct Case {
+    const char* text;
+    const char* messagePart;
+  };
+  const Case cases[] = {
+      {"[[[1,1,0", "not valid JSON"},
+      {"{}", "expected an array of rows"},
+      {"[{}]", "ready row 0: expected an array of blocks"},
+      {"[[[1,1,0,0,0]]]", "ready row 0 block 0: expected an array of six"},
+      {"[[],[[1,1,8,0,0,0]]]", "ready row 1 block 0: not a block of the row"},
+      {"[[[0,0,2,0,0,0]]]", "not a block of the row"},
+      {"[[[1,7,2,0,0,0]]]", "Color 7 is not 1 to 5"},
+      {"[[[3,1,6,0,0,0]]]", "runs past the row's end"},
+      {"[[[2,1,0,0,0,0],[1,1,1,0,0,0]]]", "block 1: it overlaps"},
+      {"[[[1,1,5,0,0,0],[1,1,2,0,0,0]]]", "block 1: it overlaps or comes before"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_FALSE(Board::RowsFromJson(c.text, &error));
+    EXPECT_NE(error.find(c.messagePart), std::string::npos) << error;
+  }
+}
+
 }  // namespace
 }  // namespace gemglide

@@ -55,6 +55,38 @@ TEST_F(ToolsTest, ShufflingNeverShiftsTheMainSequence) {
   EXPECT_TRUE(std::is_permutation(shuffled.begin(), shuffled.end(), std::vector<int>{1, 2, 3, 4, 5, 6}.begin()));
 }
 
+TEST_F(ToolsTest, ARestoredRandomStateGoesOnWithTheDrawsThatCameNext) {
+  // Draws over a wide range and shuffles, then the state, then what
+  // follows; restoring the state in a process seeded otherwise, or
+  // never seeded, gives what followed.
+  const auto play = [] {
+    std::vector<int> out;
+    for (int i = 0; i < 30; ++i) out.push_back(Tools::GetNumFromRange(0, (1 << 30) + 7));
+    for (int v : Tools::RandomSortList(std::vector<int>{1, 2, 3, 4, 5})) out.push_back(v);
+    return out;
+  };
+  for (const bool seeded : {true, false}) {
+    SCOPED_TRACE(seeded ? "seeded" : "unseeded");
+    Tools::ResetRandom();
+    if (seeded) Tools::SetSeed(11);
+    play();
+    const RandomState state = Tools::GetRandomState();
+    EXPECT_GE(state.draws, 30u);
+    EXPECT_EQ(state.shuffles, 1u);
+    const auto next = play();
+    Tools::SetSeed(999);
+    ASSERT_TRUE(Tools::SetRandomState(state));
+    EXPECT_EQ(Tools::GetRandomState(), state);
+    EXPECT_EQ(play(), next);
+  }
+  // A count no game reaches is refused and changes nothing.
+  Tools::SetSeed(5);
+  const RandomState before = Tools::GetRandomState();
+  EXPECT_FALSE(Tools::SetRandomState({5, Tools::MaxRestoredDraws + 1, 0}));
+  EXPECT_FALSE(Tools::SetRandomState({5, 0, Tools::MaxRestoredDraws + 1}));
+  EXPECT_EQ(Tools::GetRandomState(), before);
+}
+
 TEST_F(ToolsTest, ShuffleIsReproducibleAndReachesEveryOrder) {
   EXPECT_TRUE(Tools::RandomSortList(std::vector<int>{}).empty());
   EXPECT_EQ(Tools::RandomSortList(std::vector<int>{7}), std::vector<int>{7});

@@ -42,6 +42,9 @@ constexpr float kLabelX = -190.0f;
 constexpr float kSwitchX = 220.0f;
 constexpr Vec2 kSwitchSize{220.0f, 110.0f};
 constexpr Vec2 kWideSize{560.0f, 124.0f};
+// Restart and the game modes share the restart row.
+constexpr Vec2 kHalfSize{270.0f, 124.0f};
+constexpr float kHalfX = 145.0f;
 constexpr Vec2 kCloseAt{380.0f, 410.0f};
 constexpr Vec2 kCloseSize{110.0f, 110.0f};
 constexpr int kTitleFont = 76;
@@ -91,7 +94,8 @@ std::shared_ptr<Node> SettingsDialog::MakeTemplate() {
   Row(*dialog, "musicLine", "Music", kMusicY, "music");
   Row(*dialog, "soundLine", "Sound", kSoundY, "sound");
   Row(*dialog, "vibratorLine", "Vibration", kVibrateY, "vibrate");
-  DialogLook::AddButton(*dialog, "btnReplay", "restart", {0.0f, kReplayY}, kWideSize, kAction, "Restart", kButtonFont);
+  DialogLook::AddButton(*dialog, "btnReplay", "restart", {-kHalfX, kReplayY}, kHalfSize, kAction, "Restart", kButtonFont);
+  DialogLook::AddButton(*dialog, "btnModes", "modes", {kHalfX, kReplayY}, kHalfSize, kAction, "Modes", kButtonFont);
   DialogLook::AddButton(*dialog, "btnPrivacy", "privacy", {0.0f, kPrivacyY}, kWideSize, kAction, "Privacy policy",
                         kButtonFont);
   DialogLook::AddButton(*dialog, "btnQuit", "quit", {0.0f, kPrivacyY + kRowStep}, kWideSize, kQuit, "Quit", kButtonFont);
@@ -108,6 +112,7 @@ void SettingsDialog::Start() {
   btnVibrateClose = DialogNode(root, "btnvibrateClose");
   vibratorLine = DialogNode(root, "vibratorLine");
   btnReplay = DialogNode(root, "btnReplay");
+  btnModes = DialogNode(root, "btnModes");
   btnPrivacy = DialogNode(root, "btnPrivacy");
   btnQuit = DialogNode(root, "btnQuit");
   bG = DialogNode(root, "bG");
@@ -118,6 +123,7 @@ void SettingsDialog::Start() {
   const bool shortPanel = setting == VibrationSetting::DontShow;
   Show(vibratorLine, !shortPanel);
   if (btnReplay) btnReplay->position.y = shortPanel ? kReplayYShort : kReplayY;
+  if (btnModes && btnReplay) btnModes->position.y = btnReplay->position.y;
   if (btnPrivacy) btnPrivacy->position.y = shortPanel ? kPrivacyYShort : kPrivacyY;
   if (bG) bG->size = shortPanel ? kPanelSizeShort : kPanelSize;
   if (btnQuit) {
@@ -151,6 +157,11 @@ void SettingsDialog::OnBtnClk(const std::string& param) {
     Statistics::Send("game_start", {{"gameStatus", kRestartGameStatus}});
     SendAFOnce(&AFData::setting_replay_click, "setting_replay_click");
     ManagerDialog::DestroyDialog(kName);
+  } else if (param == "modes") {
+    // The game modes open between turns, in a dialog of their own.
+    if (!Player::UserCanMove()) return;
+    ManagerDialog::DestroyDialog(kName);
+    if (Screen()) Screen()->ShowModesDialog();
   } else if (param == "quit") {
     AppServices::Quit();
   }

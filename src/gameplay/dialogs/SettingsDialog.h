@@ -1,6 +1,7 @@
 // SettingsDialog: the settings of look "3" — music, sound and vibration
-// switches, restart, the privacy page and, on desktops, quitting — opened by
-// the top bar's settings button (or Escape) between turns.
+// switches, restart, the game modes, the privacy page and, on desktops,
+// quitting — opened by the top bar's settings button (or Escape) between
+// turns.
 //
 // Each switch shows the button for its state ("On" while music plays);
 // pressing it flips the switch, as in the menu of the other looks. The
@@ -37,6 +38,7 @@ class SettingsDialog : public ComponentOf<SettingsDialog>, public PressableDialo
   Node* btnVibrateClose = nullptr;
   Node* vibratorLine = nullptr;
   Node* btnReplay = nullptr;
+  Node* btnModes = nullptr;
   Node* btnPrivacy = nullptr;
   Node* btnQuit = nullptr;
   Node* bG = nullptr;

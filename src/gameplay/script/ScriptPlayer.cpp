@@ -12,11 +12,13 @@
 #include "engine/Scene.h"
 #include "gameplay/GamePlayDialog.h"
 #include "gameplay/dialogs/GameOverDialog.h"
-#include "gameplay/dialogs/GameOverDialogA.h"
 #include "gameplay/dialogs/RateDialog.h"
 #include "gameplay/dialogs/SecondChanceDialog.h"
 #include "gameplay/dialogs/SettingsDialog.h"
 #include "gameplay/dialogs/SpecialGoldDialog.h"
+#include "gameplay/modes/ModeBar.h"
+#include "gameplay/modes/ModeResultDialog.h"
+#include "gameplay/modes/ModesDialog.h"
 #include "presentation/dialogs/PressableDialog.h"
 #include "presentation/menu/MenuGroup.h"
 #include "input/PlatformTouches.h"
@@ -37,9 +39,11 @@ constexpr int kMaxRefusedMoves = 50;
 constexpr float kAdWaitLimit = 600.0f;
 constexpr const char* kAdClose = "close";
 
-// The dialogs a script presses, the topmost first.
-const char* const kDialogs[] = {RateDialog::kName, SettingsDialog::kName, SpecialGoldDialog::kName,
-                                GameOverDialog::kName, SecondChanceDialog::kName};
+// The dialogs a script presses, the topmost first. The mode's panel under
+// the game-over board comes after it, so "again" goes to the board.
+const char* const kDialogs[] = {RateDialog::kName,      ModesDialog::kName,      SettingsDialog::kName,
+                                SpecialGoldDialog::kName, GameOverDialog::kName, ModeResultDialog::kName,
+                                SecondChanceDialog::kName};
 
 std::vector<std::string>& WaitingDialogs() {
   static std::vector<std::string> names;
@@ -70,11 +74,28 @@ PressableDialog* OpenDialog() {
   return nullptr;
 }
 
-// With no dialog open, a press goes to the top bar's menu.
-PressableDialog* PressTarget(GamePlayDialog* screen) {
-  if (PressableDialog* dialog = OpenDialog()) return dialog;
-  Node* menu = screen ? screen->menuGroup : nullptr;
-  return menu ? menu->GetComponent<MenuGroup>() : nullptr;
+// A press goes to the topmost open dialog that has the button; with no
+// dialog open, to the mode bar's buttons or else the top bar's menu.
+bool PressButton(GamePlayDialog* screen, const std::string& name) {
+  if (const std::string* waiting = WaitingDialogOpen()) {
+    PressableDialog* dialog = Pressable(ManagerDialog::IsExistDialog(*waiting));
+    return dialog && dialog->Press(name);
+  }
+  bool anyOpen = false;
+  for (const char* dialogName : kDialogs) {
+    if (PressableDialog* dialog = Pressable(ManagerDialog::IsExistDialog(dialogName))) {
+      anyOpen = true;
+      if (dialog->Press(name)) return true;
+    }
+  }
+  if (anyOpen || !screen) return false;
+  if (ModeBar* bar = screen->modeBar ? screen->modeBar->GetComponent<ModeBar>() : nullptr) {
+    // Its names are its own: refused there (the normal game, nothing to
+    // undo), they are refused.
+    if (ModeBar::Names(name)) return bar->Press(name);
+  }
+  MenuGroup* menu = screen->menuGroup ? screen->menuGroup->GetComponent<MenuGroup>() : nullptr;
+  return menu && menu->Press(name);
 }
 
 Vector2 ToScreen(Vec2 canvas) {
@@ -91,18 +112,13 @@ void ScriptPlayer::AddWaitingDialog(const std::string& dialogName) {
 
 void ScriptPlayer::ResetWaitingDialogs() { WaitingDialogs().clear(); }
 
-bool ScriptPlayer::GameOverShowing() const {
-  Node* dialog = ManagerDialog::IsExistDialog(GameOverDialog::kName);
-  if (!dialog) return false;
-  if (auto* board = dialog->GetComponent<GameOverDialog>()) return board->AgainShown();
-  if (auto* board = dialog->GetComponent<GameOverDialogA>()) return board->AgainShown();
-  return false;
-}
+bool ScriptPlayer::GameOverShowing() const { return _screen && _screen->GameOverShowing(); }
 
 bool ScriptPlayer::WaitingForInput() const {
   if (AdvertShowing()) return true;  // its close button waits for a press
   if (WaitingDialogOpen()) return true;
-  for (const char* name : {SecondChanceDialog::kName, SpecialGoldDialog::kName, RateDialog::kName, SettingsDialog::kName}) {
+  for (const char* name : {SecondChanceDialog::kName, SpecialGoldDialog::kName, RateDialog::kName, SettingsDialog::kName,
+                           ModesDialog::kName}) {
     if (ManagerDialog::IsExistDialog(name)) return true;
   }
   if (GameOverShowing()) return true;
@@ -210,7 +226,7 @@ void ScriptPlayer::Next() {
     OpenDialog()->Press("playOn");
     return;
   }
-  if (ManagerDialog::IsExistDialog(SettingsDialog::kName)) {
+  if (ManagerDialog::IsExistDialog(SettingsDialog::kName) || ManagerDialog::IsExistDialog(ModesDialog::kName)) {
     OpenDialog()->Press("close");
     return;
   }
@@ -250,8 +266,9 @@ void ScriptPlayer::Perform(const MoveCommand& command) {
         }
         break;
       }
-      PressableDialog* dialog = PressTarget(_screen);
-      if (!dialog || !dialog->Press(command.name)) Finish(false, where + ": no button \"" + command.name + "\" to press");
+      if (!PressButton(_screen, command.name)) {
+        Finish(false, where + ": no button \"" + command.name + "\" to press now");
+      }
       break;
     }
     case MoveCommand::Kind::Drag: {

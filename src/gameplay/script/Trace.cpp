@@ -5,6 +5,7 @@
 #include "board/ReadyQueue.h"
 #include "engine/Time.h"
 #include "gameplay/GamePlayDialog.h"
+#include "gameplay/modes/GameModes.h"
 #include "presentation/audio/ManagerAudio.h"
 #include "presentation/dialogs/ManagerDialog.h"
 #include "presentation/dialogs/Toast.h"
@@ -85,6 +86,12 @@ void Trace::Attach(GamePlayDialog& screen) {
   });
   Toast::SetListener([this](const std::string& text) { Write("toast", {{"text", text}}); });
   screen.onTurnEnd = [this] { Write("turn", TurnFields()); };
+  // Undo and redo show the turn they went to, as a settled turn would.
+  GameModes::SetEventSink([this](const std::string& kind, const nlohmann::json& fields) {
+    nlohmann::json line = fields;
+    if (kind == "undo" || kind == "redo") line.update(TurnFields());
+    Write(kind, line);
+  });
   screen.onGameOverShown = [this] {
     Write("gameover", {{"score", Player::GetCurScore()},
                        {"best", std::max(Player::GetBestScore(), Player::GetCurScore())},
@@ -102,6 +109,7 @@ void Trace::Detach() {
   Statistics::SetSink(nullptr);
   ManagerLocalData::SetFlushListener(nullptr);
   Toast::SetListener(nullptr);
+  GameModes::SetEventSink(nullptr);
 }
 
 }  // namespace gemglide

@@ -22,6 +22,7 @@ bool AppServices::GotoMarket() { return Current().gotoMarket && Current().gotoMa
 std::string AppServices::SwitchFlag() { return Current().switchFlag ? Current().switchFlag() : DefaultSwitchFlag; }
 bool AppServices::CanQuit() { return static_cast<bool>(Current().quit); }
 void AppServices::Quit() { CallIfSet(Current().quit); }
+bool AppServices::CopyText(const std::string& text) { return Current().copyText && Current().copyText(text); }
 
 // Back to its start-up state whenever the process state is reset.
 [[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("AppServices", [] {

@@ -1,5 +1,8 @@
 #include "presentation/menu/MenuGroup.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "data/Constant.h"
 #include "engine/Image.h"
 #include "engine/Node.h"
@@ -32,6 +35,8 @@ constexpr float kBarY = 60.0f;
 constexpr Vec2 kSettingSize{130.0f, 120.0f};
 constexpr Vec2 kButtonSize{176.0f, 110.0f};
 constexpr Vec2 kPanelSize{1070.0f, 150.0f};
+// The game modes: a second row, under the restart button.
+constexpr float kSecondRowY = kBarY - 130.0f;
 constexpr int kButtonFont = 32;
 constexpr int kSettingFont = 64;
 // With the vibration switch the bar holds five buttons after privacy's
@@ -86,6 +91,7 @@ std::shared_ptr<Node> MenuGroup::MakeMenu() {
   menu.btnVibrateOpen = &Button(*menu.btnVibrateGroup, "btnVibrateOpen", "vibrate_open", "Vibrate off", {});
   menu.btnVibrateClose = &Button(*menu.btnVibrateGroup, "btnVibrateClose", "vibrate_close", "Vibrate on", {});
   menu.btnRestart = &Button(*root, "btnRestart", "restart", "Restart", bar);
+  menu.btnModes = &Button(*root, "btnModes", "modes", "Modes", {kSettingX, kSecondRowY});
   // Drawn last: the closed menu's buttons wait behind it.
   menu.btnSettingOpen = &DialogLook::AddButton(*root, "btnSettingOpen", "setting_open", bar, kSettingSize, kSettingColor,
                                                "\u2699", kSettingFont);
@@ -113,6 +119,7 @@ void MenuGroup::FindParts() {
   find(btnVibrateClose, "btnVibrateClose");
   find(btnRestart, "btnRestart");
   find(btnPrivacy, "btnPrivacy");
+  find(btnModes, "btnModes");
   find(groupMenu, "groupMenu");
 }
 
@@ -121,7 +128,8 @@ void MenuGroup::Start() {
   VibrationSetting::Apply(AppServices::SwitchFlag());
   if (Constant::SceneVersion == "3") {
     // Only the settings button is used: it opens the settings dialog.
-    for (Node* part : {btnMusicGroup, btnSoundGroup, btnVibrateGroup, btnRestart, btnPrivacy, groupMenu, btnSettingClose}) {
+    for (Node* part : {btnMusicGroup, btnSoundGroup, btnVibrateGroup, btnRestart, btnPrivacy, btnModes, groupMenu,
+                       btnSettingClose}) {
       Show(part, false);
     }
     return;
@@ -146,7 +154,7 @@ bool MenuGroup::VibrationShown() const { return Constant::VibratorSwitch; }
 
 std::vector<Node*> MenuGroup::SlidingButtons() const {
   std::vector<Node*> buttons;
-  for (Node* button : {btnPrivacy, btnMusicGroup, btnSoundGroup, btnRestart}) {
+  for (Node* button : {btnPrivacy, btnMusicGroup, btnSoundGroup, btnRestart, btnModes}) {
     if (button) buttons.push_back(button);
   }
   if (btnVibrateGroup && VibrationShown()) buttons.push_back(btnVibrateGroup);
@@ -160,7 +168,7 @@ float MenuGroup::TargetX(const Node* button) const {
   if (button == btnMusicGroup) k = 1;
   if (button == btnSoundGroup) k = 2;
   if (button == btnVibrateGroup) k = 3;
-  if (button == btnRestart) k = vibration ? 4 : 3;
+  if (button == btnRestart || button == btnModes) k = vibration ? 4 : 3;
   return _originalX - _moveOffsetX + static_cast<float>(k) * step;
 }
 
@@ -219,6 +227,12 @@ void MenuGroup::ResetBtnStatus() {
 void MenuGroup::PlayButtonSound() { ManagerAudio::PlaySound(kButtonSound); }
 
 bool MenuGroup::Press(const std::string& name) {
+  // A name that is none of its buttons is refused, so that a script that
+  // presses a button that is not there hears about it.
+  static const char* const kNames[] = {"music_open", "music_close", "sound_open", "sound_close", "vibrate_open",
+                                       "vibrate_close", "setting_open", "setting_close", "restart", "modes",
+                                       "privacy", "delAllData", "addScore"};
+  if (std::find(std::begin(kNames), std::end(kNames), name) == std::end(kNames)) return false;
   OnBtnClk(name);
   return true;
 }
@@ -245,6 +259,10 @@ void MenuGroup::OnBtnClk(const std::string& btnType) {
     HideMenuGroup();
     SendAFOnce(&AFData::setting_replay_click, "setting_replay_click");
     Statistics::Send("game_start", {{"gameStatus", kRestartGameStatus}});
+  } else if (btnType == "modes") {
+    if (!Player::UserCanMove()) return;
+    HideMenuGroup();
+    if (showModesDialog) showModesDialog();
   } else if (btnType == "privacy") {
     AppServices::ShowPrivacy();
   } else if (btnType == "delAllData") {

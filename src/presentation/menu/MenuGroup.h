@@ -1,6 +1,7 @@
 // MenuGroup: the settings button of the top bar and, in the looks other than
 // "3", the slide-out menu behind it — privacy page, music, sound, vibration
-// and restart. In look "3" the button opens the settings dialog instead.
+// and restart along the bar, and the game modes in a second row under the
+// restart button. In look "3" the button opens the settings dialog instead.
 //
 // The buttons wait, hidden, behind the settings button while the menu is
 // closed; opening fades the menu's panel in, slides them out along the bar
@@ -54,12 +55,14 @@ class MenuGroup : public ComponentOf<MenuGroup>, public PressableDialog {
   Node* btnVibrateClose = nullptr;
   Node* btnRestart = nullptr;
   Node* btnPrivacy = nullptr;
+  Node* btnModes = nullptr;
   Node* groupMenu = nullptr;
   Node* groupScore = nullptr;  // the score panel beside it, set by the screen
 
   // What the play screen lends the menu.
   std::function<void()> restartGame;         // a restart from the menu
   std::function<void()> showSettingsDialog;  // look "3"
+  std::function<void()> showModesDialog;     // the other looks
 
   void Start() override;
   void OnBtnClk(const std::string& btnType);
