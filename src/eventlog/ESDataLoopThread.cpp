@@ -118,7 +118,11 @@ FileRecordQueue* ESDataLoopThread::Queue(const std::string& esType) {
   return it == _recFileDict.end() ? nullptr : it->second.queue.get();
 }
 
-int ESDataLoopThread::AlreadyDeleted(const std::string& esType) { return _alreadyDelCountDict[esType]; }
+int ESDataLoopThread::AlreadyDeleted(const std::string& esType) {
+  FileRecordQueue* queue = Queue(esType);
+  if (!_batch || _batch->esType != esType || !queue) return 0;
+  return static_cast<int>(queue->PushedOut() - _batch->pushedOutMark);
+}
 
 bool ESDataLoopThread::IsSending() const {
   std::lock_guard<std::mutex> lock(_senderLock);
@@ -175,15 +179,11 @@ void ESDataLoopThread::WriteStep(const std::string& path, const json& content, c
   FileRecordQueue& queue = *Queue(esType);
   const std::string text = ToText(content);
   EnsureSender();
-  const int maxCount = ESDataConfig::GetESRecordMaxCount(esType);
-  if (IsSending()) {
-    // This write pushes records out of the head, and they belong to the
-    // batch in flight.
-    if (queue.RecordCount() >= maxCount) _alreadyDelCountDict[esType] += queue.RecordCount() - maxCount + 1;
-    queue.WriteRecord(text);
-    return;
-  }
   queue.WriteRecord(text);
+  // While a batch is out the record just waits: the queue's writer counts
+  // what it pushes out of the head, and the next write after the batch has
+  // settled starts the next upload.
+  if (_batch || IsSending()) return;
   Handler().PostDelayed(
       [this, esType] {
         FileRecordQueue* stored = Queue(esType);
@@ -204,18 +204,17 @@ void ESDataLoopThread::SendStep(const std::string& esType, SendDone done) {
     return;
   }
   EnsureSender();
-  KindState& state = _recFileDict[esType];
-  if (IsSending() || state.settling) {
+  if (_batch || IsSending()) {
     report(SendOutcome::Kind::Busy);
     return;
   }
-  _alreadyDelCountDict[esType] = 0;
-  FileRecordQueue* queue = state.queue.get();
+  FileRecordQueue* queue = Queue(esType);
   if (!queue || queue->RecordCount() == 0) {
     report(SendOutcome::Kind::NothingToSend);
     return;
   }
-  const auto texts = queue->FetchRecord(ESDataConfig::GetESMaxSendCount(esType), false);
+  std::uint64_t pushedOutMark = 0;
+  const auto texts = queue->FetchRecord(ESDataConfig::GetESMaxSendCount(esType), false, &pushedOutMark);
   if (!texts) {
     report(SendOutcome::Kind::NothingToSend);
     return;
@@ -233,8 +232,10 @@ void ESDataLoopThread::SendStep(const std::string& esType, SendDone done) {
   // takes exactly the records that were read.
   const int n = static_cast<int>(texts->size());
   if (batch.empty()) {
-    queue->RemoveRecord(n);
-    report(SendOutcome::Kind::NothingToSend, n, n);
+    _batch = Batch{esType, n, pushedOutMark};
+    SettleBatch(false, [done, esType, n](int affected) {
+      if (done) done({SendOutcome::Kind::NothingToSend, esType, n, affected, ""});
+    });
     return;
   }
   const std::string content = ToText(json{{"data", batch}});
@@ -252,47 +253,75 @@ void ESDataLoopThread::SendStep(const std::string& esType, SendDone done) {
       });
     };
   };
-  std::lock_guard<std::mutex> lock(_senderLock);
-  _eventSender->SendESData(esType, fields, handBack(true), handBack(false));
+  _batch = Batch{esType, n, pushedOutMark};
+  bool started = false;
+  try {
+    std::lock_guard<std::mutex> lock(_senderLock);
+    started = _eventSender->SendESData(esType, fields, handBack(true), handBack(false));
+  } catch (...) {
+    _batch.reset();
+    throw;
+  }
+  if (!started) {
+    _batch.reset();
+    report(SendOutcome::Kind::Busy);
+    return;
+  }
+  if (_uploadStarted) _uploadStarted();
 }
 
 void ESDataLoopThread::AfterUpload(const std::string& esType, int n, bool accepted, const SendDone& done) {
-  const int d = _alreadyDelCountDict[esType];
   (accepted ? _sendSuccessCount : _failCount) += n;
-  KindState& state = _recFileDict[esType];
-  const int count = d < n ? n - d : 0;
-  auto finish = [this, done](const SendOutcome& outcome) {
+  SettleBatch(!accepted, [this, esType, n, accepted, done](int affected) {
+    const SendOutcome outcome{accepted ? SendOutcome::Kind::Accepted : SendOutcome::Kind::Failed, esType, n, affected,
+                              ""};
     if (done) done(outcome);
     std::lock_guard<std::mutex> lock(_listenerLock);
     if (_listener) _listener(outcome);
-  };
-  if (!state.queue || count == 0) {
-    finish({accepted ? SendOutcome::Kind::Accepted : SendOutcome::Kind::Failed, esType, n, 0, ""});
+  });
+}
+
+void ESDataLoopThread::SettleBatch(bool requeue, std::function<void(int affected)> then) {
+  const Batch batch = *_batch;
+  FileRecordQueue* queue = Queue(batch.esType);
+  if (!queue) {
+    _batch.reset();
+    then(0);
     return;
   }
-  // The change runs on the queue's writer, after the writes that were
-  // counted in d, so that it meets the head those writes left behind. Until
-  // it has run no other upload of the kind starts.
-  state.settling = true;
-  state.queue->Writer().DoAction([this, esType, n, count, accepted, finish](FileRecordQueue& queue) {
-    int affected = 0;
-    std::string error;
-    try {
-      if (accepted) {
-        queue.RemoveRecord(count);
-        affected = count;
-      } else {
-        affected = queue.RequeueHead(count);
+  auto settled = [this, then](int affected) {
+    _batch.reset();
+    then(affected);
+  };
+  try {
+    queue->Writer().DoAction([this, batch, requeue, settled](FileRecordQueue& q) {
+      // Every write queued before this action has run: the records it
+      // pushed out of the head were the oldest, so the batch's first ones.
+      const std::uint64_t gone = q.PushedOut() - batch.pushedOutMark;
+      const int left = gone < static_cast<std::uint64_t>(batch.records)
+                           ? batch.records - static_cast<int>(gone)
+                           : 0;
+      int affected = 0;
+      std::string error;
+      try {
+        if (left > 0 && requeue) {
+          affected = q.RequeueHead(left);
+        } else if (left > 0) {
+          q.RemoveRecord(left);
+          affected = left;
+        }
+      } catch (const std::exception& e) {
+        error = e.what();
       }
-    } catch (const std::exception& e) {
-      error = e.what();
-    }
-    Handler().Post([this, esType, n, affected, accepted, finish, error] {
-      _recFileDict[esType].settling = false;
-      if (!error.empty()) Log::Error(TAG, "after upload", esType, error);
-      finish({accepted ? SendOutcome::Kind::Accepted : SendOutcome::Kind::Failed, esType, n, affected, ""});
+      Handler().Post([this, batch, affected, error, settled] {
+        if (!error.empty()) Log::Error(TAG, "after upload", batch.esType, error);
+        Guarded("after upload", [&] { settled(affected); });
+      });
     });
-  });
+  } catch (...) {
+    _batch.reset();
+    throw;
+  }
 }
 
 // The thread ends whenever the process state is reset, before the state

@@ -132,9 +132,14 @@ bool ESDataSender::IsAccepted(long httpStatus, const std::string& body) {
 }
 
 bool ESDataSender::SendESData(const std::string& esType, const FormFields& fields, Callback success, Callback fail) {
-  if (_isSending.exchange(true)) return false;
+  std::lock_guard<std::mutex> lock(_startLock);
+  if (_isSending.load()) return false;
+  // The previous upload has handed back its result, but its thread may not
+  // have reported idle yet: joined first, it cannot report idle while this
+  // upload runs.
+  if (_upload.joinable()) _upload.join();
   _idle.Reset();
-  if (_upload.joinable()) _upload.join();  // the previous upload has handed back its result
+  _isSending = true;
   std::string body;
   try {
     body = GzipCompress(BuildFormBody(fields));
@@ -142,28 +147,34 @@ bool ESDataSender::SendESData(const std::string& esType, const FormFields& field
     Log::Error(TAG, "cannot build the upload", e.what());
     body.clear();
   }
-  _upload = std::thread([this, esType, body = std::move(body), success = std::move(success),
-                         fail = std::move(fail)] {
-    std::string why;
-    bool accepted = false;
-    try {
-      accepted = !body.empty() && Post(body, &why);
-    } catch (const std::exception& e) {
-      why = e.what();
-    }
-    try {
-      if (accepted) {
-        success(esType);
-      } else {
-        Log::Warning(TAG, "upload failed", esType, why);
-        fail(esType);
+  try {
+    _upload = std::thread([this, esType, body = std::move(body), success = std::move(success),
+                           fail = std::move(fail)] {
+      std::string why;
+      bool accepted = false;
+      try {
+        accepted = !body.empty() && Post(body, &why);
+      } catch (const std::exception& e) {
+        why = e.what();
       }
-    } catch (...) {
-      // The worker's own errors are its business; the upload is over.
-    }
-    _isSending = false;
+      try {
+        if (accepted) {
+          success(esType);
+        } else {
+          Log::Warning(TAG, "upload failed", esType, why);
+          fail(esType);
+        }
+      } catch (...) {
+        // The worker's own errors are its business; the upload is over.
+      }
+      _isSending = false;
+      _idle.Set();
+    });
+  } catch (...) {
+    _isSending = false;  // no thread: no upload under way
     _idle.Set();
-  });
+    throw;
+  }
   return true;
 }
 

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -61,7 +62,8 @@ class ESDataSender {
 
   EventLogSettings _settings;
   std::atomic<bool> _isSending{false};
-  ManualResetEvent _idle{true};
+  ManualResetEvent _idle{true};  // reset before _isSending turns true, set after it turns false
+  std::mutex _startLock;         // one caller at a time starts an upload
   void* _client = nullptr;  // the libcurl handle, made on the first upload and reused
   std::thread _upload;
 };

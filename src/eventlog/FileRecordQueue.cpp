@@ -262,7 +262,10 @@ void FileRecordQueue::AddLocked(const std::string& record) {
     // Dropped records go out of the header before their slots are reused, so
     // that a crash in between cannot leave a header pointing at half a new
     // record.
-    if (header.recCount != countBefore) SyncHeader();
+    if (header.recCount != countBefore) {
+      SyncHeader();
+      _pushedOut += static_cast<std::uint64_t>(countBefore - header.recCount);
+    }
 
     std::vector<unsigned char> multi;
     unsigned char* bytes = stringBuf.data();
@@ -326,11 +329,13 @@ unsigned char FileRecordQueue::ReadLastByte(int slot) {
   }
 }
 
-std::optional<std::vector<std::string>> FileRecordQueue::FetchRecord(int count, bool remove) {
+std::optional<std::vector<std::string>> FileRecordQueue::FetchRecord(int count, bool remove,
+                                                                    std::uint64_t* pushedOut) {
   RequireOpen("FetchRecord");
   if (count <= 0 || RecordCount() == 0) return std::nullopt;
   std::lock_guard<std::mutex> lock(_queueLock);
   if (header.recCount == 0) return std::nullopt;
+  if (pushedOut) *pushedOut = _pushedOut.load();
   return FetchLocked(count, remove);
 }
 

@@ -95,8 +95,9 @@ class FileRecordQueue {
   // Queues the record for the writer and returns at once.
   void WriteRecord(const std::string& record);
   // Up to count oldest records, oldest first; nullopt (not an empty list)
-  // when count <= 0 or the queue is empty.
-  std::optional<std::vector<std::string>> FetchRecord(int count, bool remove);
+  // when count <= 0 or the queue is empty. pushedOut, when given, receives
+  // PushedOut() as it stood when the records were read.
+  std::optional<std::vector<std::string>> FetchRecord(int count, bool remove, std::uint64_t* pushedOut = nullptr);
   void RemoveRecord(int count);
   // Moves the count oldest records to the tail, in their order: copies are
   // appended first and the originals removed after, so that a crash in
@@ -104,6 +105,10 @@ class FileRecordQueue {
   // were moved.
   int RequeueHead(int count);
   int RecordCount() const { return _recCount.load(std::memory_order_relaxed); }
+  // How many records appends have pushed out of the head of a full ring so
+  // far (since the queue was opened). The difference between two readings
+  // is exact however far the writer is behind RecordCount().
+  std::uint64_t PushedOut() const { return _pushedOut.load(); }
   int Capacity();
   void ClearAll();
   void RebuildFile() { ClearAll(); }
@@ -140,6 +145,7 @@ class FileRecordQueue {
   RecHeader header;
   RecHeader _synced;  // the header as last written to the file
   std::atomic<int> _recCount{0};
+  std::atomic<std::uint64_t> _pushedOut{0};  // changed under the queue lock
   std::string fileName;
   int fileStream = -1;  // the open file descriptor
   std::vector<unsigned char> stringBuf;  // one slot, zero past _scratchUsed

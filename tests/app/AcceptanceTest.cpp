@@ -4,20 +4,22 @@
 // window. Every wait is bounded; every process is ended by its own id.
 #include <signal.h>
 
+#include <algorithm>
 #include <array>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "PagedTrace.h"
 #include "Process.h"
 #include "ProgramFixture.h"
 #include "Screenshot.h"
@@ -112,122 +114,177 @@ TEST_F(AcceptanceTest, AStoredBoardThatIsNotSettledIsResolvedByItsFirstPass) {
 
 // ---- Killed in the middle of a turn ----
 
-// A trace line that shows the run inside a turn: the slide has begun, or
-// the clear has already been scored.
-struct KillPoint {
-  const char* kind;
-  const char* key;
-  const char* value;
-  bool Matches(const json& line) const { return IsKind(line, kind) && line.value(key, "") == value; }
-};
+// The game the kill tests play, on a new profile in dir: autoplay, one game.
+std::vector<std::string> KilledGame(const std::string& dir) {
+  std::filesystem::create_directories(dir + "/data");
+  return {GEMGLIDE_PROGRAM, "--headless", "--seed", "11", "--autoplay", "--data-dir", dir + "/data"};
+}
 
-struct KilledRun {
-  std::vector<json> trace;  // everything traced before the kill
-  bool midTurn = false;     // the kill point had been passed after the last settled turn
-};
+// Turns of normal play before a kill: the guided game's last board is below
+// the rows that normal play keeps, and a game resumed from it tops it up
+// first.
+constexpr int kSettledTurns = 3;
 
-// Plays an autoplay game and kills the run with SIGKILL once the guided game
-// is over, a few turns of normal play have settled and the kill point has
-// been passed in the turn under way. nullopt (with log set) when it got no
-// further.
-std::optional<KilledRun> PlayAndKill(const std::string& dir, const std::string& seed, const KillPoint& point,
-                                     std::string& log) {
-  const std::string trace = dir + "/killed.jsonl";
-  Child game = Spawn({GEMGLIDE_PROGRAM, "--headless", "--seed", seed, "--autoplay", "--trace", trace, "--data-dir",
-                      dir + "/data"},
-                     {}, dir + "/killed.log");
-  if (game.pid <= 0) return std::nullopt;
-  // Where the last settled turn and the last kill point stand in a trace.
-  struct Progress {
-    int turnsAfterGuide = 0, lastTurn = -1, lastPoint = -1;
-    bool over = false;
-  };
-  const auto progress = [&point](const std::vector<json>& lines) {
-    Progress p;
-    bool guideEnded = false;
-    for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
-      const json& line = lines[static_cast<std::size_t>(i)];
-      if (IsKind(line, "event") && line.value("name", "") == "guide_end") guideEnded = true;
-      if (IsKind(line, "turn")) {
-        p.lastTurn = i;
-        if (guideEnded) ++p.turnsAfterGuide;
-      }
-      if (point.Matches(line)) p.lastPoint = i;
-      p.over |= IsKind(line, "gameover");
+// That game played to its end and traced to a file: the same trace as every
+// run of it writes.
+struct Reference {
+  std::vector<std::string> text;  // the lines, each with its newline
+  std::vector<json> lines;
+  std::size_t firstKill = 0;                 // the first line after kSettledTurns turns of normal play
+  std::size_t over = std::string::npos;      // the game-over line
+
+  bool Is(std::size_t i, const char* kind, const char* key = nullptr, const char* value = nullptr) const {
+    return IsKind(lines[i], kind) && (!key || lines[i].value(key, "") == value);
+  }
+  // A line at which a run can be held: in normal play, before the game is
+  // over, and not the line of a save (a run held there may or may not have
+  // saved yet).
+  bool Holdable(std::size_t i) const { return i >= firstKill && i < over && !Is(i, "flush"); }
+  // The turn in the store while a run is held at line `held`: the one
+  // traced after the last save before it (its own line may still be to
+  // come).
+  std::optional<json> StoredAt(std::size_t held) const {
+    for (std::size_t i = held; i-- > 0;) {
+      if (Is(i, "flush")) return i + 1 < lines.size() && Is(i + 1, "turn") ? std::optional(lines[i + 1]) : std::nullopt;
     }
-    return p;
-  };
-  constexpr int kSettledTurns = 3;
-  const auto start = std::chrono::steady_clock::now();
-  bool ready = false;
-  while (!ready && std::chrono::steady_clock::now() - start < std::chrono::duration<double>(kRunSeconds)) {
-    const Progress p = progress(ReadTrace(trace));
-    if (p.over) break;  // too late: no game in progress to resume
-    ready = p.turnsAfterGuide >= kSettledTurns && p.lastPoint > p.lastTurn;
-    if (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  if (!ready) {
-    log = "the run never reached the kill point: " + ReadFile(game.outPath);
-    Stop(game);
     return std::nullopt;
   }
-  kill(game.pid, SIGKILL);
-  if (WaitExit(game, kToolSeconds) != 128 + SIGKILL) {
-    log = "the run ended before the kill: " + ReadFile(game.outPath);
+  // The last settled turn traced before line `end`, and where it is.
+  std::optional<std::size_t> LastTurnBefore(std::size_t end) const {
+    for (std::size_t i = std::min(end, lines.size()); i-- > 0;) {
+      if (Is(i, "turn")) return i;
+    }
     return std::nullopt;
   }
-  KilledRun run;
-  run.trace = ReadTrace(trace);
-  const Progress p = progress(run.trace);
-  if (p.over) {
-    log = "the game was over before the kill";
+};
+
+std::optional<Reference> PlayReference(const std::string& dir, std::string& log) {
+  std::vector<std::string> argv = KilledGame(dir);
+  for (const std::string& word : {std::string("--trace"), dir + "/trace.jsonl"}) argv.push_back(word);
+  Child game = Spawn(argv, {}, dir + "/game.log");
+  const auto status = WaitExit(game, kRunSeconds);
+  log = ReadFile(game.outPath);
+  if (status != 0) return std::nullopt;
+  Reference r;
+  std::ifstream in(dir + "/trace.jsonl");
+  int turnsAfterGuide = 0;
+  bool guideEnded = false;
+  for (std::string line; std::getline(in, line);) {
+    r.text.push_back(line + "\n");
+    r.lines.push_back(json::parse(line));
+    const std::size_t i = r.lines.size() - 1;
+    guideEnded |= r.Is(i, "event", "name", "guide_end");
+    if (guideEnded && r.Is(i, "turn") && ++turnsAfterGuide == kSettledTurns) r.firstKill = i + 1;
+    if (r.Is(i, "gameover") && r.over == std::string::npos) r.over = i;
+  }
+  if (r.firstKill == 0) {
+    log = "the reference game ended before " + std::to_string(kSettledTurns) + " turns of normal play";
     return std::nullopt;
   }
-  run.midTurn = p.lastPoint > p.lastTurn;
-  return run;
+  return r;
+}
+
+// Resumes the profile of a killed run and checks that its first turn is
+// the expected settled turn.
+void ExpectResumes(const std::string& runDir, const json& expected) {
+  std::string log;
+  const auto resumed = ResumeOnce(runDir, log);
+  ASSERT_TRUE(resumed) << "the resumed run failed: " << log;
+  for (const char* field : {"board", "score", "best", "level", "slides"}) {
+    EXPECT_EQ((*resumed)[field], expected[field]) << field;
+  }
+}
+
+// Holds a run of the reference game at the first line that `wanted`
+// accepts, kills it there and checks what the store resumes.
+void KillHeldRunAndResume(const std::string& runDir, const Reference& reference,
+                          const std::function<bool(std::size_t)>& wanted, bool midTurn) {
+  const auto held = FindHeldLine(reference.text, [&](std::size_t i) { return reference.Holdable(i) && wanted(i); });
+  ASSERT_TRUE(held) << "no run of the game can be held at such a line";
+  SCOPED_TRACE("held at line " + std::to_string(held->line) + ": " + reference.lines[held->line].dump());
+  const auto stored = reference.StoredAt(held->line);
+  ASSERT_TRUE(stored);
+  if (midTurn) {
+    // Inside a turn: its slide has begun after the last settled turn.
+    const auto settled = reference.LastTurnBefore(held->line);
+    ASSERT_TRUE(settled);
+    ASSERT_EQ(*stored, reference.lines[*settled]);
+    bool slid = false;
+    for (std::size_t i = *settled; i < held->line; ++i) slid |= reference.Is(i, "sound", "name", "userMove");
+    ASSERT_TRUE(slid) << "the held line is not inside a turn";
+  }
+  PagedRun run(KilledGame(runDir), runDir + "/killed.log", held->padding);
+  ASSERT_TRUE(run.Started());
+  std::string why;
+  ASSERT_TRUE(run.HoldAt(reference.text, held->line, why)) << why << "\n" << run.Log();
+  ASSERT_TRUE(run.Kill()) << "the game ended before the kill: " << run.Log();
+  std::string traced;
+  for (std::size_t i = 0; i < held->line; ++i) traced += reference.text[i];
+  ASSERT_EQ(run.Traced(), traced) << "the killed run traced more or other than the reference";
+  ExpectResumes(runDir, *stored);
 }
 
 TEST_F(AcceptanceTest, KillingTheGameMidTurnResumesTheLastSettledTurn) {
-  const KillPoint points[] = {{"sound", "name", "userMove"}, {"effect", "op", "ShowScoreEff"}};
-  // The kill lands wherever the run has got to by then; a few tries make
-  // sure it lands inside a turn at least once (a headless turn is quick).
-  constexpr int kTries = 5;
-  int attempt = 0;
-  for (const KillPoint& point : points) {
-    bool midTurn = false;
-    for (int tries = 0; tries < kTries && !midTurn; ++tries, ++attempt) {
-      SCOPED_TRACE(std::string("killed after ") + point.value + ", attempt " + std::to_string(attempt));
-      const std::string runDir = dir + "/run" + std::to_string(attempt);
-      std::filesystem::create_directories(runDir + "/data");
-      std::string log;
-      const auto killed = PlayAndKill(runDir, std::to_string(11 + attempt), point, log);
-      ASSERT_TRUE(killed) << log;
-      json settled;
-      for (const json& line : killed->trace) {
-        if (IsKind(line, "turn")) settled = line;
-      }
+  std::string log;
+  const auto reference = PlayReference(dir + "/reference", log);
+  ASSERT_TRUE(reference) << log;
+  // Right after a slide has begun, and right after a clear has been scored.
+  const std::pair<const char*, std::function<bool(std::size_t)>> moments[] = {
+      {"the slide began", [&](std::size_t i) { return reference->Is(i - 1, "sound", "name", "userMove"); }},
+      {"a clear was scored", [&](std::size_t i) { return reference->Is(i - 1, "effect", "op", "ShowScoreEff"); }},
+  };
+  int run = 0;
+  for (const auto& [name, wanted] : moments) {
+    SCOPED_TRACE(std::string("killed after ") + name);
+    KillHeldRunAndResume(dir + "/run" + std::to_string(run++), *reference, wanted, true);
+  }
+}
 
-      const std::string trace = runDir + "/resumed.jsonl";
-      Child again = Spawn({GEMGLIDE_PROGRAM, "--headless", "--seed", "99", "--until-idle", "--trace", trace,
-                           "--data-dir", runDir + "/data"},
-                          {}, runDir + "/resumed.log");
-      ASSERT_EQ(WaitExit(again, kRunSeconds), 0) << ReadFile(again.outPath);
-      const auto resumed = FirstTurn(ReadTrace(trace));
-      ASSERT_TRUE(resumed) << ReadFile(again.outPath);
-      // The end of a turn stores its result, then traces it. A kill while
-      // that store write is under way (once its data is written to the file
-      // system it survives the process) resumes the game one turn further on
-      // than the trace shows; that attempt proves nothing either way.
-      if ((*resumed)["slides"] == settled["slides"].get<int>() + 1) {
-        EXPECT_GE((*resumed)["score"].get<int>(), settled["score"].get<int>());
-        continue;
-      }
-      midTurn = killed->midTurn;
+TEST_F(AcceptanceTest, KillingTheGameAtAnyMomentLeavesAStoreThatResumes) {
+  std::string log;
+  const auto reference = PlayReference(dir + "/reference", log);
+  ASSERT_TRUE(reference) << log;
+  // At the edges of a turn: its result saved but not yet traced, and the
+  // turn over before the next slide.
+  const std::pair<const char*, std::function<bool(std::size_t)>> moments[] = {
+      {"the turn was saved", [&](std::size_t i) { return reference->Is(i - 1, "flush"); }},
+      {"the turn was traced", [&](std::size_t i) { return reference->Is(i - 1, "turn"); }},
+  };
+  int run = 0;
+  for (const auto& [name, wanted] : moments) {
+    SCOPED_TRACE(std::string("killed after ") + name);
+    KillHeldRunAndResume(dir + "/held" + std::to_string(run++), *reference, wanted, false);
+  }
+  // And wherever a game running free has got to, at most a page of trace
+  // ahead of what has been read: inside a turn, in its save, between turns.
+  // The store then holds one of the game's settled turns, no older than the
+  // last one read.
+  constexpr std::size_t kLinesApart = 9;
+  for (std::size_t moment = 0; moment < 3; ++moment) {
+    SCOPED_TRACE("killed running free, moment " + std::to_string(moment));
+    const std::string runDir = dir + "/free" + std::to_string(moment);
+    PagedRun running(KilledGame(runDir), runDir + "/killed.log", 0);
+    ASSERT_TRUE(running.Started());
+    std::string why;
+    ASSERT_TRUE(running.ReadFreely(reference->firstKill + moment * kLinesApart, why)) << why << "\n" << running.Log();
+    ASSERT_TRUE(running.Kill()) << "the game ended before the kill: " << running.Log();
+    std::size_t read = 0;
+    for (const char c : running.Traced()) read += c == '\n';
+    const auto lastRead = reference->LastTurnBefore(read);
+    ASSERT_TRUE(lastRead);
+    std::string resumeLog;
+    const auto resumed = ResumeOnce(runDir, resumeLog);
+    ASSERT_TRUE(resumed) << "the resumed run failed: " << resumeLog;
+    bool known = false;
+    for (std::size_t i = *lastRead; i < reference->lines.size() && !known; ++i) {
+      if (!reference->Is(i, "turn")) continue;
+      known = true;
       for (const char* field : {"board", "score", "best", "level", "slides"}) {
-        EXPECT_EQ((*resumed)[field], settled[field]) << field;
+        known &= (*resumed)[field] == reference->lines[i][field];
       }
     }
-    EXPECT_TRUE(midTurn) << "no kill landed inside a turn after " << point.value;
+    EXPECT_TRUE(known) << "the resumed turn is none of the game's settled turns since line " << *lastRead << ": "
+                       << resumed->dump();
   }
 }
 

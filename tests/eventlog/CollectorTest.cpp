@@ -153,8 +153,8 @@ class WorkerTest : public ::testing::Test {
     Log::SetSink(nullptr);
   }
 
-  void StartWorker(const EventLogSettings& settings) {
-    worker = std::make_unique<ESDataLoopThread>(settings, kTestPause);
+  void StartWorker(const EventLogSettings& settings, std::chrono::milliseconds pause = kTestPause) {
+    worker = std::make_unique<ESDataLoopThread>(settings, pause);
     worker->SetUploadListener([this](const SendOutcome& outcome) {
       std::lock_guard<std::mutex> lock(_lock);
       _uploads.push_back(outcome);
@@ -330,44 +330,135 @@ TEST_F(WorkerTest, FailedBatchMovesToTheTailAndIsDeliveredOnceAfterRecovery) {
   }
 }
 
-// An upload of 20 from a full queue of 100 is in flight when a write pushes
-// the oldest record out: afterwards only the 19 records of the batch that
-// are still there are removed, or requeued.
-TEST_F(WorkerTest, WriteDuringUploadOfAFullQueueTouchesOnlyTheBatchThatRemains) {
-  for (const bool accepted : {true, false}) {
-    SCOPED_TRACE(accepted ? "accepted" : "failed");
-    testing::TempDir caseDir;
-    LoopbackCollector caseCollector;
-    caseCollector.SetReply(accepted ? Reply::HoldThenAccept : Reply::HoldThen500);
-    EventLogSettings settings = CollectorSettings(caseCollector.Port());
-    settings.timeout = 5s;  // the test releases the collector itself
-    StartWorker(settings);
-    {
-      FileRecordQueue queue((std::filesystem::path(caseDir.Path()) / "es.dat").string(), 20480, 100);
-      for (int n = 0; n < 100; ++n) queue.WriteRecord(json{{"n", n}}.dump());
-      queue.Writer().WaitUntilDone();
-    }
-    OpenQueue(caseDir.Path(), "game");
-    worker->SendESData("game");
-    ASSERT_TRUE(caseCollector.WaitForRequests(1));
-    worker->WriteRecord(caseDir.Path(), json{{"n", 100}}, "game");
-    worker->RunOnWorker([](ESDataLoopThread& w) { w.Queue("game")->Writer().WaitUntilDone(); });
-    int alreadyDeleted = -1;
-    worker->RunOnWorker([&](ESDataLoopThread& w) { alreadyDeleted = w.AlreadyDeleted("game"); });
-    EXPECT_EQ(alreadyDeleted, 1);
-    EXPECT_EQ(Queued("game"), Range(1, 101));
-    caseCollector.Release();
-    const SendOutcome outcome = NextUpload();
-    EXPECT_EQ(outcome.records, 20);
-    EXPECT_EQ(outcome.affected, 19);
-    if (accepted) {
-      EXPECT_EQ(Queued("game"), Range(20, 101));
-    } else {
-      std::vector<int> expected = Range(20, 101);
-      for (int n : Range(1, 20)) expected.push_back(n);
+// The game's first records arrive before their queue has opened: they are
+// stored in order once it has, and each write step then asks for an upload
+// if three records wait. The first request starts one upload of all three;
+// the others run once that upload is over, before its result has been
+// applied, and send nothing.
+TEST_F(WorkerTest, RecordsWrittenWhileTheQueueOpensGoOutInOneUpload) {
+  // No pause: each write's request is due as soon as the write has run.
+  StartWorker(CollectorSettings(collector.Port()), 0ms);
+  worker->SetUploadStartedHook([this] { worker->WaitUntilSenderIdle(kPatience); });
+  // Everything below is queued before the worker takes any of it: the first
+  // write opens the queue, the others wait for it to open.
+  ManualResetEvent allQueued;
+  worker->Handler().Post([&] { allQueued.Wait(); });
+  for (int n = 0; n < 3; ++n) worker->WriteRecord(dir.Path(), json{{"n", n}}, "game");
+  // Runs on the worker right after the three held writes: once the queue's
+  // writer has stored them, all three requests are due together.
+  worker->OpenQueue(dir.Path(), "game", [this] { worker->Queue("game")->Writer().WaitUntilDone(); });
+  allQueued.Set();
+  const SendOutcome outcome = NextUpload();
+  EXPECT_EQ(outcome.kind, SendOutcome::Kind::Accepted);
+  EXPECT_EQ(outcome.records, 3);
+  EXPECT_EQ(collector.Uploads().size(), 1u);
+  EXPECT_EQ(Numbers(collector.AcceptedRecords()), Range(0, 3));
+  EXPECT_TRUE(Queued("game").empty());
+}
+
+// A send step that runs after the upload has ended but before its result is
+// applied (the sender is idle, the batch still at the head of the queue)
+// must not send the batch a second time.
+TEST_F(WorkerTest, ASendStepBeforeTheLastResultIsAppliedSendsNothing) {
+  StartWorker();
+  Prefill("game", 3);
+  OpenQueue(dir.Path(), "game");
+  worker->SendESData("game");
+  // Holds the worker until that upload is over; its result is posted behind
+  // the send step below.
+  worker->Handler().Post([this] { worker->WaitUntilSenderIdle(kPatience); });
+  ManualResetEvent secondDone;
+  SendOutcome second;
+  worker->SendESData("game", [&](const SendOutcome& outcome) {
+    second = outcome;
+    secondDone.Set();
+  });
+  ASSERT_TRUE(secondDone.WaitFor(kPatience));
+  const SendOutcome first = NextUpload();
+  EXPECT_EQ(first.kind, SendOutcome::Kind::Accepted);
+  EXPECT_EQ(first.affected, 3);
+  EXPECT_EQ(second.kind, SendOutcome::Kind::Busy);
+  EXPECT_EQ(collector.Uploads().size(), 1u);
+  EXPECT_EQ(Numbers(collector.AcceptedRecords()), Range(0, 3));
+  EXPECT_TRUE(Queued("game").empty());
+}
+
+// How a write during an upload of 20 meets the queue.
+enum class Interleave {
+  WhileUploading,       // the worker runs it while the collector holds the reply
+  BehindBusyWriter,     // the queue's writer has not stored the earlier writes yet
+  BeforeResultApplied,  // it runs after the upload ended, before the result is applied
+};
+
+struct PushOutCase {
+  const char* name;
+  int prefill;                 // records {"n": 0 ...} in the queue before the upload
+  std::vector<json> writes;    // written during the upload, "n" going on from prefill
+  Interleave interleave;
+  int pushedOut;               // records of the batch that the writes push out
+};
+
+// However the writes interleave with the upload, the removal or requeue
+// after it touches only the records of the batch that are still there.
+TEST_F(WorkerTest, RecordsPushedOutDuringAnUploadAreLeftOutOfItsRemovalOrRequeue) {
+  const std::string twoSlots(ESDataConfig::GetESRecordSize("game"), 'x');
+  const std::vector<PushOutCase> cases = {
+      {"one write into a full queue", 100, {json{{"n", 100}}}, Interleave::WhileUploading, 1},
+      {"two writes into a queue of 99, the writer behind", 99, {json{{"n", 99}}, json{{"n", 100}}},
+       Interleave::BehindBusyWriter, 1},
+      {"a record of two slots into a full queue", 100, {json{{"n", 100}, {"pad", twoSlots}}},
+       Interleave::WhileUploading, 2},
+      {"one write into a full queue, after the upload", 100, {json{{"n", 100}}}, Interleave::BeforeResultApplied, 1},
+  };
+  for (const PushOutCase& c : cases) {
+    for (const bool accepted : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (accepted ? ", accepted" : ", failed"));
+      testing::TempDir caseDir;
+      LoopbackCollector caseCollector;
+      caseCollector.SetReply(accepted ? Reply::HoldThenAccept : Reply::HoldThen500);
+      EventLogSettings settings = CollectorSettings(caseCollector.Port());
+      settings.timeout = 5s;  // the test releases the collector itself
+      StartWorker(settings);
+      {
+        FileRecordQueue queue((std::filesystem::path(caseDir.Path()) / "es.dat").string(), 20480, 100);
+        for (int n = 0; n < c.prefill; ++n) queue.WriteRecord(json{{"n", n}}.dump());
+        queue.Writer().WaitUntilDone();
+      }
+      OpenQueue(caseDir.Path(), "game");
+      worker->SendESData("game");
+      ASSERT_TRUE(caseCollector.WaitForRequests(1));
+      const int last = c.prefill + static_cast<int>(c.writes.size());  // one past the newest "n"
+
+      ManualResetEvent writerGate;
+      if (c.interleave == Interleave::BehindBusyWriter) {
+        worker->RunOnWorker([&](ESDataLoopThread& w) {
+          w.Queue("game")->Writer().DoAction([&](FileRecordQueue&) { writerGate.Wait(); });
+        });
+      }
+      if (c.interleave == Interleave::BeforeResultApplied) {
+        worker->Handler().Post([this] { worker->WaitUntilSenderIdle(kPatience); });
+      }
+      for (const json& record : c.writes) worker->WriteRecord(caseDir.Path(), record, "game");
+      if (c.interleave != Interleave::BeforeResultApplied) {
+        worker->RunOnWorker([](ESDataLoopThread&) {});  // the write steps have run
+        writerGate.Set();
+        worker->RunOnWorker([](ESDataLoopThread& w) { w.Queue("game")->Writer().WaitUntilDone(); });
+        int alreadyDeleted = -1;
+        worker->RunOnWorker([&](ESDataLoopThread& w) { alreadyDeleted = w.AlreadyDeleted("game"); });
+        EXPECT_EQ(alreadyDeleted, c.pushedOut);
+        EXPECT_EQ(Queued("game"), Range(c.pushedOut, last));
+      }
+      caseCollector.Release();
+      const SendOutcome outcome = NextUpload();
+      EXPECT_EQ(outcome.records, 20);
+      EXPECT_EQ(outcome.affected, 20 - c.pushedOut);
+      std::vector<int> expected = Range(20, last);
+      if (!accepted) {
+        for (int n : Range(c.pushedOut, 20)) expected.push_back(n);
+      }
       EXPECT_EQ(Queued("game"), expected);
+      worker.reset();
     }
-    worker.reset();
   }
 }
 
