@@ -38,6 +38,7 @@
 
 #include "board/BoardTables.h"
 #include "board/CellRecord.h"
+#include "board/ClearScore.h"
 #include "board/Vec3.h"
 
 namespace gemglide {
@@ -63,8 +64,6 @@ class BoardMap {
 using MoveData = std::array<int, 3>;
 // [-rows fallen, head posIndex before the fall]
 using FallEntry = std::array<int, 2>;
-// Identity of a block on a board; 0 for no block.
-using BlockId = std::uint32_t;
 
 // The per-game counters that row generation reads and advances.
 struct RowCounters {
@@ -93,7 +92,7 @@ struct GuideProgress {
 // What the special blocks of one clear do to the board, in the order the
 // turn applies them: the rainbow clears (special blocks among the cleared
 // ones set off their own effect in turn), the bronze splits, and whether a
-// gold block took part. The play screen animates and scores from it.
+// gold block took part. The play screen animates it; ScoreClear scores it.
 struct SpecialClear {
   // Cleared by rainbow blocks, chain included (frozen ones only thawed).
   std::vector<int> clearSpecialEdgeBlocks;
@@ -274,6 +273,14 @@ class Board {
   std::optional<std::vector<int>> ClearColorBlocks();
   // Turns the lowest gold block into a plain one; its posIndex, or -1.
   int ChangeGoldToCommon();
+
+  // ---- Scoring a clear ----
+  // What the clear that turned beforeClear into this board is worth: the
+  // cleared rows' blocks, then the rainbow and gold colour clears, each
+  // block as it was when it left (a frozen one, still here, as it is now).
+  // special and gold are what the clear's special blocks did.
+  ClearScore ScoreClear(const Board& beforeClear, const SpecialClear& special, const GoldEffect& gold,
+                        const ClearScoreInput& input) const;
 
   // ---- Split blocks ----
   int GetB421Block() const;

@@ -208,7 +208,8 @@ class GamePlayDialog : public ComponentOf<GamePlayDialog> {
   void EnterGame();
   // The mode's part of the game-over board (practice: undo; daily: the result).
   void ShowModeResult();
-  int ScoreItem(BlockItem& item, int& ice, bool removeAfter, int slot);
+  // Shows a scored block go, or lose its ice when it stays.
+  void ShowScoredBlock(const ScoredBlock& scored);
   void After(float seconds, std::function<void()> action);
   void ContinueStart();
   bool HasItemPool() const { return _blockItemsPool.HaveObjectBase(); }

@@ -4,9 +4,6 @@
 // the scoring stage removes and scores the cleared blocks and schedules the
 // next pass; a stable pass raises a row, tops the board up, ends the game or
 // settles the turn.
-#include <cmath>
-#include <cstdint>
-#include <limits>
 #include <utility>
 
 #include "board/GameCounters.h"
@@ -67,20 +64,6 @@ bool Contains(const std::vector<int>& list, int value) {
   return std::find(list.begin(), list.end(), value) != list.end();
 }
 
-// 2^k as the 32-bit arithmetic of scoring has it: out of range becomes the
-// most negative value.
-int PowerOfTwo(int k) {
-  const double p = std::pow(2.0, k);
-  if (p >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::min();
-  return static_cast<int>(p);
-}
-
-// Scores are 32-bit and wrap around as 32-bit arithmetic does (the sums are
-// taken wide and cut back, so an overflow is never undefined).
-int Wrap32(std::int64_t v) { return static_cast<int>(static_cast<std::uint32_t>(v)); }
-int Add32(int a, int b) { return Wrap32(static_cast<std::int64_t>(a) + b); }
-int Mul32(int a, int b) { return Wrap32(static_cast<std::int64_t>(a) * b); }
-
 }  // namespace
 
 // What one pass found and what its later stages add: the rules' results,
@@ -92,6 +75,7 @@ struct GamePlayDialog::ClearContext {
   bool isReplay = false;  // the gold replay of a paused clear
   bool specialGoldSuccess = false;
   SpecialClear special;
+  Board beforeClear;  // the board after the fall, before the rows cleared
   BlockItem* specialGoldItem = nullptr;
   GoldEffect gold;
 };
@@ -177,6 +161,7 @@ void GamePlayDialog::MoveEnd(std::optional<MoveData> moveData, const BoardData* 
     downList = Blocks::DownBlocks();
     // The gold replay starts again from the board as it is before the clear.
     if (Constant::SpecialGoldSwitch) Constant::PreviousBlocks = Blocks::GetBlocksData();
+    ctx->beforeClear = Blocks::Current();
     ctx->canClear = Blocks::ClearBlocks(ctx->clearHang, ctx->clearSpecialBlocks);
   }
 
@@ -447,57 +432,48 @@ void GamePlayDialog::BronzeItemReplacement(std::shared_ptr<ClearContext> ctx) {
   }
 }
 
-int GamePlayDialog::ScoreItem(BlockItem& item, int& ice, bool removeAfter, int slot) {
-  int value = Mul32(_unitBlockScore, item.GetLength());
-  if (item.IsSpecial()) value = Mul32(value, Blocks::GetSpecialScoreTimesBySpecialType(item.GetSpecial()));
+void GamePlayDialog::ShowScoredBlock(const ScoredBlock& scored) {
+  BlockItem* item = GetBlockItemByPosIndex(scored.pos);
+  if (!item) return;
   EffectController* eff = Effects();
-  if (item.IsIce()) {
+  if (scored.ice) {
     if (eff) {
-      eff->ShowClearIceEff(&item);
-      eff->RemoveIceEff(&item);
+      eff->ShowClearIceEff(item);
+      eff->RemoveIceEff(item);
     }
-    ice += 1;
-  } else if (removeAfter) {
-    if (eff) eff->ShowClearBlockEff(&item, true);
-    RemoveBlockItemByIndex(slot, true);
+  } else {
+    if (eff) eff->ShowClearBlockEff(item, true);
+    RemoveBlockItemByIndex(scored.pos, true);
   }
-  return value;
 }
 
 void GamePlayDialog::ScoringStage(std::shared_ptr<ClearContext> ctx) {
   GameStatus& counters = Counters();
   EffectController* eff = Effects();
-  int total = 0;
-  int ice = 0;
-  int k = 0;
-  for (int hang : ctx->clearHang) {
-    if (Constant::LevelUpOtherEffSwitch && eff) eff->ShowClearToLevelEff(hang);
-    bool sameRow = false, fellOne = false, fellMore = false;
-    for (int slot = hang * kRow; slot < hang * kRow + kRow; ++slot) {
-      BlockItem* item = GetBlockItemByPosIndex(slot);
-      if (!item) continue;
-      if (item->IsMovedBlockItem) {
-        const int d = Blocks::GetHangByPos(item->GetPosIndex()) - item->OriHang;
-        if (d == -1) AddClearType("A1", 0);
-        if (d <= -2) AddClearType("A2", 0);
-        if (d == 0) sameRow = true;
-        item->IsMovedBlockItem = false;
-        item->OriHang = 0;
-        item->WillBeHangRemove = true;
-      } else if (item->LastDownOffsetY == -1) {
-        fellOne = true;
-      } else if (item->LastDownOffsetY < -1) {
-        fellMore = true;
-      }
-      const int value = ScoreItem(*item, ice, true, slot);
-      total = Add32(total, Mul32(value, PowerOfTwo(k)));
-    }
-    if (sameRow) {
-      if (fellOne) AddClearType("B1", 0);
-      if (fellMore) AddClearType("B2", 0);
-    }
+  // The rules work out the score; what they need that only the items know is
+  // handed over: the moved block, and how far each block fell last.
+  ClearScoreInput input;
+  input.unitBlockScore = _unitBlockScore;
+  input.clearHang = ctx->clearHang;
+  if (_movedBlockItem && _movedBlockItem->IsMovedBlockItem) {
+    input.moved = MovedBlock{_movedBlockItem->GetBlockId(), _movedBlockItem->OriHang};
+  }
+  for (int slot = 0; slot < kBoardCells; ++slot) {
+    if (const BlockItem* item = GetBlockItemByPosIndex(slot)) input.lastFall[static_cast<std::size_t>(slot)] = item->LastDownOffsetY;
+  }
+  input.piecesBeforeRows = Constant::SceneVersion == "3";
+  const ClearScore score = Blocks::Current().ScoreClear(ctx->beforeClear, ctx->special, ctx->gold, input);
+
+  for (const ScoredRow& row : score.rows) {
+    if (Constant::LevelUpOtherEffSwitch && eff) eff->ShowClearToLevelEff(row.hang);
+    for (const ScoredBlock& scored : row.blocks) ShowScoredBlock(scored);
     _clearCombo += 1;
-    k += 1;
+  }
+  for (const std::string& clearType : score.clearTypes) AddClearType(clearType, 0);
+  if (score.movedBlockCleared && _movedBlockItem) {
+    _movedBlockItem->IsMovedBlockItem = false;
+    _movedBlockItem->OriHang = 0;
+    _movedBlockItem->WillBeHangRemove = true;
   }
 
   // Scene version "3" replaced the split blocks' items before scoring; the
@@ -513,19 +489,15 @@ void GamePlayDialog::ScoringStage(std::shared_ptr<ClearContext> ctx) {
     for (int pos : ctx->gold.specialGoldEffSplitBlocks) RemoveBlockItemByIndex(pos, false);
     for (const CellRecord& r : ctx->gold.specialGoldEffSplitBlocksNew) CreateBlockItem(r, false);
   }
-  for (int pos : ctx->special.clearSpecialEdgeBlocks) {
-    if (BlockItem* item = GetBlockItemByPosIndex(pos)) total = Add32(total, ScoreItem(*item, ice, true, pos));
-  }
-  for (int pos : ctx->gold.clearSpecialEdgeBlocksGold) {
-    if (BlockItem* item = GetBlockItemByPosIndex(pos)) total = Add32(total, ScoreItem(*item, ice, true, pos));
-  }
+  for (const ScoredBlock& scored : score.edgeBlocks) ShowScoredBlock(scored);
+  for (const ScoredBlock& scored : score.goldBlocks) ShowScoredBlock(scored);
   if (!ctx->gold.clearSpecialEdgeBlocksGold.empty() && eff) eff->RemoveClearSpecialEffGoldFaDianEff();
 
   const int n = _clearComboSound + 2;
   _clearComboSound += 1;
   PlaySound("clear_" + std::to_string(n < kSoundCount ? n : kSoundCount));
 
-  if (total > 0) {
+  if (score.total > 0) {
     if (_clearCombo >= 1) {
       if (eff) eff->ShowComboEff(_clearCombo);
       bool tip = false;
@@ -544,19 +516,14 @@ void GamePlayDialog::ScoringStage(std::shared_ptr<ClearContext> ctx) {
         AddAchievementTip("COMBO TIMES", _clearCombo);
       }
     }
-    if (eff) eff->ShowScoreEff(total, ice);
+    if (eff) eff->ShowScoreEff(score.total, score.ice);
   }
-  if (ice >= 1) {
-    counters.RemoveFrozen += ice;
-    total = Mul32(total, PowerOfTwo(ice));
-  }
-  Player::SetCurScore(Add32(Player::GetCurScore(), total));
+  counters.RemoveFrozen += score.ice;
+  Player::SetCurScore(Score32::Add(Player::GetCurScore(), score.totalWithIce));
   After(Constant::ScoreUpdateDelayTime, [this] { UpdateScoreUi(true); });
 
   if (_movedBlockItem) {
-    const int c = _clearCombo;
-    if (c == 0 && !_movedBlockItem->WillBeHangRemove) AddClearType("C", 1);
-    if (c >= 1) AddClearType("C", _movedBlockItem->WillBeHangRemove ? c : c + 1);
+    if (const int c = ClearTypeCCombo(_clearCombo, _movedBlockItem->WillBeHangRemove)) AddClearType("C", c);
   }
 
   float wait = Constant::DownEndWaitTime;

@@ -129,6 +129,41 @@ TEST_F(TurnTest, BlocksSplitByABronzeBlockGetTheirOwnItemsInEveryLook) {
   }
 }
 
+TEST_F(TurnTest, TheMovedBlockEarnsItsClearTypes) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> board;
+    MoveData move;
+    std::array<int, 5> types;  // A1, A2, B1, B2, C
+    int score;
+  };
+  const Case cases[] = {
+      {"falls one row into the gap it fills", {"......aa", "..bbccdd"}, {-6, 0, 14}, {1, 0, 0, 0, 0}, 8},
+      {"stays in its row and the block it held up falls in", {"..bb....", ".aa.ccdd"}, {-1, 0, 1}, {0, 0, 1, 0, 0}, 8},
+      // The single on the moved block drops two rows into the bottom row.
+      {"lets another block clear a row it is not in", {".......y", "......xx", "aaaabbb."}, {-6, 0, 14},
+       {0, 0, 0, 0, 1}, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Constant::GameStatusData = std::make_shared<GameStatus>();
+    Player::SetCurScore(0);
+    Tables(1, 0);
+    QueueQuietRows(2);
+    Board(c.board);
+    screen->UpdateScoreUi(false);
+    screen->MoveEnd(c.move, nullptr, false, true);
+    ASSERT_GE(FramesUntilInput(), 0);
+    const GameStatus& counters = *Constant::GameStatusData;
+    EXPECT_EQ((std::array<int, 5>{counters.clearTypeA, counters.clearTypeA2, counters.clearTypeB, counters.clearTypeB2,
+                                  counters.clearTypeC}),
+              c.types);
+    EXPECT_EQ(Player::GetCurScore(), c.score);
+    screen->RemoveAllBlockItems();
+    ReadyQueue::ReadyBlocksData().clear();
+  }
+}
+
 TEST_F(TurnTest, AFourRowComboCheersTheMascot) {
   Tables(1, 0);
   QueueQuietRows(2);
