@@ -1,21 +1,14 @@
 // What the house ad network costs a frame.
 //
-// BM_IdleFrame draws a board of blocks by the software renderer at
-// 1080 x 1920, frame by frame alternately with the house network and its
-// overlay in the scene but showing nothing (its per-frame tick and the event
-// hand-off included) and without them, so that a busy machine slows both
-// alike; it reports both averages, which should not differ measurably.
-//
-// BM_AdvertFrames draws, as bench/effects_bench draws the effects, the
-// overlay alone for every frame of a rewarded card's life (the card with its
-// count-down and progress bar, the banner under it) and reports the slowest
-// and the average frame; the target is a quarter of a 60 Hz frame (4.2 ms).
-// Each card's first frame, which renders its text, is counted too, the first
-// card of the run included; the overlay's start (which makes its art as the
-// game scene starts) is not.
+// BM_IdleFrame runs frames of the game loop over a board of blocks,
+// alternately with the house network and its overlay in the scene but
+// showing nothing (its per-frame tick and the event hand-off included) and
+// without them, so that a busy machine slows both alike; it reports both
+// averages, which should not differ measurably. Drawing is left out: frames
+// are measured where players see them, in the window (bench/window_frames.sh,
+// whose scenes include a rewarded card with the banner).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 
 #include "ads/HouseAdNetwork.h"
@@ -23,7 +16,6 @@
 #include "engine/Assets.h"
 #include "engine/Delay.h"
 #include "engine/Fonts.h"
-#include "engine/HeadlessPlatform.h"
 #include "engine/Image.h"
 #include "engine/Node.h"
 #include "engine/ProceduralArt.h"
@@ -94,8 +86,8 @@ struct AdvertScene {
       overlayNode->Detach();
     }
   }
-  // One frame of the game loop, drawn; its time in milliseconds.
-  double Frame(HeadlessPlatform& platform) {
+  // One frame of the game loop, not drawn; its time in milliseconds.
+  double Frame() {
     const auto start = std::chrono::steady_clock::now();
     Time::Advance(Time::FrameSeconds);
     if (advertsPresent) network->WaitForEvents();
@@ -105,26 +97,21 @@ struct AdvertScene {
     Scene::Animate(Time::DeltaTime(), Time::UnscaledDeltaTime());
     Delay::Advance(Time::DeltaTime());
     Scene::LateUpdate(Time::DeltaTime());
-    Renderer& renderer = platform.GetRenderer();
-    renderer.BeginFrame();
-    Scene::Draw(renderer);
-    renderer.EndFrame();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   }
 };
 
 void BM_IdleFrame(benchmark::State& state) {
-  HeadlessPlatform platform(1080, 1920);
   AdvertScene scene(true);
-  scene.Frame(platform);  // paints the art and starts the overlay
+  scene.Frame();  // starts the overlay
   double with = 0.0, without = 0.0;
   int frames = 0;
   for (auto _ : state) {
     for (int i = 0; i < kFrames; ++i) {
       scene.SetAdvertsPresent(true);
-      with += scene.Frame(platform);
+      with += scene.Frame();
       scene.SetAdvertsPresent(false);
-      without += scene.Frame(platform);
+      without += scene.Frame();
     }
     frames += kFrames;
   }
@@ -132,31 +119,6 @@ void BM_IdleFrame(benchmark::State& state) {
   state.counters["without_adverts_ms"] = without / frames;
 }
 BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMillisecond);
-
-void BM_AdvertFrames(benchmark::State& state) {
-  HeadlessPlatform platform(1080, 1920);
-  AdvertScene scene(false);
-  scene.network->LoadBanner();
-  scene.network->DisplayBanner();
-  scene.Frame(platform);  // the overlay starts with the game scene
-  const int cardFrames = static_cast<int>(HouseAdNetwork::Settings::DefaultCardSeconds * Time::TargetFrameRate) + 2;
-  double slowest = 0.0, total = 0.0;
-  int frames = 0;
-  for (auto _ : state) {
-    scene.network->ShowRewardedVideo();
-    for (int i = 0; i < cardFrames; ++i) {
-      const double ms = scene.Frame(platform);
-      slowest = std::max(slowest, ms);
-      total += ms;
-    }
-    scene.network->PressClose();
-    scene.Frame(platform);
-    frames += cardFrames;
-  }
-  state.counters["average_frame_ms"] = total / frames;
-  state.counters["slowest_frame_ms"] = slowest;
-}
-BENCHMARK(BM_AdvertFrames)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace gemglide

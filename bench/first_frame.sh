@@ -11,26 +11,10 @@ build=${1:-$here/build/release}
 runs=${2:-9}
 game="$build/gemglide"
 minimal="$build/bench/minimal_window"
-for program in "$game" "$minimal"; do
-  [ -x "$program" ] || { echo "missing $program: build with scripts/build.sh release" >&2; exit 1; }
-done
-
-work=$(mktemp -d)
-xvfb_pid=""
-cleanup() {
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Xvfb picks a free display itself and tells us its number.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 720x1280x24 -nolisten tcp 2>"$work/xvfb.log" &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+# shellcheck source=bench/window_lib.sh
+source "$here/bench/window_lib.sh"
+need_program "$game" "$minimal"
+start_xvfb
 export GEMGLIDE_REPORT_FIRST_FRAME=1 GEMGLIDE_DATA_DIR="$work/data"
 
 # One run: prints "<milliseconds to first frame> <peak kB>".
@@ -57,6 +41,10 @@ game_us=$(cut -d' ' -f1 "$work/game" | median)
 minimal_us=$(cut -d' ' -f1 "$work/minimal" | median)
 game_kb=$(cut -d' ' -f2 "$work/game" | median)
 minimal_kb=$(cut -d' ' -f2 "$work/minimal" | median)
+report_figure first_frame_ms "$(awk -v g="$game_us" 'BEGIN { printf "%.1f", g / 1000 }')"
+report_figure first_frame_minimal_ms "$(awk -v m="$minimal_us" 'BEGIN { printf "%.1f", m / 1000 }')"
+report_figure first_frame_mb "$(awk -v k="$game_kb" 'BEGIN { printf "%.1f", k / 1024 }')"
+report_figure first_frame_minimal_mb "$(awk -v k="$minimal_kb" 'BEGIN { printf "%.1f", k / 1024 }')"
 awk -v g="$game_us" -v m="$minimal_us" -v gk="$game_kb" -v mk="$minimal_kb" -v n="$runs" 'BEGIN {
   printf "first presented frame (median of %d runs, Xvfb, window back end)\n", n
   printf "  gemglide        %8.1f ms   peak %7.1f MB\n", g / 1000, gk / 1024

@@ -122,6 +122,12 @@ class HouseAdNetwork : public MediationPlugin {
   bool PressCard();
 
   const std::optional<Card>& OpenCard() const { return _card; }
+  // True while something waits on the clock (a load, an open card, a reward
+  // held back): Tick must then run every frame. An open card counts as
+  // animating for as long as it shows, so the window does not rest under it.
+  bool WaitsOnTheClock() const {
+    return _interstitial.slot == Slot::Loading || _banner.slot == Slot::Loading || _card || _lateRewardAt;
+  }
   bool BannerVisible() const { return _bannerVisible; }
   const Settings& GetSettings() const { return _settings; }
 

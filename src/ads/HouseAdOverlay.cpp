@@ -7,6 +7,7 @@
 #include "data/Constant.h"
 #include "engine/Assets.h"
 #include "engine/Fonts.h"
+#include "engine/FrameRequests.h"
 #include "engine/Image.h"
 #include "engine/Label.h"
 #include "engine/Node.h"
@@ -249,6 +250,8 @@ void HouseAdOverlay::Build() {
 void HouseAdOverlay::Update(float /*deltaTime*/) {
   if (!_network || !_card) return;
   _network->Tick();
+  // A resting window loop would leave loads and the card's clock standing.
+  if (_network->WaitsOnTheClock()) FrameRequests::Next();
   const auto& card = _network->OpenCard();
   if (!card) {
     if (_card->ActiveSelf()) _card->SetActive(false);

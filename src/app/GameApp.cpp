@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
@@ -15,11 +16,13 @@
 #include "data/Log.h"
 #include "engine/Fonts.h"
 #include "engine/FrameLoop.h"
+#include "engine/FrameRequests.h"
 #include "engine/HeadlessPlatform.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "engine/SdlPlatform.h"
 #include "engine/Sprite.h"
+#include "engine/Time.h"
 #include "profile/ManagerLocalData.h"
 #include "shell/InitGA.h"
 #include "shell/Scenes.h"
@@ -75,6 +78,24 @@ void ReportFirstFrame() {
   std::cerr << "first-frame-ns=" << (static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec)
             << " peak-rss-kb=" << PeakRssKb() << std::endl;
 }
+
+// With GEMGLIDE_REPORT_FRAMES=FILE, one line per frame goes to FILE: game
+// time, the frame's busy time in microseconds (outside the waits, where the
+// back end has a real clock) and 1 when it was drawn (for benchmarks).
+class FrameReport {
+ public:
+  FrameReport() {
+    if (const char* path = std::getenv("GEMGLIDE_REPORT_FRAMES")) _out.open(path, std::ios::trunc);
+  }
+  void Frame(const Platform& platform, bool drawn) {
+    if (!_out) return;
+    _out << Time::GameTime() << ' ' << std::lround(platform.LastFrameBusySeconds() * 1e6) << ' ' << (drawn ? 1 : 0)
+         << '\n';
+  }
+
+ private:
+  std::ofstream _out;
+};
 
 }  // namespace
 
@@ -184,9 +205,18 @@ int RunGame(const Options& options) {
   };
   // The window turns these signals into a quit of its own.
   if (options.headless) CatchStopSignals();
-  hooks.presented = [&loop](std::int64_t frame) {
-    if (frame == 1) ReportFirstFrame();
+  FrameReport report;
+  std::int64_t drawnBefore = 0;
+  hooks.presented = [&](std::int64_t frame) {
+    report.Frame(*platform, loop.FramesDrawn() != drawnBefore);
+    drawnBefore = loop.FramesDrawn();
+    if (frame == 1) {
+      ReportFirstFrame();
+      OpenSound(options, wiring);  // the loader is on screen: now the slow part
+    }
     if (gStopRequested) loop.RequestQuit();
+    // A run of so many frames runs them back to back, resting or not.
+    if (options.frames > 0) FrameRequests::Next();
   };
   bool lastSaveOk = true;
   hooks.quitting = [&lastSaveOk] {

@@ -27,7 +27,9 @@
 #include "audio/SoundSynth.h"
 #include "data/Constant.h"
 #include "engine/Assets.h"
+#include "engine/DecorativeLoops.h"
 #include "engine/FrameLoop.h"
+#include "engine/FrameRequests.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/Screen.h"
@@ -40,6 +42,7 @@
 #include "gameplay/script/Trace.h"
 #include "input/PlatformTouches.h"
 #include "input/TouchManager.h"
+#include "presentation/MotionSetting.h"
 #include "presentation/TouchTarget.h"
 #include "presentation/audio/AudioHost.h"
 #include "presentation/audio/ManagerAudio.h"
@@ -85,6 +88,13 @@ void RegisterClips() {
     });
   }
   ManagerAudio::SetClipLoader(std::make_shared<EngineClipLoader>());
+}
+
+bool AnyMouseButtonHeld() {
+  for (int button = 0; button < PlatformTouches::MouseButtonCount; ++button) {
+    if (PlatformTouches::MouseButtonHeld(button)) return true;
+  }
+  return false;
 }
 
 FingerPhase PhaseOf(TouchPhase phase) {
@@ -348,7 +358,11 @@ void ConnectGame(FrameLoop& loop, const Options& options, GameWiring& wiring) {
   HostServices::Set(HostHooks());
   ConnectAdverts(wiring);
   ConnectAnalytics();
-  hooks.firstSceneLoaded = [] { MainThreadTask::Initialize(); };
+  hooks.firstSceneLoaded = [] {
+    MainThreadTask::Initialize();
+    // Work handed over from other threads wakes the resting window loop.
+    MainThreadTask::Executor().SetOnWorkAdded([] { FrameRequests::Wake(); });
+  };
   // The network's events of the last frame have all arrived before the
   // tasks they queued run, so every run sees them in the same frame.
   hooks.drainTasks = [network = wiring.adNetwork] {
@@ -358,6 +372,9 @@ void ConnectGame(FrameLoop& loop, const Options& options, GameWiring& wiring) {
   hooks.drainLateTasks = [] {
     MainThreadTask::RunLateFrameTasks();
     PlatformTouches::EndFrame();  // the frame's touches have been read
+    // A finger or button held still sends nothing, but the touch library
+    // times it frame by frame.
+    if (!PlatformTouches::Touches().empty() || AnyMouseButtonHeld()) FrameRequests::Next();
   };
 
   // Touches and the mouse feed the touch library; it finds block items
@@ -379,12 +396,14 @@ void ConnectGame(FrameLoop& loop, const Options& options, GameWiring& wiring) {
   TouchManager::SetClock([] { return static_cast<double>(Time::GameTime()); },
                          [] { return Time::UnscaledDeltaTime(); });
 
-  wiring.audio = OpenAudioDevice(options.headless ? AudioBackend::Silent : AudioBackend::Device);
+  if (options.headless) OpenSound(options, wiring);
   // Nothing is heard without a device: the clips keep their lengths only.
   synth::ClipBuilder::SetSilent(options.headless);
   // Headless runs build the mascot's skeleton in a fixed frame.
   SkeletonGraphicExt::SetWaitForWorker(options.headless);
-  hooks.audio = [device = wiring.audio](double seconds) { device->Update(static_cast<float>(seconds)); };
+  hooks.audio = [&wiring](double seconds) {
+    if (wiring.audio) wiring.audio->Update(static_cast<float>(seconds));
+  };
   RegisterClips();
 
   StartupSteps steps;
@@ -455,10 +474,12 @@ void ConnectGame(FrameLoop& loop, const Options& options, GameWiring& wiring) {
   };
   steps.playerInitData = [options] {
     Player::InitData();
+    MotionSetting::InitData();
     SelectStartMode(options);
   };
-  steps.audioInitData = [&wiring](Node* node) {
+  steps.audioInitData = [&wiring, options](Node* node) {
     if (!node) return;
+    if (!wiring.audio) OpenSound(options, wiring);
     auto carrier = std::make_shared<AudioCarrier>(wiring.audio);
     node->AddComponent<AudioHost>(carrier);
     ManagerAudio::InitData(carrier);
@@ -466,6 +487,11 @@ void ConnectGame(FrameLoop& loop, const Options& options, GameWiring& wiring) {
   steps.setDialogRoot = [](Node* root) { ManagerDialog::InitData(root); };
   steps.overrideTunables = [&wiring, options] { OverrideTunables(wiring, options); };
   SceneInit::SetSteps(steps);
+}
+
+void OpenSound(const Options& options, GameWiring& wiring) {
+  if (wiring.audio) return;
+  wiring.audio = OpenAudioDevice(options.headless ? AudioBackend::Silent : AudioBackend::Device);
 }
 
 void DisconnectGame(GameWiring& wiring) {
@@ -493,6 +519,7 @@ void DisconnectGame(GameWiring& wiring) {
   SceneInit::SetSteps({});
   ManagerAudio::ResetState();
   ManagerDialog::ResetState();
+  DecorativeLoops::ResetState();
   TouchManager::ResetState();
   PlatformTouches::ResetState();
   MainThreadTask::ResetState();

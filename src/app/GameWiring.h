@@ -45,6 +45,10 @@ struct GameWiring {
 std::string PrepareWiring(const Options& options, const std::string& dataDir, GameWiring& wiring);
 // Connects everything to the loop and to the game scene's start-up.
 void ConnectGame(FrameLoop& loop, const Options& options, GameWiring& wiring);
+// Opens the sound device (silence headless, or when none opens). The window
+// does it once its first frame is on screen, as opening a device takes a
+// while and loads the sound libraries: the loader shows first.
+void OpenSound(const Options& options, GameWiring& wiring);
 // Undoes what ConnectGame installed in process-wide places.
 void DisconnectGame(GameWiring& wiring);
 

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "engine/FrameRequests.h"
 #include "engine/Image.h"
 #include "engine/Label.h"
 #include "engine/Node.h"
@@ -65,6 +66,7 @@ void SaveNotice::LateUpdate(float deltaTime) {
   if (_left > 0.0) {
     _left -= deltaTime;
     if (_left <= 0.0) _panel->SetActive(false);
+    if (_left > 0.0) FrameRequests::After(_left);  // a resting loop wakes to take it down
   }
   const SaveProblem problem = lastProblem ? lastProblem() : SaveProblem::None;
   if (problem == SaveProblem::None || !_told.insert(problem).second) return;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/Log.h"
+#include "engine/FrameRequests.h"
 #include "engine/Node.h"
 #include "data/ProcessState.h"
 
@@ -65,6 +66,7 @@ std::shared_ptr<void> Assets::GetErased(const std::string& key, std::type_index 
 }
 
 void Assets::LoadErased(const std::string& key, std::type_index type, ErasedDone done) {
+  FrameRequests::Next();  // completes in the next frame
   State().pending.push_back([key, type, done = std::move(done)]() {
     std::shared_ptr<void> asset = GetErased(key, type);
     if (!done) return;
@@ -97,6 +99,7 @@ void Assets::InstantiateAsync(const std::string& key, Node* parent, Done<Node> d
 void Assets::SetTextSource(std::shared_ptr<FileTextAssetLoader> files) { State().files = std::move(files); }
 
 void Assets::LoadTextAsync(const std::string& key, TextAssetCallback done) {
+  FrameRequests::Next();  // completes in the next frame
   State().pending.push_back([key, done = std::move(done)]() {
     TextAssetResult result;
     result.key = key;

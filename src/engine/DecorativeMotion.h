@@ -4,9 +4,10 @@
 //
 // Each of those loops runs on its own clock and advances it only by
 // Step(deltaTime), so pausing holds every loop where it stands and resuming
-// carries on from there without a jump. Whatever decides that motion should
-// rest (no input for a while, a "reduce motion" setting) only calls
-// SetPaused. Effects that answer the player (clears, banners) are not
+// carries on from there without a jump. DecorativeLoops decides when motion
+// rests (a minute without input, the "reduce motion" setting) and calls
+// SetPaused; a loop that steps while motion plays asks the window for its
+// next frame, so the window only rests once they are paused. Effects that answer the player (clears, banners) are not
 // decorative and keep their own timing. Skeletons that loop for looks only
 // (the mascot, the markers' shimmer, the game-over board's decorations)
 // are marked decorative and rest too.
@@ -19,7 +20,7 @@ class DecorativeMotion {
   static bool IsPaused() { return _paused; }
   static void SetPaused(bool paused) { _paused = paused; }
   // The seconds a decorative loop advances this frame.
-  static float Step(float deltaTime) { return _paused ? 0.0f : deltaTime; }
+  static float Step(float deltaTime);
   static void ResetState() { _paused = false; }
 
  private:

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace gemglide {
 
@@ -43,6 +44,10 @@ class Delay {
   // ones in the order they were made.
   static void Advance(double deltaTime);
   static int PendingCount();
+  // Seconds of game time until the earliest pending call is due (0 when one
+  // is due now); nothing when none is pending. The resting window loop wakes
+  // for it.
+  static std::optional<double> NextDue();
   static void ResetState();
 };
 

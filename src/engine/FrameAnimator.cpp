@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/FrameRequests.h"
 #include "engine/Image.h"
 #include "engine/Node.h"
 
@@ -21,7 +22,8 @@ void FrameAnimator::ShowFrame(std::size_t index) {
 }
 
 void FrameAnimator::Animate(float deltaTime, float /*unscaledDeltaTime*/) {
-  if (!_playing) return;
+  if (!_playing || paused) return;
+  FrameRequests::Next();
   const FrameClip& clip = clips.at(_state);
   _time += deltaTime;
   const auto count = clip.frames.size();

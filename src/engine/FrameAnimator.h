@@ -30,6 +30,8 @@ class FrameAnimator : public ComponentOf<FrameAnimator> {
   std::map<std::string, FrameClip> clips;
   // The state a finished one-shot clip goes to ("" = stay on its last frame).
   std::string idleState;
+  // A paused animator holds its frame and goes on from there when resumed.
+  bool paused = false;
   std::function<void(const std::string& state)> onComplete;
 
   // Starts the named state from its first frame; an unknown name stops.

@@ -40,12 +40,14 @@ struct FrameHooks {
   // Once per frame after the late tasks, with the real time the frame took
   // (the audio device advances its sources).
   std::function<void(double unscaledSeconds)> audio;
-  // For back ends that do not draw every frame: whether to draw this one
-  // (unset: draw every frame).
+  // Whether this frame must be drawn in full even if it looks like the last
+  // one (a screenshot of it is wanted); back ends that do not draw every
+  // frame draw only these (unset: they draw every frame).
   std::function<bool()> drawThisFrame;
   // After the frame is drawn, before it is presented (screenshots).
   std::function<void(Renderer&)> drawn;
-  // After a frame has been presented; frame is 1 for the first.
+  // After a frame has been shown (or not drawn), before the loop paces or
+  // rests; frame is 1 for the first.
   std::function<void(std::int64_t frame)> presented;
   // The game is about to end (flush the store).
   std::function<void()> quitting;
@@ -53,7 +55,12 @@ struct FrameHooks {
 
 class FrameLoop {
  public:
-  explicit FrameLoop(Platform& platform) : _platform(platform) {}
+  // Work handed to the main thread from other threads (FrameRequests::Wake)
+  // ends the platform's rest while this loop lives.
+  explicit FrameLoop(Platform& platform);
+  ~FrameLoop();
+  FrameLoop(const FrameLoop&) = delete;
+  FrameLoop& operator=(const FrameLoop&) = delete;
 
   FrameHooks& Hooks() { return _hooks; }
   Platform& GetPlatform() { return _platform; }
@@ -66,6 +73,8 @@ class FrameLoop {
   void RequestQuit() { _quit = true; }
   bool QuitRequested() const { return _quit; }
   std::int64_t FramesRun() const { return _frames; }
+  // Frames that were drawn (in the window: whose picture changed).
+  std::int64_t FramesDrawn() const { return _framesDrawn; }
 
  private:
   Platform& _platform;
@@ -74,7 +83,13 @@ class FrameLoop {
   bool _quit = false;
   bool _quitHookRun = false;
   bool _started = false;
+  bool _redraw = false;          // the picture on screen was lost
+  double _restedSeconds = 0.0;  // how long the loop rested before this frame
   std::int64_t _frames = 0;
+  std::int64_t _framesDrawn = 0;
+
+  // After the frame: rests until something needs the next one.
+  void RestIfIdle(bool busy);
 };
 
 }  // namespace gemglide

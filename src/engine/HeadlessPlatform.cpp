@@ -10,7 +10,7 @@ namespace gemglide {
 HeadlessPlatform::HeadlessPlatform(int width, int height) {
   _surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
   _sdlRenderer = _surface ? SDL_CreateSoftwareRenderer(_surface) : nullptr;
-  _renderer = std::make_unique<Renderer>(_sdlRenderer, _surface);
+  _renderer = std::make_unique<Renderer>(_sdlRenderer);
   _screen.width = width;
   _screen.height = height;
   _screen.safeWidth = static_cast<float>(width);
@@ -18,6 +18,7 @@ HeadlessPlatform::HeadlessPlatform(int width, int height) {
 }
 
 HeadlessPlatform::~HeadlessPlatform() {
+  _renderer.reset();
   if (_sdlRenderer) {
     Sprite::ForgetRenderer(_sdlRenderer);
     SDL_DestroyRenderer(_sdlRenderer);

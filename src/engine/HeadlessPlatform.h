@@ -29,7 +29,7 @@ class HeadlessPlatform : public Platform {
   double FrameDuration() override;
   Renderer& GetRenderer() override { return *_renderer; }
   ScreenInfo Screen() const override { return _screen; }
-  void Present() override {}
+  void Present(bool /*drawn*/) override {}
 
   // Delivered with the next PollEvents.
   void Inject(const PlatformEvent& event) { _queued.push_back(event); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/FrameRequests.h"
 #include "engine/Node.h"
 #include "engine/Renderer.h"
 
@@ -28,6 +29,7 @@ void ParticleBurst::Emit(int count) {
 }
 
 void ParticleBurst::Animate(float deltaTime, float unscaledDeltaTime) {
+  if (paused) return;
   const float dt = settings.unscaledTime ? unscaledDeltaTime : deltaTime;
   for (Particle& p : _particles) {
     p.age += dt;
@@ -37,6 +39,7 @@ void ParticleBurst::Animate(float deltaTime, float unscaledDeltaTime) {
   _particles.erase(std::remove_if(_particles.begin(), _particles.end(),
                                   [](const Particle& p) { return p.age >= p.lifetime; }),
                    _particles.end());
+  if (!_particles.empty()) FrameRequests::Next();
   if (parkWhenDone && _particles.empty()) GetNode().SetActive(false);
 }
 

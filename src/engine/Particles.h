@@ -41,6 +41,8 @@ class ParticleBurst : public ComponentOf<ParticleBurst> {
   // Parks the node (inactive) once its last particle has died, so that the
   // frame's passes skip it until it is played again.
   bool parkWhenDone = false;
+  // A paused burst holds its particles where they are.
+  bool paused = false;
 
   void Play() { Emit(settings.count); }
   void Emit(int count);

@@ -51,6 +51,7 @@ enum class PlatformEventKind {
   Mouse,
   Key,
   Resized,
+  Exposed,  // the window's picture was lost (it was uncovered): draw it again
 };
 
 struct PlatformEvent {

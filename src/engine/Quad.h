@@ -1,5 +1,5 @@
 // Quad: the unit of drawing — a rectangle in a node's local units and the
-// part of a sprite it shows. Shared by the renderer and its memory back end.
+// part of a sprite it shows.
 #pragma once
 
 namespace gemglide {

@@ -1,5 +1,6 @@
 #include "engine/SceneLoader.h"
 
+#include "engine/FrameRequests.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "data/ProcessState.h"
@@ -31,6 +32,7 @@ std::shared_ptr<SceneLoadOperation> SceneLoader::LoadAsync(std::vector<SceneLoad
 void SceneLoader::Advance() {
   const std::shared_ptr<SceneLoadOperation> op = Current();
   if (!op || op->_done) return;
+  FrameRequests::Next();  // the loader shows and the load goes on
   if (op->_next < op->_steps.size()) {
     auto& step = op->_steps[op->_next];
     if (!step || step()) ++op->_next;

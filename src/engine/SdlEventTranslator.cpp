@@ -106,6 +106,9 @@ void SdlEventTranslator::Translate(const SDL_Event& e, const WindowGeometry& g, 
       } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         out.push_back({PlatformEventKind::Resized, {}, {}});
       }
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        out.push_back({PlatformEventKind::Exposed, {}, {}});
+      }
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:

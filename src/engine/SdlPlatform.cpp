@@ -2,10 +2,20 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
+
+#include "data/Log.h"
 #include "engine/Sprite.h"
 #include "engine/Time.h"
 
 namespace gemglide {
+
+namespace {
+const char* const kTag = "SdlPlatform-------";
+// The longest single wait (a day): "no time-out" is asked for with -1.
+constexpr int kLongestWaitMs = 24 * 60 * 60 * 1000;
+}  // namespace
 
 std::unique_ptr<SdlPlatform> SdlPlatform::Open(const WindowSettings& settings, std::string& error) {
   // Touches must not also arrive as mouse clicks (and the reverse); each
@@ -41,13 +51,20 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Open(const WindowSettings& settings, s
     error = std::string("cannot draw in the window: ") + SDL_GetError();
     return nullptr;
   }
-  p->_renderer = std::make_unique<Renderer>(p->_sdlRenderer);
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(p->_sdlRenderer, &info) == 0 && info.name) Log::Info(kTag, "drawing through", info.name);
+  // The window keeps its backdrop where the renderer can draw into textures.
+  const bool targets = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+  p->_renderer = std::make_unique<Renderer>(p->_sdlRenderer, targets);
+  const Uint32 wake = SDL_RegisterEvents(1);
+  p->_wakeEvent = wake == static_cast<Uint32>(-1) ? 0 : wake;
   p->_lastCounter = SDL_GetPerformanceCounter();
   p->_frameStart = p->_lastCounter;
   return p;
 }
 
 SdlPlatform::~SdlPlatform() {
+  _renderer.reset();  // its textures go before the renderer that made them
   if (_sdlRenderer) {
     Sprite::ForgetRenderer(_sdlRenderer);
     SDL_DestroyRenderer(_sdlRenderer);
@@ -97,15 +114,42 @@ void SdlPlatform::PollEvents(PlatformEvents& out) {
   }
 }
 
-void SdlPlatform::Present() {
-  SDL_RenderPresent(_sdlRenderer);
+void SdlPlatform::Present(bool drawn) {
+  if (drawn) SDL_RenderPresent(_sdlRenderer);
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  _lastBusy = static_cast<double>(SDL_GetPerformanceCounter() - _frameStart) / frequency;
+}
+
+void SdlPlatform::Pace() {
   // Vsync usually paces the loop; where it is missing or ineffective (virtual
-  // displays, fast screens) sleep off the rest of the frame instead, so the
-  // game runs at its target rate and does not spin.
+  // displays, fast screens) sleep off the rest of the frame instead.
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   const double spent = static_cast<double>(SDL_GetPerformanceCounter() - _frameStart) / frequency;
   if (spent < Time::FrameSeconds) SDL_Delay(static_cast<Uint32>((Time::FrameSeconds - spent) * 1000.0));
   _frameStart = SDL_GetPerformanceCounter();
+}
+
+double SdlPlatform::WaitForEvents(double seconds) {
+  const std::uint64_t start = SDL_GetPerformanceCounter();
+  // SDL counts the time-out in whole milliseconds; a wait is never cut short
+  // of what was asked, so the timer it waits for is due when it returns.
+  int milliseconds = -1;
+  if (seconds >= 0.0) {
+    milliseconds = static_cast<int>(std::min(std::ceil(seconds * 1000.0), static_cast<double>(kLongestWaitMs)));
+    if (milliseconds == 0) return 0.0;
+  }
+  // Waits without taking the event: the next PollEvents reads it.
+  SDL_WaitEventTimeout(nullptr, milliseconds);
+  _frameStart = SDL_GetPerformanceCounter();  // the next frame's work begins
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  return static_cast<double>(_frameStart - start) / frequency;
+}
+
+void SdlPlatform::Wake() {
+  if (_wakeEvent == 0) return;
+  SDL_Event e{};
+  e.type = _wakeEvent;
+  SDL_PushEvent(&e);
 }
 
 }  // namespace gemglide

@@ -5,7 +5,9 @@
 // drawable size in pixels, so text and edges stay sharp on dense screens.
 // Mouse and touch input, focus changes and the mobile life-cycle events are
 // translated into PlatformEvents by SdlEventTranslator. The loop is paced to
-// the target frame rate by vsync, or by sleeping where vsync does not hold.
+// the target frame rate by vsync, or by sleeping where vsync does not hold;
+// between frames it may rest in SDL's wait for events, which any thread ends
+// early by posting the window's wake-up event.
 #pragma once
 
 #include <cstdint>
@@ -38,7 +40,12 @@ class SdlPlatform : public Platform {
   double FrameDuration() override;
   Renderer& GetRenderer() override { return *_renderer; }
   ScreenInfo Screen() const override;
-  void Present() override;
+  void Present(bool drawn) override;
+  void Pace() override;
+  bool RestsWhenIdle() const override { return true; }
+  double WaitForEvents(double seconds) override;
+  void Wake() override;
+  double LastFrameBusySeconds() const override { return _lastBusy; }
 
   SDL_Window* Window() const { return _window; }
 
@@ -50,7 +57,9 @@ class SdlPlatform : public Platform {
   std::unique_ptr<Renderer> _renderer;
   SdlEventTranslator _translator;
   std::uint64_t _lastCounter = 0;
-  std::uint64_t _frameStart = 0;
+  std::uint64_t _frameStart = 0;  // when the frame's work began
+  double _lastBusy = 0.0;
+  std::uint32_t _wakeEvent = 0;  // SDL's event type for Wake, 0 when none could be had
 };
 
 }  // namespace gemglide

@@ -6,6 +6,7 @@
 #include "data/Log.h"
 #include "data/ProcessState.h"
 #include "engine/DecorativeMotion.h"
+#include "engine/FrameRequests.h"
 #include "engine/Image.h"
 #include "engine/Node.h"
 
@@ -167,11 +168,13 @@ void SkeletonAnimation::ApplyPose(const TrackEntry& entry) {
 }
 
 void SkeletonAnimation::Animate(float deltaTime, float unscaledDeltaTime) {
-  if (!data) return;
+  if (!data || paused) return;
   if (decorative && DecorativeMotion::IsPaused()) return;
   const float dt = (unscaledTime ? unscaledDeltaTime : deltaTime) * timeScale;
   for (auto& [index, track] : _tracks) {
     if (!track.current) continue;
+    // Anything but a finished one-shot with nothing queued moves on.
+    if (!track.held || !track.queue.empty()) FrameRequests::Next();
     TrackEntry& entry = *track.current;
     const auto clip = data->animations.find(entry.animation);
     const float duration = clip == data->animations.end() ? 0.0f : clip->second.duration;

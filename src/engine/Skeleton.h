@@ -91,6 +91,9 @@ class SkeletonAnimation : public ComponentOf<SkeletonAnimation> {
   std::shared_ptr<Sprite> texture;
   // Plays on unscaled time when set.
   bool unscaledTime = false;
+  // A paused skeleton holds its pose; its tracks go on from there when it
+  // is resumed.
+  bool paused = false;
   // Multiplies the time the animations advance by (0 holds them where they are).
   float timeScale = 1.0f;
   // A loop for looks only: it holds while decorative motion rests

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace gemglide {
 
@@ -14,6 +15,8 @@ namespace {
 // is still alive frees its own textures when it is destroyed).
 std::uint64_t gEpoch = 1;
 bool gDeferredPainting = false;
+// Atomic: a worker may make the pixels of a sprite it hands to the main thread.
+std::atomic<std::uint64_t> gLastVersion{0};
 
 SDL_Surface* BlankSurface(int width, int height) {
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
@@ -23,7 +26,7 @@ SDL_Surface* BlankSurface(int width, int height) {
 
 }  // namespace
 
-Sprite::Sprite(std::string name, SDL_Surface* surface) : _name(std::move(name)) {
+Sprite::Sprite(std::string name, SDL_Surface* surface) : _name(std::move(name)), _version(++gLastVersion) {
   if (surface && surface->format->format != SDL_PIXELFORMAT_RGBA32) {
     _surface = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(surface);
@@ -88,6 +91,7 @@ SDL_Texture* Sprite::TextureFor(SDL_Renderer* renderer) const {
 }
 
 void Sprite::MarkPixelsChanged() {
+  _version = ++gLastVersion;
   if (_texture && _textureEpoch == gEpoch) SDL_DestroyTexture(_texture);
   _texture = nullptr;
   _textureOwner = nullptr;

@@ -55,6 +55,9 @@ class Sprite {
   SDL_Texture* TextureFor(SDL_Renderer* renderer) const;
   // Call after changing the pixels so the next draw uploads them again.
   void MarkPixelsChanged();
+  // Differs between any two sprites and changes with MarkPixelsChanged, so
+  // that a drawn frame can tell whether a picture is still the same.
+  std::uint64_t Version() const { return _version; }
 
   // Renderers call this when they are destroyed: every texture they made dies
   // with them and must not be destroyed again.
@@ -71,6 +74,7 @@ class Sprite {
   mutable SDL_Texture* _texture = nullptr;
   mutable SDL_Renderer* _textureOwner = nullptr;
   mutable std::uint64_t _textureEpoch = 0;
+  std::uint64_t _version;
 };
 
 }  // namespace gemglide

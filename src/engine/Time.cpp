@@ -1,16 +1,19 @@
 #include "engine/Time.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace gemglide {
 
-void Time::Advance(double realSeconds) {
+void Time::Advance(double realSeconds, double idleSeconds) {
   const double real = std::max(0.0, realSeconds);
+  const double idle = std::clamp(idleSeconds, 0.0, real);
   _unscaledDeltaTime = real;
   _unscaledTime += real;
-  const double clamped = std::min(real, static_cast<double>(_maximumDeltaTime));
-  _deltaTime = clamped * _timeScale;
-  _time += clamped * _timeScale;
+  const double counted = std::min(real - idle, static_cast<double>(_maximumDeltaTime)) + idle;
+  _deltaTime = counted * _timeScale;
+  _time += counted * _timeScale;
+  _idleFrames = static_cast<int>(std::lround(idle / FrameSeconds));
   ++_frameCount;
 }
 
@@ -20,6 +23,7 @@ void Time::ResetState() {
   _timeScale = 1.0f;
   _maximumDeltaTime = DefaultMaximumDeltaTime;
   _frameCount = 0;
+  _idleFrames = 0;
 }
 
 }  // namespace gemglide

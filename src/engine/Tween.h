@@ -44,6 +44,10 @@ class Tween : public std::enable_shared_from_this<Tween> {
   // Stops the tween where it stands; with complete it first jumps to its end
   // (and runs its completion).
   void Kill(bool complete = false);
+  // A paused tween stands still: its clock does not run until it is
+  // resumed, so it goes on from where it stood.
+  void SetPaused(bool paused) { _paused = paused; }
+  bool IsPaused() const { return _paused; }
 
   const std::string& Id() const { return _id; }
   bool IsUnscaled() const { return _unscaled; }
@@ -99,6 +103,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
   bool _completed = false;
   bool _killed = false;
   bool _inSequence = false;
+  bool _paused = false;
 };
 
 // Tweens and calls on one timeline. Append puts a tween after everything so

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/FrameRequests.h"
 #include "engine/Image.h"
 #include "engine/Label.h"
 #include "engine/Node.h"
@@ -177,13 +178,15 @@ void Tweens::Advance(float deltaTime, float unscaledDeltaTime) {
   // Tweens made during this pass (by callbacks) start with the next frame.
   const auto playing = State().playing;
   for (const auto& tween : playing) {
-    if (tween->_inSequence || !tween->IsActive()) continue;
+    if (tween->_inSequence || !tween->IsActive() || tween->IsPaused()) continue;
     tween->Advance(tween->IsUnscaled() ? unscaledDeltaTime : deltaTime);
   }
   auto& list = State().playing;
   list.erase(std::remove_if(list.begin(), list.end(),
                             [](const auto& t) { return t->_inSequence || !t->IsActive(); }),
              list.end());
+  // Tweens still playing (or made by this pass) move the picture next frame.
+  if (std::any_of(list.begin(), list.end(), [](const auto& t) { return !t->IsPaused(); })) FrameRequests::Next();
 }
 
 int Tweens::Kill(const std::string& id, bool complete) {

@@ -60,7 +60,12 @@ void QueuedJob::AddAction(Job job) {
       DoJobs();
     });
   }
-  mres.Set();
+  // Only a writer that found the list empty sleeps; one at work takes this
+  // job with the rest of its next batch without being told.
+  if (_writerWaiting) {
+    _writerWaiting = false;
+    mres.Set();
+  }
 }
 
 bool QueuedJob::isDone() {
@@ -78,40 +83,45 @@ void QueuedJob::WaitUntilDone() {
 }
 
 void QueuedJob::DoJobs() {
+  std::deque<Job> batch;
   for (;;) {
-    Job job;
-    bool haveJob = false;
     {
       std::lock_guard<std::mutex> lock(_jobsLock);
       _running = false;
       if (_jobs.empty()) {
         _isDone = true;
         if (_stopping) return;
+        _writerWaiting = true;
       } else {
-        job = std::move(_jobs.front());
-        _jobs.pop_front();
+        // Every job waiting now, in one go: producers and the writer meet
+        // at the lock once per batch rather than once per record.
+        batch.swap(_jobs);
         _running = true;
-        haveJob = true;
       }
     }
-    if (!haveJob) {
+    if (batch.empty()) {
       mres.Wait();
       mres.Reset();
       continue;
     }
-    // The job runs without the job-list lock, so that producers queue more
-    // while the disk write goes on.
-    try {
-      if (!job.record.empty()) {
-        _queue.Add(job.record);
-      } else if (job.action) {
-        job.action(_queue);
-      }
-    } catch (const std::exception& e) {
-      Log::Warning(kTag, _queue.FileName(), "job dropped", e.what());
-    } catch (...) {
-      Log::Warning(kTag, _queue.FileName(), "job dropped");
+    // The jobs run without the job-list lock, so that producers queue more
+    // while the disk writes go on.
+    for (Job& job : batch) Run(job);
+    batch.clear();
+  }
+}
+
+void QueuedJob::Run(Job& job) {
+  try {
+    if (!job.record.empty()) {
+      _queue.Add(job.record);
+    } else if (job.action) {
+      job.action(_queue);
     }
+  } catch (const std::exception& e) {
+    Log::Warning(kTag, _queue.FileName(), "job dropped", e.what());
+  } catch (...) {
+    Log::Warning(kTag, _queue.FileName(), "job dropped");
   }
 }
 

@@ -11,10 +11,10 @@
 // an append drops old records it first writes the header without them, so a
 // process killed at any moment leaves a queue that reads back intact.
 //
-// Locks: the job-list lock guards the jobs only (the writer takes a job and
-// lets go of it before running the job, so producers never wait for the
-// disk); the queue lock guards the header and the file. RecordCount() takes
-// neither.
+// Locks: the job-list lock guards the jobs only (the writer takes every
+// waiting job at once and lets go of the lock before running them, so
+// producers never wait for the disk); the queue lock guards the header and
+// the file. RecordCount() takes neither.
 #pragma once
 
 #include <atomic>
@@ -63,6 +63,7 @@ class QueuedJob {
   };
   void AddAction(Job job);  // with _jobsLock held
   void DoJobs();
+  void Run(Job& job);
 
   FileRecordQueue& _queue;
   std::mutex _jobsLock;
@@ -70,6 +71,7 @@ class QueuedJob {
   bool _isDone = true;
   bool _running = false;  // a job taken off the list is running
   bool _stopping = false;
+  bool _writerWaiting = false;  // the writer found no job and sleeps (or is about to)
   ManualResetEvent mres;
   std::thread thread;
 };

@@ -170,6 +170,9 @@ class GamePlayDialog : public ComponentOf<GamePlayDialog> {
   void ResetClearTipTime();
   void CheckClearTip();
   void Update(float deltaTime) override;
+  // A hint that fell due while the board was busy shows in the next frame,
+  // also when the window's loop would otherwise rest.
+  void LateUpdate(float deltaTime) override;
 
   // ---- Game modes ----
   // The game as its last settled turn left it (taken between turns).

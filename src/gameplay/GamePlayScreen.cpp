@@ -5,8 +5,10 @@
 #include "data/Constant.h"
 #include "data/Log.h"
 #include "engine/Assets.h"
+#include "engine/FrameRequests.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
+#include "engine/Time.h"
 #include "gameplay/GamePlayDialog.h"
 #include "gameplay/GamePlayHooks.h"
 #include "gameplay/HostServices.h"
@@ -364,9 +366,22 @@ void GamePlayDialog::CheckClearTip() {
 }
 
 void GamePlayDialog::Update(float /*deltaTime*/) {
-  Counters().InningTime += kFixedFrame;
-  _clearTipTime += kFixedFrame;
+  // Per-frame counters: frames the window's loop rested through count too.
+  const float frames = static_cast<float>(1 + Time::IdleFrames());
+  Counters().InningTime += kFixedFrame * frames;
+  _clearTipTime += kFixedFrame * frames;
   CheckClearTip();
+  // A resting loop wakes when the hint falls due.
+  if (_clearTipTime < Constant::ClearTipTimeMax) FrameRequests::After(Constant::ClearTipTimeMax - _clearTipTime);
+}
+
+void GamePlayDialog::LateUpdate(float /*deltaTime*/) {
+  if (_clearTipTime < Constant::ClearTipTimeMax || Player::IsInGuide() || !Player::UserCanMove() ||
+      Player::IsBlockMoving()) {
+    return;
+  }
+  EffectController* eff = Effects();
+  if (!eff || !eff->IsShowingClearTip()) FrameRequests::Next();
 }
 
 // Back to its start-up state whenever the process state is reset.

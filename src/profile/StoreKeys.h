@@ -56,6 +56,9 @@ inline constexpr const char* SoundVolume = "SOUND_VOLUME";           // float 0.
 inline constexpr const char* VibrateSwitch = "VIBRATE_SWITCH";       // "on" / "off" / "dontShow"
 // "off": no preview of where a dragged block lands; absent or "on": shown.
 inline constexpr const char* DragPreview = "DRAG_PREVIEW";           // "on" / "off"
+// "on": the decorative loops (hint pointers, sky, mascot idle) stay still;
+// absent or anything else: they play.
+inline constexpr const char* ReduceMotion = "REDUCE_MOTION";         // "on" / "off"
 
 // Attribution and event-log bookkeeping.
 inline constexpr const char* AttributionFlags = "AF";                // JSON attribution-flags record

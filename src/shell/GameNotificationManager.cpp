@@ -6,6 +6,7 @@
 
 #include "data/Log.h"
 #include "data/Tools.h"
+#include "engine/FrameRequests.h"
 #include "engine/Time.h"
 #include "notifications/LocalNotificationService.h"
 #include "data/ProcessState.h"
@@ -120,7 +121,10 @@ void GameNotificationManager::Start() {
 void GameNotificationManager::Update(float /*deltaTime*/) {
   if (!State().showDue || !State().service) return;
   _sinceCheck += Time::UnscaledDeltaTime();
-  if (_sinceCheck < DueCheckSeconds) return;
+  if (_sinceCheck < DueCheckSeconds) {
+    FrameRequests::After(DueCheckSeconds - _sinceCheck);  // a resting loop wakes for the check
+    return;
+  }
   _sinceCheck = 0.0f;
   CheckDue();
 }

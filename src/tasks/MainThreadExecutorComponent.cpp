@@ -6,10 +6,22 @@ namespace gemglide {
 
 void MainThreadExecutorComponent::AddTask(ActionRunner runner, bool ignoreIfExists) {
   Append(taskList, std::move(runner), ignoreIfExists);
+  WorkAdded();
 }
 
 void MainThreadExecutorComponent::AddTaskToLateUpdate(ActionRunner runner, bool ignoreIfExists) {
   Append(lateTaskList, std::move(runner), ignoreIfExists);
+  WorkAdded();
+}
+
+void MainThreadExecutorComponent::SetOnWorkAdded(std::function<void()> hook) {
+  std::lock_guard<std::mutex> lock(hookLock);
+  onWorkAdded = std::move(hook);
+}
+
+void MainThreadExecutorComponent::WorkAdded() {
+  std::lock_guard<std::mutex> lock(hookLock);
+  if (onWorkAdded) onWorkAdded();
 }
 
 std::size_t MainThreadExecutorComponent::PendingTasks() {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <mutex>
 
 #include "tasks/ActionRunner.h"
@@ -30,6 +31,10 @@ class MainThreadExecutorComponent {
   std::size_t PendingTasks();
   std::size_t PendingLateTasks();
 
+  // Called on the submitting thread after work was queued (the window's
+  // frame loop ends its rest with it); unset by default.
+  void SetOnWorkAdded(std::function<void()> hook);
+
  private:
   struct TaskList {
     std::recursive_mutex lock;
@@ -39,8 +44,12 @@ class MainThreadExecutorComponent {
   static void Append(TaskList& list, ActionRunner runner, bool ignoreIfExists);
   static void Drain(TaskList& list);
 
+  void WorkAdded();
+
   TaskList taskList;
   TaskList lateTaskList;
+  std::mutex hookLock;
+  std::function<void()> onWorkAdded;
 };
 
 }  // namespace gemglide

@@ -4,6 +4,7 @@
 
 #include "AdsFixture.h"
 #include "data/Constant.h"
+#include "engine/FrameRequests.h"
 #include "engine/Image.h"
 #include "engine/Label.h"
 #include "engine/ProceduralArt.h"
@@ -94,12 +95,23 @@ TEST_F(HouseAdOverlayTest, AnInterstitialsCloseButtonCountsDownAndThenCloses) {
   EXPECT_EQ(overlay->Status(), "You can close this in 2 s");
   EXPECT_FALSE(TapClose());
   EXPECT_FALSE(overlay->Rewardable());
+  // Its count-down runs on the clock: a resting window loop keeps ticking.
+  FrameRequests::BeginFrame();
+  Frame();
+  EXPECT_TRUE(FrameRequests::NextRequested());
   RunSeconds(2.0);
   EXPECT_EQ(overlay->Status(), "Close to continue");
   EXPECT_TRUE(overlay->Rewardable());
+  FrameRequests::BeginFrame();
+  Frame();
+  EXPECT_TRUE(FrameRequests::NextRequested()) << "an open card keeps the window drawing";
   EXPECT_TRUE(TapClose());
   Frame();
   EXPECT_FALSE(overlay->Showing());
+  RunSeconds(1.0);  // the next interstitial loads
+  FrameRequests::BeginFrame();
+  Frame();
+  EXPECT_FALSE(FrameRequests::NextRequested());
 }
 
 TEST_F(HouseAdOverlayTest, TheAppOpenCardWelcomesThePlayerBackAndClosesAtOnce) {

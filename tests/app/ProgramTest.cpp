@@ -44,6 +44,11 @@ TEST_F(ProgramTest, WindowShowsTheLoaderEscapeNeverQuitsAndTheSystemEndsTheGameC
   // ... until the system asks it to end, which it does cleanly.
   ::kill(game.pid, SIGTERM);
   EXPECT_EQ(WaitExit(game, 30.0), 0) << ReadFile(game.outPath);
+  // The sound device (or the news that there is none) comes after the
+  // loader's first frame is on screen.
+  const std::string log = ReadFile(game.outPath);
+  ASSERT_NE(log.find("AudioDevice"), std::string::npos) << log;
+  EXPECT_LT(log.find("first-frame-ns="), log.find("AudioDevice")) << log;
 
   const auto colors = Analyse(shot);
   ASSERT_TRUE(colors) << ReadFile(game.outPath);

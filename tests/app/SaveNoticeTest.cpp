@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/SaveNotice.h"
+#include "engine/FrameRequests.h"
 #include "engine/Node.h"
 
 namespace gemglide {
@@ -27,6 +28,11 @@ TEST(SaveNoticeTest, EachKindOfFailureIsToldOnceForAFewSeconds) {
   frames(1);
   EXPECT_TRUE(notice.Showing());
   EXPECT_EQ(notice.ShownText(), "The disk is full.");
+  // A resting window loop is asked to wake when the panel is due to go.
+  FrameRequests::BeginFrame();
+  notice.LateUpdate(1.0f / 60.0f);
+  ASSERT_TRUE(FrameRequests::EarliestAfter());
+  EXPECT_NEAR(*FrameRequests::EarliestAfter(), SaveNotice::kShowSeconds - 1.0, 0.05);
   frames(SaveNotice::kShowSeconds);
   EXPECT_FALSE(notice.Showing()) << "it goes after a while although saves still fail";
 

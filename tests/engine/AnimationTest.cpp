@@ -6,6 +6,7 @@
 #include "engine/Sprite.h"
 
 #include "EngineFixture.h"
+#include "engine/FrameRequests.h"
 
 namespace gemglide {
 namespace {
@@ -111,6 +112,48 @@ TEST_F(AnimationTest, FrameAnimatorShowsFramesAndReturnsToIdle) {
   Frames(60);
   EXPECT_EQ(finished, "count");
   EXPECT_EQ(animator.CurrentState(), "idle");
+}
+
+TEST_F(AnimationTest, RunningAnimationsAskForFramesAndPausedOnesHoldStill) {
+  // Whatever moves asks the frame loop for the next frame; a paused one
+  // (a decorative loop at rest) neither moves nor asks.
+  auto node = Node::Create("decor");
+  auto& skeleton = node->AddComponent<SkeletonAnimation>(Mascot());
+  auto& image = node->AddComponent<Image>();
+  auto& animator = node->AddComponent<FrameAnimator>();
+  ParticleSettings settings;
+  settings.lifetimeMin = settings.lifetimeMax = 0.5f;  // gone within the paused frames, were they running
+  auto& burst = node->AddComponent<ParticleBurst>(nullptr, settings);
+  Scene::Root().AddChild(node);
+  const std::vector<std::shared_ptr<Sprite>> frames{Sprite::Create("a", 1, 1), Sprite::Create("b", 1, 1)};
+  animator.clips["twinkle"] = FrameClip{frames, 2.0f, true};
+  struct Case {
+    const char* what;
+    std::function<void()> start;
+    std::function<void(bool)> pause;
+    std::function<float()> progress;
+  };
+  const Case cases[] = {
+      {"skeleton", [&] { skeleton.SetAnimation(0, "daiji2", true); }, [&](bool p) { skeleton.paused = p; },
+       [&] { return node->Find("body")->position.y; }},
+      {"flip-book", [&] { animator.Play("twinkle"); }, [&](bool p) { animator.paused = p; },
+       [&] { return image.sprite == frames[0] ? 0.0f : 1.0f; }},
+      {"particles", [&] { burst.Play(); }, [&](bool p) { burst.paused = p; },
+       [&] { return static_cast<float>(burst.AliveCount()); }},
+  };
+  for (const Case& c : cases) {
+    c.start();
+    FrameRequests::BeginFrame();
+    Frames(1);
+    EXPECT_TRUE(FrameRequests::NextRequested()) << c.what;
+    c.pause(true);
+    Frames(20);  // stays paused: the next case asks alone
+    const float held = c.progress();
+    FrameRequests::BeginFrame();
+    Frames(45);
+    EXPECT_FALSE(FrameRequests::NextRequested()) << c.what;
+    EXPECT_EQ(c.progress(), held) << c.what;
+  }
 }
 
 TEST_F(AnimationTest, ALoopingClipStillTurnsAfterTwelveDays) {

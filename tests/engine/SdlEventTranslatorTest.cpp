@@ -132,6 +132,8 @@ TEST(SdlEventTranslatorTest, QuitAndOneNoticePerBackgroundChange) {
        {Window(SDL_WINDOWEVENT_MINIMIZED), Plain(SDL_APP_DIDENTERBACKGROUND), Plain(SDL_APP_DIDENTERFOREGROUND),
         Window(SDL_WINDOWEVENT_RESTORED)},
        {background, foreground}},
+      // An uncovered window must be drawn again: the loop may not have drawn since.
+      {"uncovered window", {Window(SDL_WINDOWEVENT_EXPOSED)}, {K::Exposed}},
       // Escape is a key the game answers, never a quit; held, it does not repeat.
       {"keys and quit", {KeyDown(SDLK_a), KeyDown(SDLK_ESCAPE), held, Plain(SDL_QUIT)}, {K::Key, K::Quit}},
   };

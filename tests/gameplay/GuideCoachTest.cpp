@@ -1,6 +1,7 @@
 // The line of text of the guided first game: one per guided move from the
 // guide's table, praise for the move done, nudges for a wrong block or
 // distance, and the last word when the guide is over.
+#include "engine/FrameRequests.h"
 #include "gameplay/PlayScreenFixture.h"
 #include "presentation/guide/GuideCoach.h"
 
@@ -55,6 +56,11 @@ TEST_F(GuideCoachTest, TheGuideSaysWhatTheHandShowsPraisesAndNudges) {
   EndGuide();
   PlayScreenTest::Frames(1);
   EXPECT_EQ(coach.Shown(), "You're ready! Fill rows and keep the board low");
+  // A resting window is asked to wake when the line is due to go.
+  FrameRequests::BeginFrame();
+  PlayScreenTest::Frames(1);
+  ASSERT_TRUE(FrameRequests::EarliestAfter());
+  EXPECT_LE(*FrameRequests::EarliestAfter(), GuideCoach::ReadySeconds);
   PlayScreenTest::Frames(Frames(GuideCoach::ReadySeconds));
   EXPECT_EQ(coach.Shown(), "");
 }

@@ -160,6 +160,7 @@ TEST_F(ScriptTest, AScriptedDragPlaysATurnAndTracesIt) {
   EXPECT_EQ(turns[0]["slides"], 1);
   EXPECT_EQ(turns[0]["score"], 8);  // the block fell into row 1's gap and cleared it
   EXPECT_EQ(turns[0]["board"].size(), 80u);
+  EXPECT_EQ(turns[0]["board"], nlohmann::json::parse(Blocks::ToJson(Blocks::GetBlocksData())));  // the stored form
   EXPECT_GT(turns[0]["t"].get<double>(), 0.0);
   bool heardClear = false;
   for (const auto& s : TraceLines("sound")) heardClear |= s["name"] == "clear_1";

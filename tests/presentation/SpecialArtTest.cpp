@@ -46,7 +46,7 @@ class SpecialArtTest : public EffectsTest {
     Renderer& renderer = platform.GetRenderer();
     renderer.BeginFrame();
     Scene::Draw(renderer);
-    renderer.EndFrame();
+    renderer.EndFrame(true);
     EXPECT_TRUE(renderer.SaveScreenshot(path));
     SDL_Surface* loaded = IMG_Load(path.c_str());
     if (!loaded) return nullptr;

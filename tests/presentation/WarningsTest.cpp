@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "EffectsFixture.h"
+#include "engine/DecorativeLoops.h"
 #include "engine/Image.h"
 #include "engine/Label.h"
 #include "input/TouchFinger.h"
@@ -108,6 +109,25 @@ TEST_F(WarningsTest, TheIdleHintNudgesTheBlockAndHidingItPutsTheBlockBackOnItsCo
   EXPECT_EQ(node.Find("ClearTipEff")->scale.x, -1.0f);
   Seconds(0.17f);
   EXPECT_LT(node.position.x, -240.0f);
+}
+
+TEST_F(WarningsTest, HintAndGuidePointersAreDecorativeLoopsThatReduceMotionKeepsStill) {
+  MakeController();
+  DecorativeLoops::SetReduceMotion(true);
+  BlockItem& item = AddBlock(2, 4, 2);
+  controller->ShowClearTip(&item, MoveData{3, 0, 2});
+  EXPECT_EQ(DecorativeLoops::Count(), 2u);  // the nudge and the target's pulse
+  Seconds(0.5f);
+  EXPECT_EQ(item.GetNode().position.x, -240.0f);
+  controller->HideClearTip();
+  EXPECT_EQ(DecorativeLoops::Count(), 0u);
+
+  AddBlock(2, 1, 11);
+  controller->ShowGuideStepEff();
+  EXPECT_EQ(DecorativeLoops::Count(), 1u);
+  const Vec2 hand = Shown("GuideEff")[0]->Find("hand")->position;
+  Seconds(0.5f);
+  EXPECT_EQ(Shown("GuideEff")[0]->Find("hand")->position, hand);
 }
 
 TEST_F(WarningsTest, TheGuidePointerShowsTheScriptedMoveAndNothingAfterTheLastOne) {

@@ -7,6 +7,8 @@
 #include "board/GameCounters.h"
 #include "data/Constant.h"
 #include "data/Tools.h"
+#include "engine/DecorativeLoops.h"
+#include "engine/FrameRequests.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "gameplay/GamePlayDialog.h"
@@ -147,18 +149,23 @@ bool ScriptPlayer::WaitingForInput() const {
 void ScriptPlayer::Update(float deltaTime) {
   if (_done || !_screen) return;
   if (_drag) {
+    FrameRequests::Next();
     StepDrag();
     return;
   }
   if (_waitLeft > 0.0) {
     _waitLeft -= deltaTime;
+    // A resting window loop wakes when the wait is over.
+    if (_waitLeft > 0.0f) FrameRequests::After(_waitLeft);
     return;
   }
   if (_adWait) {
+    FrameRequests::Next();
     StepAdWait(deltaTime);
     return;
   }
   if (!WaitingForInput()) return;
+  FrameRequests::Next();  // what comes next starts in the next frame
   Next();
 }
 
@@ -213,6 +220,7 @@ void ScriptPlayer::Next() {
   if (GameOverShowing()) {
     ++_gamesFinished;
     if (_options.autoplay && _gamesFinished < _options.games) {
+      DecorativeLoops::NoteInput();
       OpenDialog()->Press("again");
       return;
     }
@@ -230,10 +238,12 @@ void ScriptPlayer::Next() {
     return;
   }
   if (ManagerDialog::IsExistDialog(RateDialog::kName)) {
+    DecorativeLoops::NoteInput();
     OpenDialog()->Press("noThx");
     return;
   }
   if (ManagerDialog::IsExistDialog(SecondChanceDialog::kName) || ManagerDialog::IsExistDialog(SpecialGoldDialog::kName)) {
+    DecorativeLoops::NoteInput();
     OpenDialog()->Press("playOn");
     return;
   }
@@ -274,6 +284,7 @@ void ScriptPlayer::Perform(const MoveCommand& command) {
       Scene::NotifyApplicationPause(command.kind == MoveCommand::Kind::Background);
       break;
     case MoveCommand::Kind::Press: {
+      DecorativeLoops::NoteInput();
       // The advert covers every dialog: its close button takes the press.
       if (AdvertShowing()) {
         if (command.name == kAdCard) {
@@ -329,6 +340,7 @@ bool ScriptPlayer::StartDrag(int pos, int delta, std::string& why) {
   const Vector2 start = ToScreen(grab);
   const Vector2 end = ToScreen(grab + Vec2{static_cast<float>(delta * Constant::BlockWidth), 0.0f});
   _drag = Drag{start.x, start.y, end.x, 0};
+  DecorativeLoops::NoteInput();  // scripted input is input
   PlatformTouches::MouseButton(kMouseButton, true, start);
   return true;
 }

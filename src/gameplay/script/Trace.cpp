@@ -37,6 +37,18 @@ void Trace::Write(const std::string& kind, nlohmann::json fields) {
   _out.flush();  // a killed run keeps what it traced
 }
 
+namespace {
+
+// The board in its stored form (80 records of six integers), built from the
+// records as they are rather than written out as text and read back.
+nlohmann::json BoardFields() {
+  nlohmann::json board = nlohmann::json::array();
+  for (const CellRecord& r : Blocks::GetBlocksData()) board.push_back(r.values);
+  return board;
+}
+
+}  // namespace
+
 nlohmann::json Trace::TurnFields() {
   nlohmann::json ready = nlohmann::json::array();
   for (const RowList& row : ReadyQueue::ReadyBlocksData()) {
@@ -48,7 +60,7 @@ nlohmann::json Trace::TurnFields() {
           {"best", Player::GetBestScore()},
           {"level", Blocks::CurLevel()},
           {"slides", CurrentGameStatus().SlideNumber},
-          {"board", nlohmann::json::parse(Blocks::ToJson(Blocks::GetBlocksData()))},
+          {"board", BoardFields()},
           {"ready", ready}};
 }
 

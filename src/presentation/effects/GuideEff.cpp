@@ -4,6 +4,7 @@
 
 #include "board/Blocks.h"
 #include "data/Constant.h"
+#include "engine/DecorativeLoops.h"
 #include "engine/Node.h"
 #include "engine/Tweens.h"
 
@@ -56,6 +57,7 @@ void GuideEff::UpdateGuidePos(const GuideStep& guideData) {
     loop->AppendInterval(Constant::GuideEdgeWaitTime);
     loop->Append(Tweens::MoveX(*hand, x0, slide / 2));
     loop->SetLoops(Tween::Endless).SetUnscaled().SetId(TweenGroup);
+    DecorativeLoops::Register(loop);
   }
 
   if (Node* target = root.Find("target")) {

@@ -9,6 +9,7 @@
 
 #include "data/Constant.h"
 #include "engine/Assets.h"
+#include "engine/DecorativeLoops.h"
 #include "engine/Image.h"
 #include "engine/Node.h"
 #include "engine/Tweens.h"
@@ -73,6 +74,7 @@ void EffectController::StartDeadWarningPulse() {
     pulse->Append(Tweens::Fade(*f, kPulseLow, kPulseHalf)->SetEase(Ease::InOutSine));
     pulse->Append(Tweens::Fade(*f, 1.0f, kPulseHalf)->SetEase(Ease::InOutSine));
     pulse->SetLoops(Tween::Endless).SetUnscaled().SetId(kDeadWarningGroup);
+    DecorativeLoops::Register(pulse);
   });
 }
 
@@ -144,10 +146,9 @@ void EffectController::ShowClearTip(BlockItem* item, const MoveData& tipData) {
   _clearTipEff2->size = node.size;
   _clearTipEff2->position = ItemPointOnLayer(*item, {node.size.x / 2 + delta * Constant::BlockWidth, node.size.y / 2});
   if (auto* image = _clearTipEff2->GetComponent<Image>()) image->color.a = 1.0f;
-  Tweens::Fade(*_clearTipEff2, kTargetPulseLow, kTargetPulseTime)
-      ->SetLoops(Tween::Endless, LoopType::Yoyo)
-      .SetUnscaled()
-      .SetId(kClearTipGroup);
+  auto pulse = Tweens::Fade(*_clearTipEff2, kTargetPulseLow, kTargetPulseTime);
+  pulse->SetLoops(Tween::Endless, LoopType::Yoyo).SetUnscaled().SetId(kClearTipGroup);
+  DecorativeLoops::Register(pulse);
 
   // The block nudges towards its move three times, rests, and repeats.
   const float x0 = node.position.x;
@@ -159,6 +160,7 @@ void EffectController::ShowClearTip(BlockItem* item, const MoveData& tipData) {
   }
   loop->AppendInterval(kNudgeRest);
   loop->SetLoops(Tween::Endless).SetUnscaled().SetId(kClearTipGroup);
+  DecorativeLoops::Register(loop);
   _clearTipItem = node.weak_from_this();
 }
 

@@ -3,6 +3,7 @@
 #include "data/Constant.h"
 #include "data/Log.h"
 #include "data/Tools.h"
+#include "engine/FrameRequests.h"
 #include "engine/Image.h"
 #include "engine/Label.h"
 #include "engine/Node.h"
@@ -83,6 +84,7 @@ void GuideCoach::Update(float deltaTime) {
     _shownStep = -1;  // back to the move's own line
     Hide();
   }
+  if (_until > 0.0f) FrameRequests::After(_until - _clock);  // a resting window wakes to take it down
   if (!Player::IsInGuide()) {
     if (_wasInGuide) Say(_texts->ready, ReadySeconds);
     _wasInGuide = false;
