@@ -35,7 +35,7 @@ median() {
 figure() { awk -v k="$1" '$1 == k { v = $2 } END { print v }' "$BENCH_FIGURES"; }
 
 echo "measuring (some minutes)..." >&2
-for program in board_bench hint_bench store_bench eventlog_bench analytics_bench engine_bench ads_bench headless_game_bench; do gbench "$program"; done
+for program in board_bench hint_bench preview_bench store_bench eventlog_bench analytics_bench engine_bench ads_bench headless_game_bench; do gbench "$program"; done
 "$here/bench/first_frame.sh" "$build" 9 >"$results/first_frame.txt"
 "$here/bench/window_frames.sh" "$build" 3 30 >"$results/window_frames.txt"
 "$here/bench/idle_cpu.sh" "$build" 20 >"$results/idle_cpu.txt"
@@ -54,6 +54,9 @@ row "pass of falls and clears, nearly full board" "$(fmt "$pass")" "us" "-" "-" 
 hint=$(median hint_bench BM_HintSearchWorstCase)
 parse=$(median hint_bench BM_ParsePerTrialBaseline)
 row "idle hint search, worst board" "$(fmt "$hint" 1)" "us" "$(fmt "$parse" 0) us: JSON parsed per trial" "$(ratio "$hint" "$parse")" "-"
+preview=$(median preview_bench BM_PreviewFarthestFall)
+frame_budget_us=167  # 1 % of a 60 Hz frame
+row "drag preview of one slide, worst board" "$(fmt "$preview")" "us" "$frame_budget_us us: 1 % of a frame" "$(ratio "$preview" "$frame_budget_us")" "-"
 save=$(median store_bench BM_SaveVsRawFsync save_us)
 raw=$(median store_bench BM_SaveVsRawFsync raw_fsync_us)
 row "saving a settled turn" "$(fmt "$save" 0)" "us" "$(fmt "$raw" 0) us: raw write + fsync" "$(ratio "$save" "$raw")" "-"
