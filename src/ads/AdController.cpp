@@ -20,6 +20,9 @@ constexpr const char* kRewarded = "rewarded";
 constexpr const char* kInterstitial = "interstitial";
 constexpr const char* kBanner = "banner";
 constexpr const char* kCurrency = "USD";
+// The kinds of advert a click is reported for.
+constexpr int kClickedRewarded = 1;
+constexpr int kClickedInterstitial = 2;
 
 struct Configuration {
   std::shared_ptr<MediationPlugin> plugin;
@@ -151,6 +154,13 @@ MediationEvents AdController::Handlers() {
   e.bannerLoadFailed = [] { AdLog::Write("load-fail", kBanner); };
   e.impressionDataReady = [core](const ImpressionData& data) {
     OnMain(core, [data](AdController& c) { c.OnImpression(data); });
+  };
+  e.adClicked = [core](const std::string& unit) {
+    const std::string format = FormatOfUnit(unit);
+    const std::string purpose = format == kRewarded ? core->RewardedPurpose() : core->InterstitialPurpose();
+    AdLog::Write("clicked", format, purpose);
+    const int adType = format == kRewarded ? kClickedRewarded : kClickedInterstitial;
+    OnMain(core, [adType](AdController&) { ManagerAd::OnAdClk(adType); });
   };
   return e;
 }

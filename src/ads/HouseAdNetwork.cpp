@@ -287,6 +287,30 @@ bool HouseAdNetwork::PressClose() {
   return true;
 }
 
+bool HouseAdNetwork::PressCard() {
+  if (!_card) return false;
+  switch (_card->kind) {
+    case CardKind::AppOpen:
+      PostAppOpen([advert = _cardAdvert](const AppOpenEvents& e) {
+        if (e.clicked) e.clicked(advert);
+      });
+      break;
+    case CardKind::Rewarded:
+      Post([](const MediationEvents& e) {
+        if (e.adClicked) e.adClicked(kRewardedUnit);
+        AdEventBridges::Emit(AdEventBridges::Event::RewardedVideoClicked, BridgeJson(kRewardedUnit));
+      });
+      break;
+    case CardKind::Interstitial:
+      Post([](const MediationEvents& e) {
+        if (e.adClicked) e.adClicked(kInterstitialUnit);
+        AdEventBridges::Emit(AdEventBridges::Event::InterstitialClicked, BridgeJson(kInterstitialUnit));
+      });
+      break;
+  }
+  return true;
+}
+
 void HouseAdNetwork::OnApplicationPause(bool paused) {
   if (paused == _paused) return;
   _paused = paused;

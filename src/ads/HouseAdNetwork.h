@@ -11,6 +11,8 @@
 //                 one is ready at most once every capSeconds of play; in
 //                 between the network answers "not ready".
 //   banner        a strip that shows once loaded and displayed.
+//   (a tap on a card's body is the advert's "clicked" event; nothing opens
+//   and nothing is tracked.)
 //   app-open      the advert shown when the player comes back to the game:
 //                 a card whose close button works from the first frame (it
 //                 never keeps the player from the game). It is served to the
@@ -91,6 +93,7 @@ class HouseAdNetwork : public MediationPlugin {
     std::function<void(int advert, std::optional<double> revenue)> impression;
     std::function<void(int advert)> closed;
     std::function<void(int advert, const std::string& error)> failedToOpen;
+    std::function<void(int advert)> clicked;
   };
   void SubscribeAppOpen(AppOpenEvents events);
   void InitializeAppOpen() { _appOpenInitialized = true; }
@@ -114,6 +117,9 @@ class HouseAdNetwork : public MediationPlugin {
   // The player's close button; false when no card shows or its button is
   // not active yet.
   bool PressClose();
+  // A tap on the card's body: the advert's clicked event. False when no
+  // card shows.
+  bool PressCard();
 
   const std::optional<Card>& OpenCard() const { return _card; }
   // True while something waits on the clock (a load, an open card, a reward

@@ -216,6 +216,9 @@ void HouseAdOverlay::Build() {
   panel.position = {0, kCardY};
   panel.size = kCardSize;
   panel.AddComponent<Image>(Assets::Get<Sprite>(kCardArt));
+  // A tap on the card's body (not on its close button) is the advert's click.
+  panel.AddComponent<TouchTarget>();
+  panel.AddComponent<DialogButton>(kCardButton);
   Label& tag = AddText(panel, "tag", kTagPos, kTagFont, kSoft);
   tag.SetText("AD  from Gem Glide");
   _illustration = &panel.AddChild("illustration");
@@ -363,7 +366,10 @@ void HouseAdOverlay::Refresh(const HouseAdNetwork::Card& card) {
 }
 
 bool HouseAdOverlay::Press(const std::string& name) {
-  return name == kCloseButton && _network && _network->PressClose();
+  if (!_network) return false;
+  if (name == kCloseButton) return _network->PressClose();
+  if (name == kCardButton) return _network->PressCard();
+  return false;
 }
 
 bool HouseAdOverlay::Showing() const { return _network && _network->OpenCard().has_value(); }

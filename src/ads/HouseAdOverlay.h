@@ -12,8 +12,9 @@
 // at once.
 // The close button is pressed by a tap or click, or by a script's
 // "press close" (the overlay is also the script's view of the advert).
-// While a card shows, it takes every touch, so nothing under
-// it can be dragged or pressed.
+// A tap on the card's body is the advert's click (the network reports it;
+// nothing opens). While a card shows, it takes every
+// touch, so nothing under it can be dragged or pressed.
 #pragma once
 
 #include <memory>
@@ -37,6 +38,8 @@ class HouseAdOverlay : public ComponentOf<HouseAdOverlay>, public PressableDialo
   struct Content;
   static constexpr const char* kNodeName = "HouseAdOverlay";
   static constexpr const char* kCloseButton = "close";
+  // A tap on the card's body: the advert's click.
+  static constexpr const char* kCardButton = "card";
 
   // prepareNow: make the first card's pictures and text when the overlay
   // starts (with the game scene), so that it shows without a pause; runs
@@ -52,6 +55,7 @@ class HouseAdOverlay : public ComponentOf<HouseAdOverlay>, public PressableDialo
   bool Showing() const override;
   bool Rewardable() const override;
   bool PressClose() override { return Press(kCloseButton); }
+  bool PressCard() override { return Press(kCardButton); }
 
   // What is on screen, for tests.
   Node* Card() const { return _card; }

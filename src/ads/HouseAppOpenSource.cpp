@@ -130,6 +130,13 @@ HouseAppOpenSource::HouseAppOpenSource(std::shared_ptr<HouseAdNetwork> network) 
       if (ad && ad->Events().fullScreenContentFailed) ad->Events().fullScreenContentFailed(error);
     });
   };
+  events.clicked = [core](int number) {
+    Core::OnMain(core, [number](Core& c) {
+      AdLog::Write("clicked", kFormat, "", {{"advert", number}});
+      const auto ad = c.Advert(number);
+      if (ad && ad->Events().clicked) ad->Events().clicked();
+    });
+  };
   network->SubscribeAppOpen(std::move(events));
 }
 

@@ -37,6 +37,9 @@ struct MediationEvents {
   std::function<void()> bannerLoaded;
   std::function<void()> bannerLoadFailed;
   std::function<void(const ImpressionData&)> impressionDataReady;
+  // The player tapped the advert on screen (not its close button); adUnit
+  // says which.
+  std::function<void(const std::string& adUnit)> adClicked;
 };
 
 // The ad units the plug-in is initialised with.

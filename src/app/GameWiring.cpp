@@ -194,6 +194,7 @@ HostServices::Hooks HostHooks() {
   };
   hooks.enterGameTime = [] { return static_cast<std::int64_t>(PlatformBridge::GetEnterGameTime()); };
   hooks.guideComplete = [] { AppLovinMediationAdapter::Instance().OnGuideComplete(); };
+  hooks.destroyBanner = [] { AppLovinMediationAdapter::Instance().DestroyBanner(); };
   return hooks;
 }
 
@@ -413,6 +414,18 @@ void ConnectGame(FrameLoop& loop, const Options& options, GameWiring& wiring) {
     TouchManager::SetScreenDpi(Screen::Dpi());
     GamePlayDialog& screen = InstallPlayScreen(*node);
     ManagerAd::SetScreen(&screen);
+    // The split adverts' results go to the screen, while it is there.
+    ManagerAd::SplitOfferResults split;
+    split.b421 = [](bool success) {
+      if (GamePlayDialog* s = ManagerAd::Screen()) s->B421Result(success);
+    };
+    split.b43221 = [](bool success) {
+      if (GamePlayDialog* s = ManagerAd::Screen()) s->B43221Result(success);
+    };
+    split.b43221And1Hang = [] {
+      if (GamePlayDialog* s = ManagerAd::Screen()) s->B43221And1HangResult();
+    };
+    ManagerAd::SetSplitOfferResults(std::move(split));
     DesktopControls::SetScreen(&screen);
     // The game starts once the consent question is settled: on a first
     // launch the guided game waits for the player's answer rather than
@@ -435,6 +448,13 @@ void ConnectGame(FrameLoop& loop, const Options& options, GameWiring& wiring) {
       auto overlayNode = Node::Create(HouseAdOverlay::kNodeName);
       overlay = &overlayNode->AddComponent<HouseAdOverlay>(wiring.adNetwork, !options.headless);
       Scene::Persistent().AddChild(overlayNode);
+      // A split reward waits for the card to close before it plays.
+      std::weak_ptr<Node> card = overlayNode;
+      GamePlayDialog::SetAdvertOnScreenQuery([card] {
+        const auto node = card.lock();
+        const auto* shown = node ? node->GetComponent<HouseAdOverlay>() : nullptr;
+        return shown && shown->Showing();
+      });
     }
     if (wiring.script) {
       ScriptOptions script{options.autoplay, options.games, options.untilIdle, overlay};
@@ -484,6 +504,7 @@ void DisconnectGame(GameWiring& wiring) {
   AdAnalytics::Set({});
   GamePlayDialog::SetRewardAdQuery(nullptr);
   GamePlayDialog::SetRewardAdPlayer(nullptr);
+  GamePlayDialog::SetAdvertOnScreenQuery(nullptr);
   GamePlayDialog::SetInterstitialAdQuery(nullptr);
   GamePlayDialog::SetInterstitialAdPlayer(nullptr);
   ManagerAd::ResetState();

@@ -46,6 +46,9 @@ class GamePlayDialog : public ComponentOf<GamePlayDialog> {
   // board; the advert layer calls ShowGameOverDialog(false) when it closes.
   static void SetInterstitialAdQuery(std::function<bool()> query);
   static void SetInterstitialAdPlayer(std::function<void(InterstitialPlayType)> play);
+  // Whether an advert covers the screen: a split reward waits for it to go,
+  // so that the player sees the blocks split.
+  static void SetAdvertOnScreenQuery(std::function<bool()> query);
 
   // Replaces sound playback (the audio manager by default), to trace or
   // silence what the turn plays; nullptr restores it.
@@ -124,6 +127,8 @@ class GamePlayDialog : public ComponentOf<GamePlayDialog> {
   void ShowSettingsDialog();
   // The gold reward offer, growing out of pos (the gold block's picture).
   void ShowSpecialGoldDialog(Vec2 pos);
+  // The offer to split every long block (no modal dialog: play goes on).
+  void ShowB43221Dialog();
 
   // ---- Game over and second chance ----
   void ShowSecondChanceDialog();
@@ -133,6 +138,28 @@ class GamePlayDialog : public ComponentOf<GamePlayDialog> {
   void ReallyShowGameOverDialog();
   // The outcome of the second-chance advert: true when it was watched.
   void SecondChanceResult(std::optional<bool> success);
+  // The top-row second chance (the switch B43221And1HangSwitch): its advert
+  // paid, so the top row clears and then the long blocks split.
+  void B43221And1HangResult();
+
+  // ---- Gold count-down and split offers ----
+  // A gold block whose count-down ran out turns ordinary: at once when the
+  // count-down ends between turns (isCountDownEnd), else at the end of the
+  // turn (every turn end asks, and a running count-down says no).
+  void SpecialGoldEffCountDownEnd(bool isCountDownEnd);
+  // The badge on the offered block was pressed: the board locks and the
+  // advert for the single-block split plays.
+  void OnB421AdPressed();
+  // The split dialog's "ad": the board is locked, the advert plays.
+  void PlayB43221Ad();
+  // What the split adverts paid. A paid one applies the split and resolves
+  // a pass; one that failed or closed early (or an offer with nothing to
+  // split) hands the board back as if the offer had been declined.
+  void B421Result(bool success);
+  void B43221Result(bool success);
+  // The block the single-block split is offered on, while it is on the
+  // board; null otherwise.
+  BlockItem* MarkedB421Item() const;
 
   // ---- Games ----
   void ResetData();
@@ -186,6 +213,21 @@ class GamePlayDialog : public ComponentOf<GamePlayDialog> {
   void Settle();
   void EndOfTurn();
   void UpdateSpecialGoldNoNewBlocksTime();
+  // Rows SecondChanceHangStart.. of the second chance go (no score), then
+  // `next` runs a moment later.
+  void ClearSecondChanceBand(std::function<void()> next);
+  // The split rewards: the marked block's, and the dialog's (also the
+  // top-row second chance's).
+  void ApplyB421();
+  void ApplyB43221();
+  void ApplyB43221And1Hang();
+  // A split advert that did not pay: input opens again, the offer as if
+  // declined (its click taken back).
+  void SplitOfferDeclined(RewardVideoPlayType type);
+  // Runs `act` once no advert covers the screen (at once when none does).
+  void WhenAdvertGone(std::function<void()> act);
+  // Lifts an item onto the effect layer, over the dimmer.
+  void LiftToEffectLayer(BlockItem& item);
   // The item in slot `from` follows its block to slot `to`.
   void MoveItem(int from, int to);
   // Writes the board's JSON form under "BLOCKS_DATA" and the resume record
@@ -246,7 +288,12 @@ class GamePlayDialog : public ComponentOf<GamePlayDialog> {
   bool _downBlockItemNull = false;
   BlockItem* _movedBlockItem = nullptr;
   int _specialGoldEffNoNewBlocksTime = 0;
+  // The block offered for the single-block split (its item and the
+  // block's identity, since items are re-used for other blocks).
   BlockItem* _b421BlockItem = nullptr;
+  BlockId _b421BlockId = 0;
+  // The split advert whose result is awaited (none: a result is ignored).
+  std::optional<RewardVideoPlayType> _splitAwaited;
   std::weak_ptr<Node> _achievementTips;  // the node of the banners
   bool _resumeSettledTurn = false;  // the next pass is a resumed game's first
 };

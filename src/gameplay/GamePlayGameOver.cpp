@@ -18,8 +18,6 @@ namespace {
 constexpr int kRow = Constant::Lie;
 constexpr float kGreyStep = 0.15f;
 constexpr float kDialogAfterGrey = 0.3f;
-constexpr float kBandClearPass = 0.05f;
-constexpr int kWholeBand = 100;
 
 }  // namespace
 
@@ -68,28 +66,8 @@ void GamePlayDialog::SecondChanceResult(std::optional<bool> success) {
   Player::UseSecondChance();
   counters.videoReward = "success";
   SendAFOnce(&AFData::video_reward, "video_reward");
-  auto clearBand = [this] {
-    EffectController* eff = Effects();
-    const int first = Constant::SecondChanceHangStart;
-    const int last = first + Constant::SecondChanceHangNum - 1;
-    for (int hang = first; hang <= last; ++hang) {
-      for (int slot = hang * kRow; slot < hang * kRow + kRow; ++slot) {
-        BlockItem* item = GetBlockItemByPosIndex(slot);
-        if (!item) continue;
-        if (eff) eff->ShowClearBlockEff(item, false);
-        Blocks::ClearBlockDataByIndex(slot);
-        RemoveBlockItemByIndex(slot, true);
-      }
-    }
-    PlaySound("clear_1");
-    Blocks::UpdateMap();
-    After(kBandClearPass, [this] { MoveEnd(std::nullopt, nullptr, false, true); });
-  };
-  if (EffectController* eff = Effects()) {
-    eff->ShowSecondChanceClearHangEff(clearBand, kWholeBand);
-  } else {
-    clearBand();
-  }
+  // Rows 3 to 6 (by default) go, and the game goes on.
+  ClearSecondChanceBand([this] { MoveEnd(std::nullopt, nullptr, false, true); });
   Player::SaveGameStatusData();
 }
 

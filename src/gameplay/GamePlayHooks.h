@@ -22,5 +22,7 @@ std::function<void(RewardVideoPlayType)>& RewardAdPlayer();
 // ShowGameOverDialog(false) for the one before the game-over board.
 std::function<bool()>& InterstitialAdQuery();
 std::function<void(InterstitialPlayType)>& InterstitialAdPlayer();
+// Whether an advert covers the screen now (none: never).
+std::function<bool()>& AdvertOnScreenQuery();
 
 }  // namespace gemglide

@@ -9,6 +9,7 @@
 #include "engine/Node.h"
 #include "gameplay/GamePlayDialog.h"
 #include "gameplay/GamePlayHooks.h"
+#include "gameplay/dialogs/B43221Dialog.h"
 #include "gameplay/dialogs/GameOverDialog.h"
 #include "gameplay/dialogs/GameOverDialogA.h"
 #include "gameplay/dialogs/RateDialog.h"
@@ -32,6 +33,8 @@ constexpr const char* kSecondChanceAsset3 = "Prefabs_Scene3/SecondChanceDialog";
 constexpr const char* kSecondChanceAsset = "Prefabs_Scene2/SecondChanceDialog";
 constexpr const char* kGameOverAsset3 = "Prefabs_Scene3/GameOverDialog";
 constexpr const char* kGameOverAsset = "Prefabs_Scene2/GameOverDialogA";
+constexpr const char* kB43221Asset3 = "Prefabs_Scene3/B43221Dialog";
+constexpr const char* kB43221Asset = "Prefabs_Scene2/B43221Dialog";
 
 // The dialogs this game builds in code, under the asset keys the openers load.
 void RegisterDialogTemplates() {
@@ -46,6 +49,8 @@ void RegisterDialogTemplates() {
   add(kRateDialogAsset, &RateDialog::MakeTemplate);
   add(kSpecialGoldDialogAsset3, &SpecialGoldDialog::MakeTemplate);
   add(kSpecialGoldDialogAsset, &SpecialGoldDialog::MakeTemplate);
+  add(kB43221Asset3, &B43221Dialog::MakeTemplate);
+  add(kB43221Asset, &B43221Dialog::MakeTemplate);
 }
 
 const char* ForLook(const char* three, const char* other) { return Constant::SceneVersion == "3" ? three : other; }
@@ -119,6 +124,11 @@ void GamePlayDialog::ShowSpecialGoldDialog(Vec2 pos) {
         Node* dialog = ManagerDialog::IsExistDialog(kSpecialGoldDialog);
         if (auto* offer = dialog ? dialog->GetComponent<SpecialGoldDialog>() : nullptr) offer->StartShow(pos);
       });
+}
+
+void GamePlayDialog::ShowB43221Dialog() {
+  B43221Dialog::SetScreen(this);
+  OpenDialog(B43221Dialog::kName, ForLook(kB43221Asset3, kB43221Asset));
 }
 
 }  // namespace gemglide

@@ -12,10 +12,12 @@
 #include "gameplay/GamePlayDialog.h"
 #include "gameplay/GamePlayHooks.h"
 #include "gameplay/HostServices.h"
+#include "gameplay/dialogs/B43221Dialog.h"
 #include "gameplay/modes/DailyBoard.h"
 #include "presentation/AchievementTips.h"
 #include "presentation/BlockItem.h"
 #include "presentation/audio/ManagerAudio.h"
+#include "presentation/dialogs/ManagerDialog.h"
 #include "presentation/effects/EffectController.h"
 #include "presentation/effects/TopMask.h"
 #include "presentation/milestones/BgGroupEff.h"
@@ -72,7 +74,13 @@ std::function<void(InterstitialPlayType)>& InterstitialAdPlayer() {
   return play;
 }
 
+std::function<bool()>& AdvertOnScreenQuery() {
+  static std::function<bool()> query;
+  return query;
+}
+
 void GamePlayDialog::SetRewardAdQuery(std::function<bool()> query) { RewardAdQuery() = std::move(query); }
+void GamePlayDialog::SetAdvertOnScreenQuery(std::function<bool()> query) { AdvertOnScreenQuery() = std::move(query); }
 
 void GamePlayDialog::SetRewardAdPlayer(std::function<void(RewardVideoPlayType)> play) {
   RewardAdPlayer() = std::move(play);
@@ -173,7 +181,11 @@ void GamePlayDialog::ContinueStart() {
 }
 
 void GamePlayDialog::ShowBanner() {
-  After(kBannerDelay, [] { HostServices::GuideComplete(); });
+  After(kBannerDelay, [] {
+    // The split offer holds the banner's place; it lets the banner back
+    // when it closes.
+    if (!ManagerDialog::IsExistDialog(B43221Dialog::kName)) HostServices::GuideComplete();
+  });
 }
 
 void GamePlayDialog::CheckShowTopUIMask(bool isStart) {
@@ -218,7 +230,17 @@ void GamePlayDialog::ResetData() {
   std::optional<BoardData> saved;
   const std::string savedText = ManagerLocalData::GetStringData(kBoardKey);
   if (ManagerLocalData::HaveData(kBoardKey)) saved = Blocks::FromJson(savedText);
+  // Offers and adverts of the game before this one are over.
+  _splitAwaited.reset();
+  _b421BlockItem = nullptr;
   if (saved) {
+    // A split offer accepted whose advert never paid (the game was closed
+    // while it played) counts as declined: it may be made again.
+    if (counters.b421_Clk && !counters.b421_Use) counters.b421_Clk = false;
+    if (counters.DWAD_CLICK && !counters.DWAD_USE) {
+      counters.DWAD_CLICK = false;
+      counters.DWAD_CLICK_SLIDENUMBER = 0;
+    }
     if (Player::IsInGuide()) {
       Blocks::ResetData();
     } else {
@@ -257,6 +279,11 @@ void GamePlayDialog::ResetData() {
       eff->RemoveDeadWarning();
       eff->RemoveB421Eff();
       eff->RemoveReadyBgIceEff(readyGroup, false);
+    }
+    if (Constant::B43221Switch) {
+      if (Node* split = ManagerDialog::IsExistDialog(B43221Dialog::kName)) {
+        if (auto* offer = split->GetComponent<B43221Dialog>()) offer->OnBtnClk("close");
+      }
     }
     RemoveAllBlockItems();
     queue.clear();
@@ -364,6 +391,7 @@ void GamePlayDialog::LateUpdate(float /*deltaTime*/) {
   GamePlayDialog::SetRewardAdPlayer(nullptr);
   GamePlayDialog::SetInterstitialAdQuery(nullptr);
   GamePlayDialog::SetInterstitialAdPlayer(nullptr);
+  GamePlayDialog::SetAdvertOnScreenQuery(nullptr);
 });
 
 }  // namespace gemglide

@@ -16,8 +16,11 @@
 #include "gameplay/GamePlayDialog.h"
 #include "gameplay/GamePlayHooks.h"
 #include "gameplay/HostServices.h"
+#include "gameplay/dialogs/B43221Dialog.h"
 #include "presentation/BlockItem.h"
+#include "presentation/dialogs/ManagerDialog.h"
 #include "presentation/effects/EffectController.h"
+#include "presentation/effects/SplitOfferEffects.h"
 #include "presentation/menu/MenuGroup.h"
 #include "profile/AFData.h"
 #include "profile/GameStatus.h"
@@ -137,6 +140,9 @@ void GamePlayDialog::MoveEnd(std::optional<MoveData> moveData, const BoardData* 
     if (_firstTimeSlide) {
       _firstTimeSlide = false;
       Statistics::Send("slide_block_first");
+    }
+    if (Node* split = ManagerDialog::IsExistDialog(B43221Dialog::kName)) {
+      if (auto* offer = split->GetComponent<B43221Dialog>()) offer->CheckRemove();
     }
     _userMoveLevel = Blocks::CurLevel();
   }
@@ -645,6 +651,7 @@ void GamePlayDialog::EndOfTurn() {
   if (_specialGoldEffNoNewBlocksTime == Constant::SpecialGoldEffNoNewBlocksTime && _specialGoldEffNoNewBlocksTime > 0) {
     UpdateSpecialGoldNoNewBlocksTime();
   }
+  SpecialGoldEffCountDownEnd(false);
   if (eff) eff->RemoveClearSpecialEffGoldFaDianEff();
 }
 
@@ -675,15 +682,27 @@ void GamePlayDialog::CheckDeadWarning() {
   if (shown) return;
   eff->ShowDeadWarning();
   GameStatus& counters = Counters();
-  const auto& rewardAd = RewardAdQuery();
-  if (Constant::B421Switch && !counters.b421_Clk && !counters.continueClk && !eff->IsB421EffShowing() && rewardAd &&
-      rewardAd()) {
+  const auto rewardAdReady = [] {
+    const auto& query = RewardAdQuery();
+    return query && query();
+  };
+  if (Constant::B421Switch && !counters.b421_Clk && !counters.continueClk && !eff->IsB421EffShowing() &&
+      rewardAdReady()) {
     const int p = Blocks::GetB421Block();
     if (BlockItem* item = GetBlockItemByPosIndex(p)) {
       _b421BlockItem = item;
+      _b421BlockId = item->GetBlockId();
+      // The badge's press comes back here, while the screen is there.
+      B421Eff::SetAcceptHandler([this, self = GetNode().weak_from_this()] {
+        if (!self.expired()) OnB421AdPressed();
+      });
       eff->AddB421Eff(item);
       counters.b421_Count += 1;
     }
+  }
+  if (Constant::B43221Switch && !counters.DWAD_CLICK && rewardAdReady() &&
+      !ManagerDialog::IsExistDialog(B43221Dialog::kName)) {
+    ShowB43221Dialog();
   }
 }
 

@@ -24,6 +24,7 @@ void HostServices::SubmitBaseData() { CallIfSet(Current().submitBaseData); }
 void HostServices::VibratorStart(Vibration mode) { CallIfSet(Current().vibratorStart, mode); }
 std::int64_t HostServices::EnterGameTime() { return Current().enterGameTime ? Current().enterGameTime() : 0; }
 void HostServices::GuideComplete() { CallIfSet(Current().guideComplete); }
+void HostServices::DestroyBanner() { CallIfSet(Current().destroyBanner); }
 
 // Back to its start-up state whenever the process state is reset.
 [[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("HostServices", [] {

@@ -22,8 +22,11 @@ class HostServices {
     std::function<void()> submitBaseData;
     std::function<void(Vibration)> vibratorStart;
     std::function<std::int64_t()> enterGameTime;
-    // Banners may show from now on (the guide is over).
+    // Banners may show from now on (the guide is over, or the split
+    // dialog that took the banner's place has closed).
     std::function<void()> guideComplete;
+    // The banner goes while the split dialog is in its place.
+    std::function<void()> destroyBanner;
   };
   // Replaces every hook; Set({}) removes them.
   static void Set(Hooks hooks);
@@ -35,6 +38,7 @@ class HostServices {
   // 0 without a host.
   static std::int64_t EnterGameTime();
   static void GuideComplete();
+  static void DestroyBanner();
 };
 
 }  // namespace gemglide

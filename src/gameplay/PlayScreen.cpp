@@ -116,6 +116,9 @@ GamePlayDialog& InstallPlayScreen(Node& root) {
   // The guided game's line of text, over the board.
   root.AddChild(GuideCoach::MakeCoach());
 
+  // A gold block whose count-down runs out turns ordinary.
+  effects.onGoldCountDownEnd = [&screen] { screen.SpecialGoldEffCountDownEnd(true); };
+
   root.AddComponent<InputModel>(&screen);
   root.AddComponent<KeyboardPlay>(&screen);
   screen.autoStart = true;

@@ -187,6 +187,20 @@ TEST_F(AdControllerTest, ShowsAndImpressionsWithRevenueReachAnalytics) {
   EXPECT_EQ(Lines("impression").size(), 3u);  // the trace has every one
 }
 
+TEST_F(AdControllerTest, AClickOnAnAdvertIsWrittenWithItsPurpose) {
+  ManagerAd::PlayRewardAd(static_cast<int>(RewardVideoPlayType::B421));
+  plugin->Fire([](const MediationEvents& ev) { ev.adClicked("rewardedvideo"); });
+  ASSERT_TRUE(controller->ShowInterstitial(nullptr, "Default"));
+  plugin->Fire([](const MediationEvents& ev) { ev.adClicked("interstitial"); });
+  Frame();
+  const auto clicks = Lines("clicked");
+  ASSERT_EQ(clicks.size(), 2u);
+  EXPECT_EQ(clicks[0]["format"], "rewarded");
+  EXPECT_EQ(clicks[0]["purpose"], "B421");
+  EXPECT_EQ(clicks[1]["format"], "interstitial");
+  EXPECT_EQ(clicks[1]["purpose"], "Default");
+}
+
 TEST_F(AdControllerTest, WithoutAPlugInThereAreNoAdvertsAtAll) {
   Scene::ResetState();
   AdController::ResetState();

@@ -86,6 +86,12 @@ TEST_F(AppOpenSourceTest, WithConsentTheAdvertLoadsShowsOnForegroundAndIsReplace
                                "ad_revenue", "appopenad_paid"}));
   EXPECT_DOUBLE_EQ(service[3].second["value"].get<double>(), 0.0015);
   EXPECT_EQ(service[3].second["currency"], "USD");
+  // A tap on the card's body is its click, told to the consent flow.
+  ASSERT_TRUE(network->PressCard());
+  Frame();
+  Frame();
+  EXPECT_EQ(Ops().back(), "clicked");
+  EXPECT_EQ(ServiceNames().back(), "appopenad_clicked");
 
   // Closed: a new advert loads at once and shows on the next foreground.
   ASSERT_TRUE(network->PressClose());

@@ -39,6 +39,7 @@ class HouseAdNetworkTest : public ::testing::Test {
     e.impressionDataReady = [this](const ImpressionData& d) {
       Note("impression " + d.adUnit + (d.revenue ? " " + std::to_string(*d.revenue) : " none"));
     };
+    e.adClicked = [this](const std::string& unit) { Note("clicked " + unit); };
     network->Subscribe(e);
     HouseAdNetwork::AppOpenEvents a;
     a.loaded = [this](int n, const std::string& error) { Note("app-open " + std::to_string(n) + " loaded " + error); };
@@ -48,6 +49,7 @@ class HouseAdNetworkTest : public ::testing::Test {
     };
     a.closed = [this](int n) { Note("app-open " + std::to_string(n) + " closed"); };
     a.failedToOpen = [this](int n, const std::string& error) { Note("app-open " + std::to_string(n) + " failed " + error); };
+    a.clicked = [this](int n) { Note("app-open " + std::to_string(n) + " clicked"); };
     network->SubscribeAppOpen(a);
     std::string why;
     ASSERT_TRUE(network->Initialize("0123abcde", AdUnits(), why)) << why;
@@ -267,6 +269,31 @@ TEST_F(HouseAdNetworkTest, AnAppOpenAdvertLoadsShowsOnceAndClosesAtOnce) {
   EXPECT_TRUE(network->CanShowAppOpen(latest));
 }
 
+// A tap on a card's body is its click: reported, and nothing else happens
+// (the card stays, its count-down runs on, nothing opens).
+TEST_F(HouseAdNetworkTest, ATapOnACardsBodyIsItsClickAndNothingMore) {
+  Make();
+  EXPECT_FALSE(network->PressCard());  // no card
+  network->ShowRewardedVideo();
+  Take();
+  Run(1.0);
+  ASSERT_TRUE(network->PressCard());
+  EXPECT_EQ(Take(), V{"clicked rewardedvideo"});
+  ASSERT_TRUE(network->OpenCard());
+  Run(4.1);
+  EXPECT_EQ(Take(), V{"rewarded"});
+  ASSERT_TRUE(network->PressClose());
+  Take();
+  network->InitializeAppOpen();
+  const int advert = network->LoadAppOpen();
+  Run(0.6);
+  network->ShowAppOpen(advert);
+  Take();
+  ASSERT_TRUE(network->PressCard());
+  EXPECT_EQ(Take(), V{"app-open " + std::to_string(advert) + " clicked"});
+  EXPECT_TRUE(network->OpenCard());
+}
+
 TEST_F(HouseAdNetworkTest, APlanMakesAppOpenAdvertsFailOrEarn) {
   struct Case {
     const char* plan;
@@ -325,11 +352,16 @@ TEST_F(HouseAdNetworkTest, TheAdEventBridgesHearOfShownRewardedAndClosedAdverts)
   Make();
   network->ShowRewardedVideo();
   Run(5.1);
+  network->PressCard();
   network->PressClose();
+  network->LoadInterstitial();
+  Run(0.6);
+  network->ShowInterstitial();
+  network->PressCard();
   network->WaitForEvents();
   AdEventBridges::ResetState();
   EXPECT_EQ(recorder->heard, (V{"rv shown {\"ad_unit\":\"rewardedvideo\",\"network\":\"house\",\"placement\":\"default\"}",
-                                "rv reward", "rv return"}));
+                                "rv reward", "rv clicked", "rv return", "int shown", "int clicked"}));
 }
 
 }  // namespace

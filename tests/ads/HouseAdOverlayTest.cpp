@@ -9,6 +9,7 @@
 #include "engine/Label.h"
 #include "engine/ProceduralArt.h"
 #include "presentation/dialogs/DialogButton.h"
+#include "presentation/TouchTarget.h"
 
 namespace gemglide::test {
 namespace {
@@ -140,6 +141,30 @@ TEST_F(HouseAdOverlayTest, TheAppOpenCardWelcomesThePlayerBackAndClosesAtOnce) {
   network->ShowRewardedVideo();
   Frame();
   EXPECT_NE(overlay->Title(), "Welcome back!");
+}
+
+TEST_F(HouseAdOverlayTest, ATapOnTheCardsBodyIsItsClickAndOnTheBackdropNothing) {
+  std::vector<std::string> clicks;
+  MediationEvents events;
+  events.adClicked = [&clicks](const std::string& unit) { clicks.push_back(unit); };
+  network->Subscribe(events);
+  network->ShowRewardedVideo();
+  Frame();
+  // Where a tap lands, with the button the input model would press.
+  const auto tap = [](Vec2 at) {
+    for (Node* hit : Scene::HitTestCanvas(at)) {
+      for (Node* n = hit; n; n = n->Parent()) {
+        if (auto* button = n->GetComponent<DialogButton>()) return button->Press();
+        if (n->GetComponent<TouchTarget>()) return false;  // the nearest target takes the tap
+      }
+    }
+    return false;
+  };
+  EXPECT_TRUE(tap({0.0f, 100.0f}));     // the card's body
+  EXPECT_FALSE(tap({0.0f, -900.0f}));   // the backdrop round it
+  network->WaitForEvents();
+  EXPECT_EQ(clicks, std::vector<std::string>{"rewardedvideo"});
+  EXPECT_TRUE(overlay->Showing());  // nothing else happened
 }
 
 TEST_F(HouseAdOverlayTest, TheBannerSitsInTheFreeAreaUnderTheReadyRowAndTakesNoTouch) {

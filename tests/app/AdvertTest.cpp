@@ -46,6 +46,41 @@ std::string LongBlockRows(int rows) {
   return board.dump();
 }
 
+// A board in the stored form from a picture, top row first: a run of one
+// letter is one block (a = blue ... e = yellow), G a gold one.
+std::string PictureBoard(const std::vector<std::string>& rowsTopFirst) {
+  json board = json::array();
+  for (int i = 0; i < kCells; ++i) board.push_back({0, 0, 0, 0, 0, 0});
+  const int rows = static_cast<int>(rowsTopFirst.size());
+  for (int i = 0; i < rows; ++i) {
+    const std::string& row = rowsTopFirst[static_cast<std::size_t>(i)];
+    for (int lie = 0; lie < kColumns;) {
+      const char c = row[static_cast<std::size_t>(lie)];
+      int length = 1;
+      while (c != '.' && lie + length < kColumns && row[static_cast<std::size_t>(lie + length)] == c) ++length;
+      if (c != '.') {
+        const int head = (rows - 1 - i) * kColumns + lie;
+        const bool gold = c == 'G';
+        board[head] = {length, gold ? 5 : c - 'a' + 1, head, gold ? 3 : 0, 0, 0};
+      }
+      lie += length;
+    }
+  }
+  return board.dump();
+}
+
+// Nine rows, none full: the board is in danger. The blue block of four in
+// row 8 stands over a gap (the single-block split is offered on it), the
+// green single at cell 70 can slide right.
+std::string DangerBoard() {
+  return PictureBoard({"aaaa..b.", "cc.dd.bb", "eee.aa.c", "bb.ccc.d", "a.ddd.ee", "cc.a.bbb", "dddd.ee.", "b.ccc.aa",
+                       "ee.bbbb."});
+}
+// The slide of the top row's blue single (cell 20) one column right drops it
+// into the gap of the middle row, which holds the gold block; the bottom
+// row keeps it from falling further.
+std::string GoldBoard() { return PictureBoard({"ee..a.ee", "GGbbc.dd", "aaaabbb."}); }
+
 // The highest row with a block in it, plus one (0 for an empty board).
 int Height(const json& board) {
   int height = 0;
@@ -217,6 +252,159 @@ TEST_F(AdvertTest, AKillDuringTheAdvertResumesTheLostBoardAndOffersAgain) {
   EXPECT_EQ(again.Count(kOffer), 1);  // the same loss, offered again
   EXPECT_EQ(StoredValue(dir, "BLOCKS_DATA").value_or(""), *lost);
   EXPECT_EQ(StoredValue(dir, "SCORE_CUR").value_or(""), "37");
+}
+
+// ---- The gold and split offers ----
+
+// With their switches on, each offer opens, its advert pays and the turn
+// goes on from there.
+TEST_F(AdvertTest, EachSwitchedOnOfferOpensPaysAndHandsTheBoardBackToTheTurn) {
+  struct Case {
+    const char* name;
+    std::string board;
+    const char* tunable;
+    const char* moves;
+    json opened;  // the trace line of the offer
+    const char* purpose;
+  };
+  const Case cases[] = {
+      {"the gold dialog", GoldBoard(), "SpecialGoldAdClear=true", "20 1\npress playOn\nwait-ad\npress close\n",
+       {{"kind", "dialog"}, {"name", "SpecialGoldDialog"}, {"action", "open"}}, "SpecialGold"},
+      {"the split badge", DangerBoard(), "B421Switch=true", "press b421\nwait-ad\npress close\n",
+       {{"kind", "effect"}, {"op", "AddB421Eff"}, {"args", "64"}}, "B421"},
+      {"the split dialog", DangerBoard(), "B43221Switch=true", "press ad\nwait-ad\npress close\n",
+       {{"kind", "dialog"}, {"name", "B43221Dialog"}, {"action", "open"}}, "B43221"},
+      {"the top-row second chance", LongBlockRows(9), "B43221And1HangSwitch=true",
+       "64 1\npress playOn\nwait-ad\npress close\n", kOffer, "B43221And1Hang"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(StoreGame(c.board));
+    std::ofstream(dir + "/moves.txt") << c.moves;
+    const GameRun run = Headless({"--moves", dir + "/moves.txt", "--until-idle", "--tunable", c.tunable});
+    ASSERT_EQ(run.status, 0) << run.log;
+    const int opened = run.Find(c.opened);
+    const int result = run.Find({{"kind", "ad"}, {"op", "result"}, {"purpose", c.purpose}}, opened);
+    ASSERT_GE(opened, 0);
+    ASSERT_GE(result, 0);
+    EXPECT_EQ(run.trace[result]["result"], "success");
+    // The paid turn settles, and the board takes moves again.
+    EXPECT_GE(run.Find({{"kind", "turn"}}, result), 0);
+    const json counters = StoredCounters();
+    if (std::string(c.purpose) == "SpecialGold") {
+      EXPECT_EQ(counters.value("SpecialGoldVideoShow", 0), 1);
+      EXPECT_EQ(counters.value("SpecialGoldShake", 0), 1);  // the replay had the gold effect
+    } else if (std::string(c.purpose) == "B421") {
+      EXPECT_TRUE(counters.value("b421_Use", false));
+      EXPECT_GT(counters.value("DWAD_REMAINING_STEP", 0), 0);
+    } else if (std::string(c.purpose) == "B43221") {
+      EXPECT_TRUE(counters.value("DWAD_USE", false));
+      EXPECT_GE(run.Find({{"kind", "dialog"}, {"name", "B43221Dialog"}, {"action", "close"}}, opened), 0);
+    } else {
+      // The top row went and every long block split: no block of three or more.
+      EXPECT_TRUE(counters.value("DWAD_USE", false));
+      const json board = json::parse(StoredValue(dir, "BLOCKS_DATA").value_or("[]"));
+      ASSERT_EQ(board.size(), static_cast<std::size_t>(kCells));
+      EXPECT_LT(Height(board), kCells / kColumns);
+      for (const json& cell : board) EXPECT_LE(cell[0].get<int>(), 2) << cell;
+    }
+  }
+}
+
+// A gold block not yet earned counts down with the switch on, and turns
+// ordinary (and is stored so) when its count-down runs out.
+TEST_F(AdvertTest, AGoldBlocksCountDownRunsOutAndItTurnsOrdinary) {
+  ASSERT_TRUE(StoreGame(GoldBoard()));
+  std::ofstream(dir + "/moves.txt") << "wait 6\n";
+  const GameRun run = Headless({"--moves", dir + "/moves.txt", "--tunable", "SpecialGoldCountDownSwitch=true",
+                                "--tunable", "SpecialGoldCountDownNum=3"});
+  ASSERT_EQ(run.status, 0) << run.log;
+  const int started = run.Find({{"kind", "effect"}, {"op", "AddSpecialEffGoldCountDown"}});
+  const int ended = run.Find({{"kind", "effect"}, {"op", "ShowClearSpecialEdgeEff"}}, started);
+  ASSERT_GE(started, 0);
+  ASSERT_GE(ended, 0);
+  // From 3 to 0, one number a second.
+  EXPECT_NEAR(run.trace[ended]["t"].get<double>() - run.trace[started]["t"].get<double>(), 4.0, 0.5);
+  const json board = json::parse(StoredValue(dir, "BLOCKS_DATA").value_or("[]"));
+  ASSERT_EQ(board.size(), static_cast<std::size_t>(kCells));
+  for (const json& cell : board) EXPECT_EQ(cell[3].get<int>(), 0) << cell;
+}
+
+// A split advert that fails or closes before its reward gives the board back:
+// the next slide is taken.
+TEST_F(AdvertTest, ASplitAdvertThatDoesNotPayNeverLeavesTheBoardLocked) {
+  struct Case {
+    const char* name;
+    const char* tunable;
+    const char* press;
+    const char* plan;
+  };
+  const Case cases[] = {
+      {"the badge's advert fails to show", "B421Switch=true", "b421", "rewarded fail-to-show\n"},
+      {"the badge's card closes early", "B421Switch=true", "b421", "rewarded close-before-reward\n"},
+      {"the dialog's advert fails to show", "B43221Switch=true", "ad", "rewarded fail-to-show\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(StoreGame(DangerBoard()));
+    std::ofstream(dir + "/moves.txt") << "press " << c.press << "\nwait 5\n70 1\n";
+    const GameRun run = Headless({"--moves", dir + "/moves.txt", "--until-idle", "--tunable", c.tunable},
+                                 {{"GEMGLIDE_ADS", "plan:" + Plan(c.plan)}});
+    ASSERT_EQ(run.status, 0) << run.log;
+    const int result = run.Find({{"kind", "ad"}, {"op", "result"}});
+    ASSERT_GE(result, 0);
+    EXPECT_EQ(run.trace[result]["result"], "fail");
+    EXPECT_EQ(StoredCounters().value("SlideNumber", 0), 1);  // the slide after it was played
+    EXPECT_FALSE(StoredCounters().value("b421_Clk", true));  // as if declined
+    EXPECT_FALSE(StoredCounters().value("DWAD_CLICK", true));
+  }
+}
+
+// A run killed while the split advert plays, or while the second chance is
+// offered, resumes the stored board; the offer is made again and nothing was
+// granted.
+TEST_F(AdvertTest, AKillDuringASplitAdvertOrTheSecondChanceOfferResumesTheStoredBoard) {
+  struct Case {
+    const char* name;
+    std::string board;
+    const char* moves;
+    const char* shows;  // trace text once the advert or the offer is on screen
+    json offer;         // the trace line of the offer on the next launch
+    const char* tunable;
+  };
+  const Case cases[] = {
+      {"the split badge's advert", DangerBoard(), "press b421\nwait 3000\n", "\"op\":\"shown\"",
+       {{"kind", "effect"}, {"op", "AddB421Eff"}}, "B421Switch=true"},
+      {"the split dialog's advert", DangerBoard(), "press ad\nwait 3000\n", "\"op\":\"shown\"",
+       {{"kind", "dialog"}, {"name", "B43221Dialog"}, {"action", "open"}}, "B43221Switch=true"},
+      {"the second-chance offer", LongBlockRows(9), "64 1\nwait 3000\n", "\"name\":\"SecondChanceDialog\"", kOffer,
+       "B421Switch=true"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(StoreGame(c.board));
+    const std::string trace = dir + "/killed.jsonl";
+    std::filesystem::remove(trace);
+    std::ofstream(dir + "/moves.txt") << c.moves;
+    Child game = Spawn({GEMGLIDE_PROGRAM, "--headless", "--seed", "3", "--moves", dir + "/moves.txt", "--trace", trace,
+                        "--data-dir", dir + "/data", "--tunable", c.tunable},
+                       {{"GEMGLIDE_AD_CARD_SECONDS", "3600"}}, dir + "/killed.log");
+    ASSERT_TRUE(WaitForText(trace, c.shows, kRunSeconds)) << ReadFile(game.outPath);
+    kill(game.pid, SIGKILL);
+    ASSERT_EQ(WaitExit(game, kToolSeconds), 128 + SIGKILL);
+    const auto stored = StoredValue(dir, "BLOCKS_DATA");
+    ASSERT_TRUE(stored);
+
+    const GameRun again = Headless({"--until-idle", "--tunable", c.tunable});
+    ASSERT_EQ(again.status, 0) << again.log;
+    EXPECT_EQ(again.Count(c.offer), 1);  // offered again
+    EXPECT_EQ(StoredValue(dir, "BLOCKS_DATA").value_or(""), *stored);
+    EXPECT_EQ(StoredValue(dir, "SCORE_CUR").value_or(""), "37");
+    const json counters = StoredCounters();
+    EXPECT_FALSE(counters.value("b421_Use", true));
+    EXPECT_EQ(counters.value("DWAD_REMAINING_STEP", -1), 0);
+    EXPECT_NE(StoredValue(dir, "SECONDCHANCE_USED").value_or(""), "yes");
+  }
 }
 
 // ---- In a real window ----

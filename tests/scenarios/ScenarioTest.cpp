@@ -11,6 +11,7 @@
 //   store GUIDE {"end":true}    a stored value before the run: an integer,
 //                               else the text as a string (JSON records)
 //   frozen 3 12                 blocks of the board (by head cell) that are frozen
+//   tunable B421Switch=true     a tunable for the run (repeatable), as --tunable
 //   board                       the stored board as a picture, top row first
 //   ..aa....                    (as the rules' tests draw them: letters are
 //   bbbb.ccc                    blocks, capitals R B G S special ones)
@@ -54,6 +55,7 @@ struct Scenario {
   std::string scene;
   std::vector<std::pair<std::string, std::string>> store;
   std::vector<int> frozen;
+  std::vector<std::string> tunables;
   std::vector<std::string> board;
   std::string moves;
   std::vector<std::string> expect;  // the expected lines as written
@@ -98,6 +100,10 @@ Scenario Parse(const fs::path& file) {
       s.store.emplace_back(name, value);
     } else if (key == "frozen") {
       for (int pos; words >> pos;) s.frozen.push_back(pos);
+    } else if (key == "tunable") {
+      std::string assignment;
+      words >> assignment;
+      s.tunables.push_back(assignment);
     } else {
       ADD_FAILURE() << file << ": unknown line \"" << line << "\"";
     }
@@ -160,6 +166,7 @@ fs::path Play(const Scenario& s, const testing::TempFolder& dir, const std::stri
   std::string args = "--headless --until-idle --seed " + s.seed + " --data-dir " + data.string() + " --trace " +
                      (dir / name).string() + " --moves " + (dir / "moves.txt").string();
   if (!s.scene.empty()) args += " --scene-version " + s.scene;
+  for (const std::string& tunable : s.tunables) args += " --tunable " + tunable;
   const test::ProgramRun run = test::RunProgram(args);
   EXPECT_EQ(run.status, 0) << s.file << "\n" << run.output;
   return dir / name;

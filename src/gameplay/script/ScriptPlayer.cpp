@@ -1,6 +1,7 @@
 #include "gameplay/script/ScriptPlayer.h"
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "board/GameCounters.h"
@@ -11,6 +12,7 @@
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "gameplay/GamePlayDialog.h"
+#include "gameplay/dialogs/B43221Dialog.h"
 #include "gameplay/dialogs/GameOverDialog.h"
 #include "gameplay/dialogs/RateDialog.h"
 #include "gameplay/dialogs/SecondChanceDialog.h"
@@ -20,6 +22,7 @@
 #include "gameplay/modes/ModeResultDialog.h"
 #include "gameplay/modes/ModesDialog.h"
 #include "presentation/dialogs/PressableDialog.h"
+#include "presentation/effects/SplitOfferEffects.h"
 #include "presentation/menu/MenuGroup.h"
 #include "input/PlatformTouches.h"
 #include "presentation/BlockItem.h"
@@ -38,12 +41,17 @@ constexpr int kMaxRefusedMoves = 50;
 // "wait-ad" gives up after this much game time without a closable advert.
 constexpr float kAdWaitLimit = 600.0f;
 constexpr const char* kAdClose = "close";
+// A tap on the advert's body: its click.
+constexpr const char* kAdCard = "card";
 
 // The dialogs a script presses, the topmost first. The mode's panel under
-// the game-over board comes after it, so "again" goes to the board.
+// the game-over board comes after it, so "again" goes to the board. The
+// split offer is no modal dialog: it stays open while play goes on under it.
 const char* const kDialogs[] = {RateDialog::kName,      ModesDialog::kName,      SettingsDialog::kName,
                                 SpecialGoldDialog::kName, GameOverDialog::kName, ModeResultDialog::kName,
-                                SecondChanceDialog::kName};
+                                SecondChanceDialog::kName, B43221Dialog::kName};
+// What a script presses the split badge on the offered block by.
+constexpr const char* kB421Press = "b421";
 
 std::vector<std::string>& WaitingDialogs() {
   static std::vector<std::string> names;
@@ -74,9 +82,22 @@ PressableDialog* OpenDialog() {
   return nullptr;
 }
 
+// The badge that offers the single-block split, while it shows.
+PressableDialog* B421Badge(GamePlayDialog* screen) {
+  BlockItem* item = screen ? screen->MarkedB421Item() : nullptr;
+  Node* badge = item ? item->GetNode().Find(B421Eff::kNodeName) : nullptr;
+  return badge && badge->ActiveInHierarchy() ? badge->GetComponent<B421Eff>() : nullptr;
+}
+
 // A press goes to the topmost open dialog that has the button; with no
-// dialog open, to the mode bar's buttons or else the top bar's menu.
+// dialog open (or none but the split offer, which covers nothing), to the
+// mode bar's buttons or else the top bar's menu. "b421" presses the split
+// badge on the offered block.
 bool PressButton(GamePlayDialog* screen, const std::string& name) {
+  if (name == kB421Press) {
+    PressableDialog* badge = B421Badge(screen);
+    return badge && badge->Press(B421Eff::kAdButton);
+  }
   if (const std::string* waiting = WaitingDialogOpen()) {
     PressableDialog* dialog = Pressable(ManagerDialog::IsExistDialog(*waiting));
     return dialog && dialog->Press(name);
@@ -84,7 +105,7 @@ bool PressButton(GamePlayDialog* screen, const std::string& name) {
   bool anyOpen = false;
   for (const char* dialogName : kDialogs) {
     if (PressableDialog* dialog = Pressable(ManagerDialog::IsExistDialog(dialogName))) {
-      anyOpen = true;
+      if (std::string_view(dialogName) != B43221Dialog::kName) anyOpen = true;
       if (dialog->Press(name)) return true;
     }
   }
@@ -230,6 +251,13 @@ void ScriptPlayer::Next() {
     OpenDialog()->Press("close");
     return;
   }
+  // The split offers of a board in danger, while the board takes moves.
+  if (Player::UserCanMove()) {
+    if (PressableDialog* badge = B421Badge(_screen); badge && badge->Press(B421Eff::kAdButton)) return;
+    if (PressableDialog* split = Pressable(ManagerDialog::IsExistDialog(B43221Dialog::kName)); split && split->Press("ad")) {
+      return;
+    }
+  }
   // A run whose moves are all refused would never end: give up instead.
   const int slides = CurrentGameStatus().SlideNumber;
   _refusedMoves = slides == _lastSlides ? _refusedMoves + 1 : 0;
@@ -259,8 +287,10 @@ void ScriptPlayer::Perform(const MoveCommand& command) {
       DecorativeLoops::NoteInput();
       // The advert covers every dialog: its close button takes the press.
       if (AdvertShowing()) {
-        if (command.name != kAdClose) {
-          Finish(false, where + ": an advert covers the screen; only \"close\" can be pressed");
+        if (command.name == kAdCard) {
+          _options.advert->PressCard();
+        } else if (command.name != kAdClose) {
+          Finish(false, where + ": an advert covers the screen; only \"close\" (or \"card\") can be pressed");
         } else if (!_options.advert->PressClose()) {
           Finish(false, where + ": the advert's close button is not active yet");
         }

@@ -186,41 +186,6 @@ void EffectController::AttachToItemImage(BlockItem& item, Node& overlay) {
   overlay.rotation = 0.0f;
 }
 
-void EffectController::AddB421Eff(BlockItem* item) {
-  if (!item) return;
-  _b421Showing = true;
-  Note("AddB421Eff", Describe(item));
-}
-
-void EffectController::RemoveB421Eff() {
-  _b421Showing = false;
-  Note("RemoveB421Eff");
-}
-
-bool EffectController::IsB421EffShowing() {
-  return _b421Showing;
-}
-
-void EffectController::AddBlackMaskEff() {
-  Note("AddBlackMaskEff");
-}
-
-void EffectController::RemoveBlackMaskEff() {
-  Note("RemoveBlackMaskEff");
-}
-
-void EffectController::AddHighLightEff(BlockItem* item) {
-  Note("AddHighLightEff", Describe(item));
-}
-
-void EffectController::RemoveHighLightEff(BlockItem* item) {
-  Note("RemoveHighLightEff", Describe(item));
-}
-
-void EffectController::ShowShakeEff() {
-  Note("ShowShakeEff");
-}
-
 // Back to its start-up state whenever the process state is reset.
 [[maybe_unused]] static const bool kStateRegistered = ProcessState::Register("EffectController sinks", [] {
   EffectController::SetOperationSink(nullptr);
