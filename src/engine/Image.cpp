@@ -13,7 +13,7 @@ void Image::SetNativeSize() {
 
 void Image::Draw(Renderer& renderer, const Affine& world, float alpha) {
   const float fill = std::clamp(fillAmount, 0.0f, 1.0f);
-  if (fill <= 0.0f) return;
+  if (fill <= 0.0f || (!sprite && !drawWithoutSprite)) return;
   const Node& node = GetNode();
   const Vec2 lo = node.RectMin(), hi = node.RectMax();
   // The quad's v runs from the bottom edge (v0) to the top edge (v1).

@@ -27,6 +27,9 @@ class Image : public ComponentOf<Image> {
   Vec2 uvMax{1.0f, 1.0f};
   FillMethod fillMethod = FillMethod::Horizontal;
   bool raycastTarget = true;
+  // False: nothing is drawn while there is no sprite (a picture still on its
+  // way would show as a plain box); hit testing is unchanged.
+  bool drawWithoutSprite = true;
 
   // Gives the node the sprite's pixel size.
   void SetNativeSize();

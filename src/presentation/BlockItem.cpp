@@ -69,10 +69,15 @@ void BlockItem::UpdateUi(const CellRecord& data, Node* bgLightEff, Node* bgTip, 
   if (Node* img = ImageNode()) {
     img->position = {width / 2, height / 2};
     img->size = {width, height};
-    if (auto* image = img->GetComponent<Image>()) image->sprite = _tmpSprite;
+    if (auto* image = img->GetComponent<Image>()) {
+      image->sprite = _tmpSprite;
+      // A new item has no picture until the loader's answer a frame later;
+      // it shows nothing rather than a plain white box meanwhile.
+      image->drawWithoutSprite = false;
+    }
   }
   // A colour or length without a picture keeps the previous one. The
-  // picture arrives from the asset loader (at once when it is cached).
+  // picture arrives from the asset loader, in a later frame.
   if (color >= 1 && color <= kColors && length >= 1 && length <= kMaxLength) {
     const int binding = _binding;
     std::weak_ptr<Node> weakNode = GetNode().shared_from_this();

@@ -134,5 +134,29 @@ TEST_F(SpecialArtTest, EveryColourAndEverySpecialStaysApartInGrey) {
   EXPECT_TRUE(table.str().empty()) << "kinds that look alike in grey (frame: " << path << "):\n" << table.str();
 }
 
+// A block's picture comes from the asset loader a frame after the item is
+// made; until then the cell must look empty, not like a plain white box.
+TEST_F(SpecialArtTest, ABlockShowsNothingUntilItsPictureArrives) {
+  HeadlessPlatform platform(kWidth, kHeight);
+  MakeController();
+  const std::string path = ::testing::TempDir() + "block_picture_arriving.png";
+  SDL_Surface* empty = DrawFrame(platform, path);
+  ASSERT_NE(empty, nullptr) << path;
+  const Patch before = CellPatch(empty, 0);
+  SDL_FreeSurface(empty);
+
+  AddBlock(3, 2, 0);
+  SDL_Surface* waiting = DrawFrame(platform, path);
+  ASSERT_NE(waiting, nullptr) << path;
+  EXPECT_NEAR(CellPatch(waiting, 0).mean, before.mean, 1.0) << "drawn before its picture arrived: " << path;
+  SDL_FreeSurface(waiting);
+
+  Frames(1);  // the picture arrives
+  SDL_Surface* shown = DrawFrame(platform, path);
+  ASSERT_NE(shown, nullptr) << path;
+  EXPECT_GT(std::fabs(CellPatch(shown, 0).mean - before.mean), kClearly) << path;
+  SDL_FreeSurface(shown);
+}
+
 }  // namespace
 }  // namespace gemglide::testing
