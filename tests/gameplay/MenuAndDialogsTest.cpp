@@ -48,6 +48,16 @@ class MenuAndDialogsTest : public test::PlayScreenTest {
     AppServices::Set({});
     PlayScreenTest::TearDown();
   }
+  // A clear with a gold block on the board, which pauses for the gold offer.
+  void OpenGoldOffer() {
+    Tables(1, 0);
+    QueueQuietRows(2);
+    Board({"d.d.d.aa", "bbccddee"});
+    (*Blocks::GetBlockDataByIndex(4))[BlockKey::Special] = static_cast<int>(BlockSpecial::Gold);
+    screen->RemoveAllBlockItems();
+    screen->CreateBlocks(Blocks::GetBlocksData(), false);
+    screen->MoveEnd(std::nullopt, nullptr, false, true);
+  }
   // The menu as the play screen installs it, started in the given look.
   MenuGroup& Menu(const char* version) {
     Constant::SceneVersion = version;
@@ -315,13 +325,7 @@ TEST_F(MenuAndDialogsTest, TheGoldOfferReplaysThePausedClearWithItsAnswer) {
       EXPECT_EQ(type, RewardVideoPlayType::SpecialGold);
       screen->MoveEnd(std::nullopt, GamePlayDialog::PreviousBlocks(), *c.advert, true);
     });
-    Tables(1, 0);
-    QueueQuietRows(2);
-    Board({"d.d.d.aa", "bbccddee"});
-    (*Blocks::GetBlockDataByIndex(4))[BlockKey::Special] = static_cast<int>(BlockSpecial::Gold);
-    screen->RemoveAllBlockItems();
-    screen->CreateBlocks(Blocks::GetBlocksData(), false);
-    screen->MoveEnd(std::nullopt, nullptr, false, true);
+    OpenGoldOffer();
     ASSERT_TRUE(Opens(SpecialGoldDialog::kName));
     EXPECT_FALSE(Player::UserCanMove());  // the clear waits for the answer
     Frames(40);                           // grown, and the demonstration under way
@@ -338,6 +342,30 @@ TEST_F(MenuAndDialogsTest, TheGoldOfferReplaysThePausedClearWithItsAnswer) {
     }
     TearDown();
   }
+}
+
+TEST_F(MenuAndDialogsTest, TheGoldDemonstrationBurstsEveryCellOfItsBlocksWhenTheyClear) {
+  Constant::SceneVersion = "3";
+  Constant::SpecialGoldSwitch = true;
+  Constant::SpecialGoldAdClear = true;
+  Constant::ShowSpecialGoldDialogAnim = true;
+  GamePlayDialog::SetRewardAdQuery([] { return true; });
+  OpenGoldOffer();
+  ASSERT_TRUE(Opens(SpecialGoldDialog::kName));
+  Node* demo = Open<SpecialGoldDialog>(SpecialGoldDialog::kName)->GetNode().Find("content/animContent");
+  ASSERT_NE(demo, nullptr);
+  const auto bursts = [demo] {
+    int count = 0;
+    for (const auto& child : demo->Children()) count += child->Name() == "ClearBlockEff" && child->ActiveSelf();
+    return count;
+  };
+  // It grows for 0.5 s; its blocks clear 2 s into the round.
+  Frames(static_cast<int>(2.4f * 60));
+  EXPECT_EQ(bursts(), 0);
+  Frames(static_cast<int>(0.3f * 60));
+  EXPECT_EQ(bursts(), 2 + 1 + 1 + 3 + 3);  // one a unit cell of the five demo blocks
+  Frames(static_cast<int>(2.0f * 60));
+  EXPECT_EQ(bursts(), 0);
 }
 
 TEST_F(MenuAndDialogsTest, EveryButtonsTextIsReadableOnIt) {
