@@ -50,12 +50,7 @@ class MenuAndDialogsTest : public test::PlayScreenTest {
   }
   // A clear with a gold block on the board, which pauses for the gold offer.
   void OpenGoldOffer() {
-    Tables(1, 0);
-    QueueQuietRows(2);
-    Board({"d.d.d.aa", "bbccddee"});
-    (*Blocks::GetBlockDataByIndex(4))[BlockKey::Special] = static_cast<int>(BlockSpecial::Gold);
-    screen->RemoveAllBlockItems();
-    screen->CreateBlocks(Blocks::GetBlocksData(), false);
+    GoldRowBoard();
     screen->MoveEnd(std::nullopt, nullptr, false, true);
   }
   // The menu as the play screen installs it, started in the given look.

@@ -100,6 +100,17 @@ class PlayScreenTest : public ::testing::Test {
   }
   // Queues ready rows that cover lies 0 to 6: they hold up what stands on
   // them and never complete a row by themselves.
+  // Row 0 is full and holds the gold block; row 1 has three red singles (the
+  // most common plain colour) and two blue ones.
+  void GoldRowBoard() {
+    Tables(1, 0);
+    QueueQuietRows(2);
+    Board({"d.d.d.aa", "bbccddee"});
+    (*Blocks::GetBlockDataByIndex(4))[BlockKey::Special] = static_cast<int>(BlockSpecial::Gold);
+    screen->RemoveAllBlockItems();
+    screen->CreateBlocks(Blocks::GetBlocksData(), false);
+    screen->UpdateScoreUi(false);
+  }
   static void QueueQuietRows(int count) {
     for (int i = 0; i < count; ++i) ReadyQueue::ReadyBlocksData().push_back({MakeRecord(4, 1, 0), MakeRecord(3, 2, 4)});
   }

@@ -10,20 +10,7 @@ namespace {
 
 using test::SetBoard;
 
-class TurnTest : public test::PlayScreenTest {
- protected:
-  // Row 0 is full and holds the gold block; row 1 has three red singles (the
-  // most common plain colour) and two blue ones.
-  void GoldRowBoard() {
-    Tables(1, 0);
-    QueueQuietRows(2);
-    Board({"d.d.d.aa", "bbccddee"});
-    (*Blocks::GetBlockDataByIndex(4))[BlockKey::Special] = static_cast<int>(BlockSpecial::Gold);
-    screen->RemoveAllBlockItems();
-    screen->CreateBlocks(Blocks::GetBlocksData(), false);
-    screen->UpdateScoreUi(false);
-  }
-};
+using TurnTest = test::PlayScreenTest;
 
 TEST_F(TurnTest, AQuietMoveRaisesOneRowAndTheNextPassFollowsAfterTheRise) {
   Tables(1, 1);
