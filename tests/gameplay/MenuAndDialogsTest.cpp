@@ -339,28 +339,26 @@ TEST_F(MenuAndDialogsTest, TheGoldOfferReplaysThePausedClearWithItsAnswer) {
   }
 }
 
-TEST_F(MenuAndDialogsTest, TheGoldDemonstrationBurstsEveryCellOfItsBlocksWhenTheyClear) {
+TEST_F(MenuAndDialogsTest, TheGoldDemonstrationStartsOnceItsPanelHasGrown) {
   Constant::SceneVersion = "3";
   Constant::SpecialGoldSwitch = true;
   Constant::SpecialGoldAdClear = true;
   Constant::ShowSpecialGoldDialogAnim = true;
   GamePlayDialog::SetRewardAdQuery([] { return true; });
-  OpenGoldOffer();
+  GoldRowBoard();
+  screen->MoveEnd(std::nullopt, nullptr, false, true);
   ASSERT_TRUE(Opens(SpecialGoldDialog::kName));
-  Node* demo = Open<SpecialGoldDialog>(SpecialGoldDialog::kName)->GetNode().Find("content/animContent");
-  ASSERT_NE(demo, nullptr);
-  const auto bursts = [demo] {
-    int count = 0;
-    for (const auto& child : demo->Children()) count += child->Name() == "ClearBlockEff" && child->ActiveSelf();
-    return count;
+  Node* gold = Open<SpecialGoldDialog>(SpecialGoldDialog::kName)->GetNode().Find("content/animContent/block_gold");
+  ASSERT_NE(gold, nullptr);
+  const auto striking = [gold] {
+    const Node* bolt = gold->Find("fangdianEff");
+    return bolt && bolt->ActiveSelf();
   };
-  // It grows for 0.5 s; its blocks clear 2 s into the round.
-  Frames(static_cast<int>(2.4f * 60));
-  EXPECT_EQ(bursts(), 0);
-  Frames(static_cast<int>(0.3f * 60));
-  EXPECT_EQ(bursts(), 2 + 1 + 1 + 3 + 3);  // one a unit cell of the five demo blocks
-  Frames(static_cast<int>(2.0f * 60));
-  EXPECT_EQ(bursts(), 0);
+  // The panel grows for 0.5 s; the gold block strikes 0.5 s into the round.
+  Frames(static_cast<int>(0.9f * 60));
+  EXPECT_FALSE(striking());
+  Frames(static_cast<int>(0.2f * 60));
+  EXPECT_TRUE(striking());
 }
 
 TEST_F(MenuAndDialogsTest, EveryButtonsTextIsReadableOnIt) {

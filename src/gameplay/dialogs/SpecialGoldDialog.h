@@ -38,7 +38,6 @@ class SpecialGoldDialog : public ComponentOf<SpecialGoldDialog>, public Pressabl
 
  private:
   void PlayDemo();
-  void BurstDemoCells(Node& anim);
   bool _answered = false;
 };
 
