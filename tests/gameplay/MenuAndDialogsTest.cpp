@@ -53,6 +53,18 @@ class MenuAndDialogsTest : public test::PlayScreenTest {
     GoldRowBoard();
     screen->MoveEnd(std::nullopt, nullptr, false, true);
   }
+  // The gold offer of look "3" open with its demonstration: its "animContent",
+  // or null when the dialog did not open.
+  Node* OpenGoldDemo() {
+    Constant::SceneVersion = "3";
+    Constant::SpecialGoldSwitch = true;
+    Constant::SpecialGoldAdClear = true;
+    Constant::ShowSpecialGoldDialogAnim = true;
+    GamePlayDialog::SetRewardAdQuery([] { return true; });
+    OpenGoldOffer();
+    if (!Opens(SpecialGoldDialog::kName)) return nullptr;
+    return Open<SpecialGoldDialog>(SpecialGoldDialog::kName)->GetNode().Find("content/animContent");
+  }
   // The menu as the play screen installs it, started in the given look.
   MenuGroup& Menu(const char* version) {
     Constant::SceneVersion = version;
@@ -340,15 +352,9 @@ TEST_F(MenuAndDialogsTest, TheGoldOfferReplaysThePausedClearWithItsAnswer) {
 }
 
 TEST_F(MenuAndDialogsTest, TheGoldDemonstrationStartsOnceItsPanelHasGrown) {
-  Constant::SceneVersion = "3";
-  Constant::SpecialGoldSwitch = true;
-  Constant::SpecialGoldAdClear = true;
-  Constant::ShowSpecialGoldDialogAnim = true;
-  GamePlayDialog::SetRewardAdQuery([] { return true; });
-  GoldRowBoard();
-  screen->MoveEnd(std::nullopt, nullptr, false, true);
-  ASSERT_TRUE(Opens(SpecialGoldDialog::kName));
-  Node* gold = Open<SpecialGoldDialog>(SpecialGoldDialog::kName)->GetNode().Find("content/animContent/block_gold");
+  Node* demo = OpenGoldDemo();
+  ASSERT_NE(demo, nullptr);
+  Node* gold = demo->Find("block_gold");
   ASSERT_NE(gold, nullptr);
   const auto striking = [gold] {
     const Node* bolt = gold->Find("fangdianEff");
@@ -359,6 +365,23 @@ TEST_F(MenuAndDialogsTest, TheGoldDemonstrationStartsOnceItsPanelHasGrown) {
   EXPECT_FALSE(striking());
   Frames(static_cast<int>(0.2f * 60));
   EXPECT_TRUE(striking());
+}
+
+TEST_F(MenuAndDialogsTest, TheGoldDemonstrationBurstsEveryCellOfItsBlocksWhenTheyClear) {
+  Node* demo = OpenGoldDemo();
+  ASSERT_NE(demo, nullptr);
+  const auto bursts = [demo] {
+    int count = 0;
+    for (const auto& child : demo->Children()) count += child->Name() == "ClearBlockEff" && child->ActiveSelf();
+    return count;
+  };
+  // It grows for 0.5 s; its blocks clear 2 s into the round.
+  Frames(static_cast<int>(2.4f * 60));
+  EXPECT_EQ(bursts(), 0);
+  Frames(static_cast<int>(0.3f * 60));
+  EXPECT_EQ(bursts(), 2 + 1 + 1 + 3 + 3);  // one a unit cell of the five demo blocks
+  Frames(static_cast<int>(2.0f * 60));
+  EXPECT_EQ(bursts(), 0);
 }
 
 TEST_F(MenuAndDialogsTest, EveryButtonsTextIsReadableOnIt) {

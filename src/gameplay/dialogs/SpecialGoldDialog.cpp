@@ -1,6 +1,7 @@
 #include "gameplay/dialogs/SpecialGoldDialog.h"
 
 #include <cmath>
+#include <vector>
 
 #include "data/Constant.h"
 #include "engine/Assets.h"
@@ -16,6 +17,7 @@
 #include "presentation/dialogs/DialogLook.h"
 #include "presentation/dialogs/ManagerDialog.h"
 #include "presentation/effects/EffectArt.h"
+#include "presentation/effects/EffectController.h"
 #include "board/GameCounters.h"
 #include "profile/GameStatus.h"
 #include "data/ProcessState.h"
@@ -46,6 +48,7 @@ constexpr float kLineStep = 0.1f;       // each line after the one before
 constexpr float kBlockAfterLine = 0.25f;
 constexpr float kClearAt = kStrikeAt + 1.5f;
 constexpr float kFadeTime = 0.2f;
+constexpr float kBurstLife = 2.0f;  // each demo cell's clear burst
 constexpr float kLineWidth = 18.0f;
 
 const Color kPanel = Color::FromBytes(30, 36, 86);
@@ -175,9 +178,25 @@ void SpecialGoldDialog::PlayDemo() {
           if (Node* g = block->Find("fangdianEff")) g->SetActive(false);
           Tweens::Fade(*block, 0.0f, kFadeTime);
         }
+        BurstDemoCells(*anim);
         Delay::Run([this] { PlayDemo(); }, DemoPeriod - kClearAt, &GetNode());
       },
       kClearAt, &owner);
+}
+
+// Every unit cell of the demo blocks bursts as a cleared cell does on the board.
+void SpecialGoldDialog::BurstDemoCells(Node& anim) {
+  GamePlayDialog* screen = Screen();
+  EffectController* effects = screen ? screen->Effects() : nullptr;
+  if (!effects) return;
+  std::vector<Vec2> cells;
+  for (std::size_t k = 0; k < std::size(kDemoLengths); ++k) {
+    const Node* block = anim.Find(DemoName(static_cast<int>(k)));
+    if (!block) continue;
+    const float left = block->position.x - kDemoLengths[k] * kDemoCell / 2;
+    for (int i = 0; i < kDemoLengths[k]; ++i) cells.push_back({left + (i + 0.5f) * kDemoCell, block->position.y});
+  }
+  effects->ShowClearBurstsIn(anim, cells, kDemoColor, kDemoCell / static_cast<float>(Constant::BlockWidth), kBurstLife);
 }
 
 bool SpecialGoldDialog::Press(const std::string& name) {

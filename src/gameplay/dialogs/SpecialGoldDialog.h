@@ -38,6 +38,7 @@ class SpecialGoldDialog : public ComponentOf<SpecialGoldDialog>, public Pressabl
 
  private:
   void PlayDemo();
+  void BurstDemoCells(Node& anim);
   bool _answered = false;
 };
 

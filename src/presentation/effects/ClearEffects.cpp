@@ -139,6 +139,25 @@ void EffectController::ShowClearBlockEff(BlockItem* item, bool showScoreEff) {
   });
 }
 
+void EffectController::ShowClearBurstsIn(Node& parent, const std::vector<Vec2>& points, int color, float scale,
+                                         float seconds) {
+  std::weak_ptr<Node> weakParent = parent.shared_from_this();
+  LoadScoreGroup([this, weakParent, points, color, scale, seconds](const TaskResult&) {
+    const std::shared_ptr<Node> owner = weakParent.lock();
+    if (!owner || owner->IsDestroyed()) return;
+    for (const Vec2& point : points) {
+      std::shared_ptr<Node> burst = _clearBlockEffPool.Get();
+      if (!burst) return;
+      owner->AddChild(burst);
+      burst->position = point;
+      burst->scale = {scale, scale};
+      burst->rotation = 0.0f;
+      PlayClearBurst(burst, color, 0, false);
+      PutBackAfter(_clearBlockEffPool, burst, seconds);
+    }
+  });
+}
+
 void EffectController::ShowClearIceEff(BlockItem* item) {
   Note("ShowClearIceEff", Describe(item));
   if (!item) return;

@@ -103,6 +103,10 @@ class EffectController : public ComponentOf<EffectController> {
   // ---- Clears, score and combo ----
   void ShowClearBlockEff(BlockItem* item, bool showScoreEff);
   void ShowClearIceEff(BlockItem* item);
+  // Clear bursts of one colour at points of another object (a dialog's
+  // demonstration over the board), each back in the pool after `seconds`
+  // or gone with that object.
+  void ShowClearBurstsIn(Node& parent, const std::vector<Vec2>& points, int color, float scale, float seconds);
   void ShowScoreEff(int score, int iceBlockNum);
   void ShowComboEff(int comboNum);
   void ShowWindEff();
