@@ -29,7 +29,7 @@ struct Color {
   float a = 1.0f;
 
   bool operator==(const Color&) const = default;
-  static Color FromBytes(int r, int g, int b, int a = 255) {
+  static constexpr Color FromBytes(int r, int g, int b, int a = 255) {
     return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
   }
 };

@@ -46,7 +46,7 @@ constexpr int kCloseFont = 24;
 const Color kPanel = Color::FromBytes(44, 26, 72, 245);
 const Color kDanger = Color::FromBytes(255, 64, 72);
 const Color kSplit = Color::FromBytes(36, 150, 84);
-const Color kClose = Color::FromBytes(84, 88, 112);
+const Color kClose = DialogLook::Dismiss;
 const Color kSoft = Color::FromBytes(214, 214, 236);
 
 GamePlayDialog*& Screen() {

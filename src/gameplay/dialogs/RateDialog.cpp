@@ -39,11 +39,11 @@ constexpr float kButtonsX = 210.0f;
 constexpr int kLovedIt = 3;  // more stars than this count as a good rating
 constexpr int kStoreStars = 5;
 
-const Color kPanel = Color::FromBytes(30, 36, 86);
+const Color kPanel = DialogLook::Panel;
 const Color kLit = Color::FromBytes(255, 204, 60);
 const Color kUnlit = Color::FromBytes(90, 96, 130);
-const Color kRate = Color::FromBytes(36, 132, 76);
-const Color kNo = Color::FromBytes(84, 88, 112);
+const Color kRate = DialogLook::GoAhead;
+const Color kNo = DialogLook::Dismiss;
 const Color kFace = Color::FromBytes(255, 206, 70);
 const Color kFeatures = Color::FromBytes(70, 40, 20);
 

@@ -55,10 +55,10 @@ constexpr int kTitleFont = 76;
 constexpr int kRowFont = 54;
 constexpr int kButtonFont = 50;
 
-const Color kPanel = Color::FromBytes(30, 36, 86);
-const Color kOn = Color::FromBytes(36, 132, 76);
-const Color kOff = Color::FromBytes(84, 88, 112);
-const Color kAction = Color::FromBytes(74, 96, 210);
+const Color kPanel = DialogLook::Panel;
+const Color kOn = DialogLook::GoAhead;
+const Color kOff = DialogLook::Dismiss;
+const Color kAction = DialogLook::Action;
 const Color kQuit = Color::FromBytes(150, 44, 52);
 
 GamePlayDialog*& Screen() {

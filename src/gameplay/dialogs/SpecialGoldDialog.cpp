@@ -51,9 +51,9 @@ constexpr float kFadeTime = 0.2f;
 constexpr float kBurstLife = 2.0f;  // each demo cell's clear burst
 constexpr float kLineWidth = 18.0f;
 
-const Color kPanel = Color::FromBytes(30, 36, 86);
-const Color kPlayOn = Color::FromBytes(36, 132, 76);
-const Color kClose = Color::FromBytes(84, 88, 112);
+const Color kPanel = DialogLook::Panel;
+const Color kPlayOn = DialogLook::GoAhead;
+const Color kClose = DialogLook::Dismiss;
 const Color kGlow = Color::FromBytes(255, 214, 90, 220);
 
 GamePlayDialog*& Screen() {

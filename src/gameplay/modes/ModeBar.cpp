@@ -26,7 +26,7 @@ constexpr float kDimmed = 0.35f;
 
 const Color kPracticeColor = Color::FromBytes(214, 120, 30);
 const Color kDailyColor = Color::FromBytes(40, 150, 170);
-const Color kButtonColor = Color::FromBytes(74, 96, 210);
+const Color kButtonColor = DialogLook::Action;
 
 void Dim(Node* button, bool pressable) {
   if (!button) return;

@@ -31,7 +31,7 @@ constexpr int kButtonFont = 44;
 
 const Color kPanel = Color::FromBytes(30, 36, 86, 235);
 const Color kAction = Color::FromBytes(214, 120, 30);
-const Color kNormal = Color::FromBytes(74, 96, 210);
+const Color kNormal = DialogLook::Action;
 
 GamePlayDialog*& Screen() {
   static GamePlayDialog* screen = nullptr;

@@ -35,10 +35,10 @@ constexpr int kTitleFont = 76;
 constexpr int kChoiceFont = 54;
 constexpr int kNoteFont = 36;
 
-const Color kPanel = Color::FromBytes(30, 36, 86);
-const Color kChoice = Color::FromBytes(74, 96, 210);
-const Color kPlaying = Color::FromBytes(36, 132, 76);
-const Color kClose = Color::FromBytes(84, 88, 112);
+const Color kPanel = DialogLook::Panel;
+const Color kChoice = DialogLook::Action;
+const Color kPlaying = DialogLook::GoAhead;
+const Color kClose = DialogLook::Dismiss;
 const Color kNote = Color::FromBytes(200, 206, 240);
 
 struct Choice {

@@ -22,6 +22,12 @@ class Sprite;
 class DialogLook {
  public:
   static constexpr float MinTextContrast = 4.5f;
+  // The palette every dialog shares: its panel, the go-ahead button, the
+  // dismissing button and the other actions.
+  static constexpr Color Panel = Color::FromBytes(30, 36, 86);
+  static constexpr Color GoAhead = Color::FromBytes(36, 132, 76);
+  static constexpr Color Dismiss = Color::FromBytes(84, 88, 112);
+  static constexpr Color Action = Color::FromBytes(74, 96, 210);
 
   // The contrast ratio of two opaque colours, 1 (none) to 21.
   static float ContrastRatio(Color a, Color b);

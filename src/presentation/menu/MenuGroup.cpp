@@ -46,7 +46,7 @@ constexpr int kSettingFont = 64;
 constexpr float kStepsWithVibration = 6.0f;
 constexpr float kStepsWithoutVibration = 5.0f;
 
-const Color kSettingColor = Color::FromBytes(74, 96, 210);
+const Color kSettingColor = DialogLook::Action;
 const Color kButtonColor = Color::FromBytes(46, 64, 150);
 const Color kPanelColor = Color::FromBytes(18, 22, 56, 235);
 
