@@ -17,13 +17,16 @@
 # figure is the median over the runs. The floor beside them: the same
 # figures of bench/minimal_window.cpp --frames, which draws one texture over
 # the whole window each frame and presents it (what a frame drawn over the
-# game's backdrop costs at the least). The build directory defaults to
-# build/release (scripts/build.sh release).
+# game's backdrop costs at the least), after its first second: the first
+# frames of any new window under Xvfb cost 12-14 ms while the renderer warms
+# up, as the game's start-up frames do, which are not counted either. The
+# build directory defaults to build/release (scripts/build.sh release).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:-$here/build/release}
 runs=${2:-3}
 session_seconds=${3:-30}
+floor_warmup_seconds=1
 game="$build/gemglide"
 minimal="$build/bench/minimal_window"
 # shellcheck source=bench/window_lib.sh
@@ -63,8 +66,9 @@ stats() {
 : >"$work/session.figures"
 : >"$work/floor.figures"
 for i in $(seq "$runs"); do
-  GEMGLIDE_REPORT_FRAMES="$work/floor$i.frames" "$minimal" --frames $((session_seconds * 60)) >/dev/null 2>&1
-  cut -d' ' -f2 "$work/floor$i.frames" >"$work/floor$i.busy"
+  GEMGLIDE_REPORT_FRAMES="$work/floor$i.frames" "$minimal" --frames $(((session_seconds + floor_warmup_seconds) * 60)) \
+    >/dev/null 2>&1
+  awk -v t0="$floor_warmup_seconds" '$1 >= t0 { print $2 }' "$work/floor$i.frames" >"$work/floor$i.busy"
   stats "$work/floor$i.busy" >>"$work/floor.figures"
   rm -rf "$work/run" && cp -r "$work/board" "$work/run"
   run "session$i" --seed 7 --autoplay --games 1000 --frames $(( (session_seconds + 2) * 60 ))

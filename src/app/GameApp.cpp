@@ -181,6 +181,7 @@ int RunGame(const Options& options) {
   GameSceneSettings scene;
   scene.sceneVersion = options.sceneVersion;
   scene.loadTime = shell.loadTime;
+  scene.makeArtAhead = !options.headless;
   scene.consentTestMode = shell.consentTestMode;
   scene.showUpgrade = options.showUpgrade;
   scene.tablesDone = [&](const TaskResult& result) {

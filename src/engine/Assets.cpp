@@ -1,5 +1,6 @@
 #include "engine/Assets.h"
 
+#include <chrono>
 #include <map>
 #include <set>
 #include <vector>
@@ -19,6 +20,7 @@ struct Entry {
   std::type_index type = typeid(void);
   Assets::Maker<void> maker;
   std::shared_ptr<void> cached;
+  bool madeAhead = false;  // MakeWaiting ran its maker
 };
 
 struct AssetState {
@@ -50,6 +52,21 @@ std::string ErrorFor(const std::string& key, std::type_index type) {
 
 void Assets::RegisterErased(const std::string& key, std::type_index type, Maker<void> maker) {
   State().registry[key] = Entry{type, std::move(maker), nullptr};
+}
+
+std::size_t Assets::MakeWaitingErased(std::type_index type, double seconds) {
+  const auto start = std::chrono::steady_clock::now();
+  std::size_t waiting = 0;
+  for (auto& [key, entry] : State().registry) {
+    if (entry.type != type || entry.cached || entry.madeAhead || !entry.maker) continue;
+    if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= seconds) {
+      ++waiting;
+      continue;
+    }
+    entry.madeAhead = true;
+    entry.cached = entry.maker();
+  }
+  return waiting;
 }
 
 bool Assets::IsRegistered(const std::string& key) { return State().registry.count(key) != 0; }

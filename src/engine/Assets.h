@@ -12,6 +12,7 @@
 // An unknown key completes with an error that is logged once per key.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -57,6 +58,15 @@ class Assets {
   static void SetTextSource(std::shared_ptr<FileTextAssetLoader> files);
 
   static bool IsRegistered(const std::string& key);
+  // Makes registered assets of type T that nobody asked for yet, in key
+  // order, until about seconds have passed; returns how many still wait.
+  // The window runs it while the loader shows, so that play never stops to
+  // paint a picture the first time it is needed. Each maker runs once here,
+  // even when it fails.
+  template <typename T>
+  static std::size_t MakeWaiting(double seconds) {
+    return MakeWaitingErased(typeid(T), seconds);
+  }
   // Completes every request made before this call (requests made by the
   // completions themselves wait for the next frame).
   static void Pump();
@@ -68,6 +78,7 @@ class Assets {
   static void RegisterErased(const std::string& key, std::type_index type, Maker<void> maker);
   static void LoadErased(const std::string& key, std::type_index type, ErasedDone done);
   static std::shared_ptr<void> GetErased(const std::string& key, std::type_index type);
+  static std::size_t MakeWaitingErased(std::type_index type, double seconds);
 };
 
 // The rules core's text loader (installed with Tools::SetAssetLoader): table

@@ -17,18 +17,36 @@ const std::string kTag = "Renderer-------";
 
 Uint8 ToByte(float v) { return static_cast<Uint8>(v <= 0.0f ? 0 : v >= 1.0f ? 255 : v * 255.0f + 0.5f); }
 
-// The backdrop is redrawn when the quads it would take over cover at least
-// this share of the output (counting overlaps: it is drawing work saved).
+// A backdrop pays when its quads cover at least this share of the output
+// (counting overlaps: it is drawing work saved each frame).
 constexpr double kBackdropWorthShare = 0.5;
+// When the rectangles of the backdrop to draw again add up to this share of
+// the output, it is drawn again whole, in one pass.
+constexpr double kRepaintWholeShare = 0.5;
+// A quad joins the backdrop once it has stood still in this many frames drawn
+// in a row: what changes every other frame (a counting score) stays out
+// rather than being drawn into it again and again.
+constexpr int kSettleFrames = 3;
 
-double QuadArea(const SDL_Vertex* v) {
-  double twice = 0.0;
-  for (int i = 0; i < 4; ++i) {
-    const SDL_FPoint& p = v[i].position;
-    const SDL_FPoint& q = v[(i + 1) % 4].position;
-    twice += static_cast<double>(p.x) * q.y - static_cast<double>(q.x) * p.y;
+// Replaces overlapping boxes by the box around both, until none overlap.
+template <typename PixelBox>
+void MergeOverlapping(std::vector<PixelBox>& boxes) {
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      for (std::size_t j = i + 1; j < boxes.size();) {
+        if (!boxes[i].Overlaps(boxes[j])) {
+          ++j;
+          continue;
+        }
+        boxes[i] = {std::min(boxes[i].x0, boxes[j].x0), std::min(boxes[i].y0, boxes[j].y0),
+                    std::max(boxes[i].x1, boxes[j].x1), std::max(boxes[i].y1, boxes[j].y1)};
+        boxes[j] = boxes.back();
+        boxes.pop_back();
+        merged = true;
+      }
+    }
   }
-  return std::abs(twice) / 2.0;
 }
 
 bool SameVertex(const SDL_Vertex& a, const SDL_Vertex& b) {
@@ -79,87 +97,208 @@ void Renderer::DrawQuad(const Sprite* sprite, const Affine& world, const Quad& q
   gathered.spriteVersion = sprite ? sprite->Version() : 0;
   gathered.texture = texture;
   for (int i = 0; i < 4; ++i) gathered.vertices[i] = SDL_Vertex{{corners[i].x, corners[i].y}, tint, uv[i]};
+  // Every pixel the quad can touch, with a pixel to spare for rounding.
+  float left = corners[0].x, right = left, top = corners[0].y, bottom = top;
+  for (const Vec2& c : corners) {
+    left = std::min(left, c.x);
+    right = std::max(right, c.x);
+    top = std::min(top, c.y);
+    bottom = std::max(bottom, c.y);
+  }
+  const auto clampTo = [](float v, int limit) {
+    return static_cast<int>(std::clamp(v, 0.0f, static_cast<float>(limit)));
+  };
+  gathered.box = {clampTo(std::floor(left) - 1.0f, _gathering.width), clampTo(std::floor(top) - 1.0f, _gathering.height),
+                  clampTo(std::ceil(right) + 1.0f, _gathering.width),
+                  clampTo(std::ceil(bottom) + 1.0f, _gathering.height)};
 }
 
 bool Renderer::EndFrame(bool force) {
   if (!force && _haveDrawn && _gathering == _drawn) return false;
-  const std::size_t behind = _keepBackdrop ? UpdateBackdrop() : 0;
-  Draw(_gathering, behind, _gathering.quads.size(), behind > 0);
+  if (_keepBackdrop && UpdateBackdrop()) {
+    DrawOverBackdrop();
+  } else {
+    DrawInFull();
+  }
   std::swap(_gathering, _drawn);
   _haveDrawn = true;
   return true;
 }
 
-std::size_t Renderer::UpdateBackdrop() {
-  const std::vector<GatheredQuad>& now = _gathering.quads;
-  Backdrop& b = _backdrop;
-  const bool sized = b.texture && b.width == _gathering.width && b.height == _gathering.height;
-  if (!sized || b.quads.size() > now.size() || !std::equal(b.quads.begin(), b.quads.end(), now.begin())) {
-    b.quads.clear();  // it no longer shows the start of the frame
+void Renderer::CountStillFrames() {
+  std::vector<GatheredQuad>& now = _gathering.quads;
+  for (GatheredQuad& quad : now) quad.stillFrames = 0;
+  if (!_haveDrawn || _drawn.width != _gathering.width || _drawn.height != _gathering.height) return;
+  // Matched in order: a quad that changed its place in the order moved too.
+  const std::vector<GatheredQuad>& before = _drawn.quads;
+  std::size_t next = 0;
+  for (GatheredQuad& quad : now) {
+    const auto found = std::find(before.begin() + static_cast<std::ptrdiff_t>(next), before.end(), quad);
+    if (found == before.end()) continue;
+    quad.stillFrames = std::min(found->stillFrames + 1, kSettleFrames);
+    next = static_cast<std::size_t>(found - before.begin()) + 1;
   }
-  // The start of the frame that stood still since the last frame drawn.
-  std::size_t still = 0;
-  if (_haveDrawn && _drawn.width == _gathering.width && _drawn.height == _gathering.height) {
-    still = static_cast<std::size_t>(
-        std::mismatch(now.begin(), now.end(), _drawn.quads.begin(), _drawn.quads.end()).first - now.begin());
-  }
-  // Redrawing the backdrop costs a frame; it pays when it takes over enough
-  // of the drawing from the frames that follow.
-  if (still > b.quads.size()) {
-    double area = 0.0;
-    for (std::size_t i = b.quads.size(); i < still; ++i) area += QuadArea(now[i].vertices);
-    const double output = static_cast<double>(_gathering.width) * _gathering.height;
-    if (area >= kBackdropWorthShare * output && !BuildBackdrop(still)) return 0;
-  }
-  return b.quads.size();
 }
 
-bool Renderer::BuildBackdrop(std::size_t count) {
-  Backdrop& b = _backdrop;
-  if (!b.texture || b.width != _gathering.width || b.height != _gathering.height) {
-    if (b.texture) SDL_DestroyTexture(b.texture);
-    b.texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, _gathering.width,
-                                  _gathering.height);
-    b.width = _gathering.width;
-    b.height = _gathering.height;
-    if (b.texture) {
-      SDL_SetTextureBlendMode(b.texture, SDL_BLENDMODE_NONE);
-      SDL_SetTextureScaleMode(b.texture, SDL_ScaleModeNearest);
+void Renderer::AssignRoles() {
+  const std::vector<GatheredQuad>& now = _gathering.quads;
+  _roles.assign(now.size(), Role::kOver);
+  // The kOver quads so far: a backdrop quad after one of them that covers it
+  // would hide it, drawn as it is over the backdrop.
+  std::vector<std::size_t> over;
+  for (std::size_t i = 0; i < now.size(); ++i) {
+    if (now[i].stillFrames < kSettleFrames) {
+      over.push_back(i);
+      continue;
+    }
+    long long covered = 0;
+    for (const std::size_t j : over) {
+      if (now[j].box.Overlaps(now[i].box)) covered += now[j].box.Area();
+    }
+    if (covered == 0) {
+      _roles[i] = Role::kBackdrop;
+    } else if (now[i].box.Area() > covered) {
+      // The still quad is the bigger: it stays in the backdrop, and the boxes
+      // of the quads under it are drawn again.
+      _roles[i] = Role::kBackdrop;
+      std::erase_if(over, [&](std::size_t j) {
+        if (!now[j].box.Overlaps(now[i].box)) return false;
+        _roles[j] = Role::kBuried;
+        return true;
+      });
+    } else {
+      over.push_back(i);  // drawn over the backdrop in its turn
     }
   }
-  b.quads.clear();
-  if (!b.texture || SDL_SetRenderTarget(_renderer, b.texture) != 0) {
-    // No render targets here: frames are drawn in full from now on.
-    Log::Warning(kTag, "drawing every frame in full", SDL_GetError());
-    _keepBackdrop = false;
-    return false;
+}
+
+bool Renderer::UpdateBackdrop() {
+  CountStillFrames();
+  AssignRoles();
+  const std::vector<GatheredQuad>& now = _gathering.quads;
+  std::vector<GatheredQuad> wanted;
+  wanted.reserve(now.size());
+  long long wantedArea = 0;
+  for (std::size_t i = 0; i < now.size(); ++i) {
+    if (_roles[i] != Role::kBackdrop) continue;
+    wanted.push_back(now[i]);
+    wantedArea += now[i].box.Area();
   }
-  Draw(_gathering, 0, count, false);
-  SDL_SetRenderTarget(_renderer, nullptr);
-  b.quads.assign(_gathering.quads.begin(), _gathering.quads.begin() + static_cast<std::ptrdiff_t>(count));
+  const double output = static_cast<double>(_gathering.width) * _gathering.height;
+  if (output <= 0.0 || static_cast<double>(wantedArea) < kBackdropWorthShare * output) return false;
+  const bool fresh = MakeBackdropTexture();
+  if (!_backdrop.texture) return false;
+
+  // What the backdrop shows against what it should, in order: the boxes of
+  // quads that came, went or changed their place are drawn again.
+  const std::vector<GatheredQuad>& shown = _backdrop.quads;
+  std::vector<char> kept(shown.size(), 0);
+  std::vector<PixelBox> repaint;
+  std::size_t next = 0;
+  for (const GatheredQuad& quad : wanted) {
+    const auto found = std::find(shown.begin() + static_cast<std::ptrdiff_t>(next), shown.end(), quad);
+    if (found == shown.end()) {
+      repaint.push_back(quad.box);
+      continue;
+    }
+    next = static_cast<std::size_t>(found - shown.begin());
+    kept[next++] = 1;
+  }
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    if (!kept[i]) repaint.push_back(shown[i].box);
+  }
+  MergeOverlapping(repaint);
+  long long repaintArea = 0;
+  for (const PixelBox& box : repaint) repaintArea += box.Area();
+
+  if (fresh || !repaint.empty()) {
+    SDL_SetRenderTarget(_renderer, _backdrop.texture);
+    if (fresh || static_cast<double>(repaintArea) >= kRepaintWholeShare * output) {
+      ClearBox({0, 0, _gathering.width, _gathering.height});
+      for (const GatheredQuad& quad : wanted) DrawQuadNow(quad);
+    } else {
+      for (const PixelBox& box : repaint) RedrawBox(wanted, box);
+      SDL_RenderSetClipRect(_renderer, nullptr);
+    }
+    SDL_SetRenderTarget(_renderer, nullptr);
+  }
+  _backdrop.quads = std::move(wanted);
   return true;
 }
 
-void Renderer::Draw(const Frame& frame, std::size_t begin, std::size_t end, bool overBackdrop) {
-  if (overBackdrop) {
-    SDL_RenderCopy(_renderer, _backdrop.texture, nullptr, nullptr);
-  } else {
-    const Vec2 lowerLeft = _viewport.CanvasToScreen({-Viewport::CanvasWidth / 2, -Viewport::CanvasHeight / 2});
-    const Vec2 upperRight = _viewport.CanvasToScreen({Viewport::CanvasWidth / 2, Viewport::CanvasHeight / 2});
-    const SDL_FRect canvas{lowerLeft.x, frame.height - upperRight.y, upperRight.x - lowerLeft.x,
-                           upperRight.y - lowerLeft.y};
-    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(_renderer, ToByte(BarColor.r), ToByte(BarColor.g), ToByte(BarColor.b), 255);
-    SDL_RenderClear(_renderer);
-    SDL_SetRenderDrawColor(_renderer, ToByte(CanvasColor.r), ToByte(CanvasColor.g), ToByte(CanvasColor.b), 255);
-    SDL_RenderFillRectF(_renderer, &canvas);
+bool Renderer::MakeBackdropTexture() {
+  Backdrop& b = _backdrop;
+  if (b.texture && b.width == _gathering.width && b.height == _gathering.height) return b.quads.empty();
+  if (b.texture) SDL_DestroyTexture(b.texture);
+  b.quads.clear();
+  b.width = _gathering.width;
+  b.height = _gathering.height;
+  b.texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, b.width, b.height);
+  if (b.texture) {
+    SDL_SetTextureBlendMode(b.texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(b.texture, SDL_ScaleModeNearest);
   }
+  if (!b.texture || SDL_SetRenderTarget(_renderer, b.texture) != 0) {
+    // No render targets here: frames are drawn in full from now on.
+    Log::Warning(kTag, "drawing every frame in full", SDL_GetError());
+    if (b.texture) SDL_DestroyTexture(b.texture);
+    b.texture = nullptr;
+    _keepBackdrop = false;
+    return false;
+  }
+  SDL_SetRenderTarget(_renderer, nullptr);
+  return true;
+}
+
+void Renderer::DrawOverBackdrop() {
+  const std::vector<GatheredQuad>& now = _gathering.quads;
+  SDL_RenderCopy(_renderer, _backdrop.texture, nullptr, nullptr);
   SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
-  static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
-  for (std::size_t i = begin; i < end; ++i) {
-    const GatheredQuad& quad = frame.quads[i];
-    SDL_RenderGeometry(_renderer, quad.texture, quad.vertices, 4, kIndices, 6);
+  std::vector<PixelBox> buried;
+  for (std::size_t i = 0; i < now.size(); ++i) {
+    if (_roles[i] == Role::kBackdrop) continue;
+    DrawQuadNow(now[i]);
+    if (_roles[i] == Role::kBuried) buried.push_back(now[i].box);
   }
+  if (buried.empty()) return;
+  MergeOverlapping(buried);
+  for (const PixelBox& box : buried) RedrawBox(now, box);
+  SDL_RenderSetClipRect(_renderer, nullptr);
+}
+
+void Renderer::ClearBox(const PixelBox& box) {
+  const Vec2 lowerLeft = _viewport.CanvasToScreen({-Viewport::CanvasWidth / 2, -Viewport::CanvasHeight / 2});
+  const Vec2 upperRight = _viewport.CanvasToScreen({Viewport::CanvasWidth / 2, Viewport::CanvasHeight / 2});
+  const SDL_FRect canvas{lowerLeft.x, static_cast<float>(_gathering.height) - upperRight.y, upperRight.x - lowerLeft.x,
+                         upperRight.y - lowerLeft.y};
+  const SDL_Rect whole{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
+  SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(_renderer, ToByte(BarColor.r), ToByte(BarColor.g), ToByte(BarColor.b), 255);
+  SDL_RenderFillRect(_renderer, &whole);
+  SDL_SetRenderDrawColor(_renderer, ToByte(CanvasColor.r), ToByte(CanvasColor.g), ToByte(CanvasColor.b), 255);
+  SDL_RenderFillRectF(_renderer, &canvas);
+  SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+}
+
+void Renderer::RedrawBox(const std::vector<GatheredQuad>& quads, const PixelBox& box) {
+  // An empty clip rectangle would turn clipping off.
+  if (box.x1 <= box.x0 || box.y1 <= box.y0) return;
+  const SDL_Rect clip{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
+  SDL_RenderSetClipRect(_renderer, &clip);
+  ClearBox(box);
+  for (const GatheredQuad& quad : quads) {
+    if (quad.box.Overlaps(box)) DrawQuadNow(quad);
+  }
+}
+
+void Renderer::DrawQuadNow(const GatheredQuad& quad) {
+  static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+  SDL_RenderGeometry(_renderer, quad.texture, quad.vertices, 4, kIndices, 6);
+}
+
+void Renderer::DrawInFull() {
+  ClearBox({0, 0, _gathering.width, _gathering.height});
+  for (const GatheredQuad& quad : _gathering.quads) DrawQuadNow(quad);
 }
 
 bool Renderer::SaveScreenshot(const std::string& path) {

@@ -7,11 +7,17 @@
 // and non-uniform scale of nested nodes without special cases. A frame is
 // gathered first and handed to SDL only when it differs from the frame last
 // drawn (or a full draw is asked for), so a window in which nothing moves
-// costs no drawing at all. Where the window keeps a backdrop, the first
-// quads of the frame that stood still from one frame to the next (the
-// background, the board's frame and cells: most of the pixels) are drawn
-// once into a texture of the output's size, and each frame copies it and
-// draws only the quads after them.
+// costs no drawing at all. Where the window keeps a backdrop, the quads that
+// stood still since the last frame drawn (the background, the board's frame,
+// cells and resting blocks: most of the pixels) are drawn into a texture of
+// the output's size, and each frame copies it and draws only the quads that
+// moved. When the still quads change, only the rectangles they cover are
+// drawn again into it. A moving quad that a still one covers (a shooting
+// star behind the board) cannot simply be drawn over the backdrop: its
+// rectangle is drawn again from every quad there, in order, unless the still
+// quad is the smaller one, which is then drawn over the backdrop in its turn
+// with the moving ones. Either way the picture is exactly the one a full
+// draw makes.
 #pragma once
 
 #include <cstdint>
@@ -48,8 +54,11 @@ class Renderer {
   // always with force; true when it drew (the frame then needs presenting).
   bool EndFrame(bool force);
   // The next EndFrame draws, whatever it gathered (the picture on screen
-  // was lost).
-  void Invalidate() { _haveDrawn = false; }
+  // was lost, and with it what the backdrop showed).
+  void Invalidate() {
+    _haveDrawn = false;
+    _backdrop.quads.clear();
+  }
   // Quads the backdrop holds (0: none, frames are drawn in full).
   std::size_t BackdropQuadCount() const { return _backdrop.quads.size(); }
 
@@ -62,10 +71,18 @@ class Renderer {
   static constexpr Color CanvasColor{0.06f, 0.07f, 0.16f, 1.0f};
 
  private:
+  // Pixels a quad may touch, in whole pixels of the output (y down).
+  struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // [x0, x1) x [y0, y1)
+    bool Overlaps(const PixelBox& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    long long Area() const { return static_cast<long long>(x1 - x0) * (y1 - y0); }
+  };
   struct GatheredQuad {
     std::uint64_t spriteVersion = 0;  // tells apart textures that reuse an address
     SDL_Texture* texture = nullptr;
     SDL_Vertex vertices[4];
+    PixelBox box;         // follows from the vertices
+    int stillFrames = 0;  // frames drawn in a row in which it stood still
     bool operator==(const GatheredQuad& other) const;
   };
   struct Frame {
@@ -74,20 +91,37 @@ class Renderer {
     bool operator==(const Frame& other) const = default;
   };
 
-  // The unchanging start of the frame, drawn into a texture.
+  // The still quads of the frame, drawn in their order into a texture.
   struct Backdrop {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
     std::vector<GatheredQuad> quads;  // what the texture shows
   };
 
-  // Brings the backdrop up to date for the gathered frame; returns how many
-  // of its first quads the backdrop shows.
-  std::size_t UpdateBackdrop();
-  bool BuildBackdrop(std::size_t count);
-  // Draws quads [begin, end) of the frame, over the backdrop or over the
-  // cleared target.
-  void Draw(const Frame& frame, std::size_t begin, std::size_t end, bool overBackdrop);
+  // How a quad of a frame drawn over the backdrop is drawn.
+  enum class Role : char {
+    kBackdrop,  // shown by the backdrop
+    kOver,      // drawn over the backdrop, in its turn
+    kBuried,    // as kOver, and then its box is drawn again from scratch
+  };
+
+  // Counts in stillFrames how long each gathered quad has stood still.
+  void CountStillFrames();
+  // Decides the role of every gathered quad (into _roles).
+  void AssignRoles();
+  // Brings the backdrop up to the gathered frame's kBackdrop quads; false
+  // when the frame must be drawn in full instead.
+  bool UpdateBackdrop();
+  // Makes the texture at the output's size; true when it is new (blank).
+  bool MakeBackdropTexture();
+  void DrawOverBackdrop();
+  // Fills box with the bars' and the canvas's colours, as a cleared target.
+  void ClearBox(const PixelBox& box);
+  // Draws again, within box only, every quad of quads that reaches into it.
+  void RedrawBox(const std::vector<GatheredQuad>& quads, const PixelBox& box);
+  // Draws the gathered frame on the cleared target.
+  void DrawInFull();
+  void DrawQuadNow(const GatheredQuad& quad);
 
   SDL_Renderer* _renderer;
   bool _keepBackdrop;
@@ -96,6 +130,7 @@ class Renderer {
   Frame _gathering;
   Frame _drawn;
   bool _haveDrawn = false;
+  std::vector<Role> _roles;  // per gathered quad (scratch, kept for its memory)
 };
 
 }  // namespace gemglide

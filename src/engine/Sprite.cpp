@@ -78,6 +78,12 @@ std::uint32_t Sprite::PixelAt(int x, int y) const {
   return (std::uint32_t{r} << 24) | (std::uint32_t{g} << 16) | (std::uint32_t{b} << 8) | a;
 }
 
+const std::uint8_t* Sprite::RowRGBA(int y) const {
+  if (_paint) Paint();
+  if (!_surface || y < 0 || y >= _surface->h) return nullptr;
+  return static_cast<const std::uint8_t*>(_surface->pixels) + y * _surface->pitch;
+}
+
 SDL_Texture* Sprite::TextureFor(SDL_Renderer* renderer) const {
   if (_paint) Paint();
   if (!_surface || !renderer) return nullptr;

@@ -50,6 +50,9 @@ class Sprite {
   }
   // The pixel at (x, y) as 0xRRGGBBAA; 0 outside the sprite.
   std::uint32_t PixelAt(int x, int y) const;
+  // Row y of the pixels, Width() pixels of the bytes R, G, B, A; null
+  // outside the sprite (for loops over every pixel).
+  const std::uint8_t* RowRGBA(int y) const;
 
   // The texture for renderer, made on first use; nullptr when it cannot be made.
   SDL_Texture* TextureFor(SDL_Renderer* renderer) const;

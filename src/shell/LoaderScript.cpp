@@ -1,9 +1,19 @@
 #include "shell/LoaderScript.h"
 
+#include "audio/AudioClip.h"
+#include "engine/Assets.h"
 #include "engine/Image.h"
+#include "engine/Sprite.h"
 #include "shell/InitGA.h"
 
 namespace gemglide {
+
+namespace {
+
+// Painting ahead takes at most about this much of a loader frame.
+constexpr double kArtSliceSeconds = 0.010;
+
+}  // namespace
 
 void LoaderScript::Start() {
   if (startLoad) _load = startLoad();
@@ -13,12 +23,16 @@ void LoaderScript::Start() {
 void LoaderScript::Update(float deltaTime) {
   if (_released) return;
   _t += deltaTime;
+  // The loader's own frames may be slow; a slice keeps its bar moving.
+  const bool artWaits = makeArtAhead && Assets::MakeWaiting<Sprite>(kArtSliceSeconds) +
+                                            Assets::MakeWaiting<AudioClip>(kArtSliceSeconds) >
+                                        0;
   if (_t < LoadTime) {
     if (_loader) _loader->fillAmount = static_cast<float>(_t / LoadTime);
     return;
   }
   if (_loader) _loader->fillAmount = 1.0f;
-  if (!_load || _load->Progress() < SceneLoadOperation::ReadyProgress) return;
+  if (artWaits || !_load || _load->Progress() < SceneLoadOperation::ReadyProgress) return;
   _load->allowSceneActivation = true;
   _released = true;
   GameAnalytics::NewDesignEvent("game_loaded");

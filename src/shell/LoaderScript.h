@@ -1,7 +1,10 @@
 // LoaderScript: the loader screen's routine. It starts loading the game scene
 // with activation held back, fills the progress bar over at least LoadTime
 // seconds, waits until the load is ready, then lets the game scene in and
-// sends the design event "game_loaded".
+// sends the design event "game_loaded". Where pictures are painted at once
+// (the window), it also paints all the art and makes all the sounds nobody
+// asked for yet, a slice a frame, and lets the game in only when that is
+// done.
 #pragma once
 
 #include <functional>
@@ -18,6 +21,8 @@ class LoaderScript : public ComponentOf<LoaderScript> {
  public:
   Image* _loader = nullptr;  // the progress bar's fill
   float LoadTime = 1.5f;
+  // Makes the waiting art and sounds ahead; set by the program.
+  bool makeArtAhead = false;
   // Starts loading the game scene; set by the program.
   std::function<std::shared_ptr<SceneLoadOperation>()> startLoad;
 

@@ -128,6 +128,7 @@ std::shared_ptr<Node> Scenes::BuildLoader(const GameSceneSettings& settings) {
   auto& loader = root->AddComponent<LoaderScript>();
   loader._loader = &fillImage;
   loader.LoadTime = settings.loadTime;
+  loader.makeArtAhead = settings.makeArtAhead;
   loader.startLoad = [settings] { return LoadGame(settings); };
   return root;
 }

@@ -24,6 +24,8 @@ class Node;
 struct GameSceneSettings {
   std::string sceneVersion = "3";
   float loadTime = 1.5f;
+  // The loader paints all the art ahead (see LoaderScript).
+  bool makeArtAhead = false;
   // Test mode of the consent flow (forget the answer at every start).
   bool consentTestMode = false;
   // The upgrade window to show once the game is on screen ("" none; see

@@ -75,36 +75,107 @@ TEST_F(RendererTest, AFrameIsDrawnOnlyWhenItDiffersFromTheLastOneDrawn) {
   EXPECT_TRUE(r.EndFrame(false));  // the picture on screen was lost
 }
 
+// A board-like scene of ten quads: a background, a shooting star behind the
+// board, the board with three cells, a block on it, two overlapping quads
+// whose order can swap, and a turned quad on top.
+struct Scene {
+  float star = 0, block = 0;
+  bool swapped = false;
+  Color background{0.5f, 0.5f, 0.5f, 1.0f};
+};
+constexpr std::size_t kSceneQuads = 10;
+
+void DrawBoardScene(Renderer& r, const Sprite& sprite, const Scene& s) {
+  r.BeginFrame();
+  r.DrawQuad(nullptr, Affine{}, Quad{-540, -960, 540, 960}, s.background);
+  r.DrawQuad(&sprite, Affine::Translate({s.star, 300}), Quad{-60, -60, 60, 60}, Color{1, 1, 1, 0.9f});
+  r.DrawQuad(nullptr, Affine{}, Quad{-400, -500, 400, 500}, Color{0.2f, 0.3f, 0.9f, 0.6f});
+  for (int cell = 0; cell < 3; ++cell) {
+    r.DrawQuad(nullptr, Affine::Translate({-300.0f + 250.0f * cell, -400}), Quad{-100, -100, 100, 100},
+               Color{0.1f, 0.1f, 0.3f, 0.8f});
+  }
+  r.DrawQuad(&sprite, Affine::Translate({s.block, -100}), Quad{-200, -100, 200, 100}, Color{1, 1, 1, 0.8f});
+  const Color pair[2] = {{0.9f, 0.6f, 0.1f, 0.7f}, {0.1f, 0.9f, 0.6f, 0.7f}};
+  for (int i = 0; i < 2; ++i) {
+    const int which = s.swapped ? 1 - i : i;
+    r.DrawQuad(nullptr, Affine::Translate({150.0f + 60.0f * which, 200}), Quad{-100, -100, 100, 100}, pair[which]);
+  }
+  r.DrawQuad(nullptr, Affine::RotateDegrees(30), Quad{-100, -50, 100, 50}, Color{1, 0, 0, 0.5f});
+}
+
 TEST_F(RendererTest, FramesOverTheBackdropLookExactlyLikeFramesDrawnInFull) {
   Target full(false), layered(true);
   // A sprite keeps one texture, for one renderer at a time: one each.
   auto fullSprite = SoftSprite(), layeredSprite = SoftSprite();
-  const Color grey{0.5f, 0.5f, 0.5f, 1.0f}, green{0.1f, 0.8f, 0.2f, 1.0f};
+  const Color green{0.1f, 0.8f, 0.2f, 1.0f};
+  constexpr std::size_t kAny = ~std::size_t{0};  // drawn in full: the backdrop waits
   struct Step {
-    float x;
-    Color backdrop, top;
+    const char* what;
+    Scene scene;
     std::size_t backdropQuads;  // after the frame
   };
+  // A quad joins the backdrop after standing still in three frames drawn in
+  // a row; the star moves in every frame, so that each one is drawn.
   const Step steps[] = {
-      {0, grey, {1, 0, 0, 0.5f}, 0},    // first frame: drawn in full
-      {10, grey, {1, 0, 0, 0.5f}, 2},   // the two big quads stood still: kept
-      {20, grey, {0, 0, 1, 0.7f}, 2},   // drawn over the backdrop
-      {20, green, {0, 0, 1, 0.7f}, 0},  // the background changed: in full again
-      {30, green, {0, 0, 1, 0.7f}, 2},  // and kept again
+      {"first frame: drawn in full", {-400, 0}, 0},
+      {"nothing has stood still long enough", {-395, 0}, kAny},
+      {"still not", {-390, 0}, kAny},
+      {"all but the star in the backdrop, the star buried under the board", {-385, 0}, kSceneQuads - 1},
+      {"the block moves under the smaller turned quad, which is drawn over it", {-380, 30}, kSceneQuads - 3},
+      {"the block rests", {-375, 30}, kSceneQuads - 3},
+      {"and rests", {-370, 30}, kSceneQuads - 3},
+      {"and is back in the backdrop", {-365, 30}, kSceneQuads - 1},
+      {"the pair swaps its order: one of them moved", {-360, 30, true}, kSceneQuads - 2},
+      {"the pair rests", {-355, 30, true}, kSceneQuads - 2},
+      {"and rests", {-350, 30, true}, kSceneQuads - 2},
+      {"and is back in the backdrop", {-345, 30, true}, kSceneQuads - 1},
+      {"the star in the open, not under the board", {-480, 30, true}, kSceneQuads - 1},
+      {"the background changes: everything is under it", {-470, 30, true, green}, kAny},
+      {"it rests", {-460, 30, true, green}, kAny},
+      {"and rests", {-450, 30, true, green}, kAny},
+      {"and is back in the backdrop", {-440, 30, true, green}, kSceneQuads - 1},
+      {"everything moves", {-430, 60, false, green}, kAny},
+      {"the star under the board again", {-400, 60, false, green}, kAny},
   };
   for (const Step& step : steps) {
-    DrawScene(*full.renderer, *fullSprite, step.x, step.backdrop, step.top);
-    DrawScene(*layered.renderer, *layeredSprite, step.x, step.backdrop, step.top);
-    ASSERT_TRUE(full.renderer->EndFrame(false));
-    ASSERT_TRUE(layered.renderer->EndFrame(false));
-    EXPECT_EQ(layered.renderer->BackdropQuadCount(), step.backdropQuads) << "at x " << step.x;
+    DrawBoardScene(*full.renderer, *fullSprite, step.scene);
+    DrawBoardScene(*layered.renderer, *layeredSprite, step.scene);
+    ASSERT_TRUE(full.renderer->EndFrame(false)) << step.what;
+    ASSERT_TRUE(layered.renderer->EndFrame(false)) << step.what;
+    if (step.backdropQuads != kAny) EXPECT_EQ(layered.renderer->BackdropQuadCount(), step.backdropQuads) << step.what;
     SDL_RenderFlush(full.sdl);
     SDL_RenderFlush(layered.sdl);
     ASSERT_EQ(std::memcmp(full.surface->pixels, layered.surface->pixels,
                           static_cast<std::size_t>(full.surface->pitch) * kHeight),
               0)
-        << "the pixels differ at x " << step.x;
+        << "the pixels differ: " << step.what;
   }
+}
+
+TEST_F(RendererTest, APictureLostTakesTheBackdropWithIt) {
+  Target full(false), layered(true);
+  auto fullSprite = SoftSprite(), layeredSprite = SoftSprite();
+  for (float star = 0; star < 50; star += 10) {
+    DrawBoardScene(*layered.renderer, *layeredSprite, Scene{star, 0});
+    layered.renderer->EndFrame(false);
+  }
+  ASSERT_GT(layered.renderer->BackdropQuadCount(), 0u);
+  // The backdrop's texture lost its pixels with the picture (as when render
+  // targets are reset): it must not be shown again as it is.
+  SDL_SetRenderTarget(layered.sdl, nullptr);
+  layered.renderer->Invalidate();
+  EXPECT_EQ(layered.renderer->BackdropQuadCount(), 0u);
+  for (float star = 50; star < 100; star += 10) {
+    DrawBoardScene(*full.renderer, *fullSprite, Scene{star, 0});
+    DrawBoardScene(*layered.renderer, *layeredSprite, Scene{star, 0});
+    ASSERT_TRUE(full.renderer->EndFrame(false));
+    ASSERT_TRUE(layered.renderer->EndFrame(false));
+  }
+  SDL_RenderFlush(full.sdl);
+  SDL_RenderFlush(layered.sdl);
+  EXPECT_EQ(std::memcmp(full.surface->pixels, layered.surface->pixels,
+                        static_cast<std::size_t>(full.surface->pitch) * kHeight),
+            0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "engine/Painter.h"
@@ -201,9 +202,13 @@ std::shared_ptr<Sprite> EffectArt::Silhouette(const std::string& name, std::shar
   const int width = source->Width(), height = source->Height();
   return Sprite::Create(name, width, height, [source = std::move(source), width, height, color](Sprite& s) {
     Painter painter(s);
+    // Read straight from the source's RGBA32 rows: a pixel at a time through
+    // PixelAt made a clear's first silhouettes cost a frame.
     for (int y = 0; y < height; ++y) {
+      const std::uint8_t* row = source->RowRGBA(y);
+      if (!row) return;
       for (int x = 0; x < width; ++x) {
-        const float alpha = (source->PixelAt(x, y) & 0xffu) / 255.0f;
+        const float alpha = row[x * 4 + 3] / 255.0f;
         if (alpha > 0.0f) painter.Blend(x, y, WithAlpha(color, color.a * alpha), 1.0f);
       }
     }
