@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "EngineFixture.h"
 #include "data/Tools.h"
@@ -35,6 +36,36 @@ TEST_F(AssetsTest, LoadsCompleteInALaterFrameAndMakeEachAssetOnce) {
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0], got[1]);
   EXPECT_EQ(made, 1);
+}
+
+TEST_F(AssetsTest, MakingAheadMakesEachWaitingAssetOfTheTypeOnceEvenWhenItFails) {
+  struct Probe {};
+  std::map<std::string, int> made;
+  const auto maker = [&made](const std::string& key, bool fails) {
+    return std::function<std::shared_ptr<Probe>()>([&made, key, fails] {
+      ++made[key];
+      return fails ? nullptr : std::make_shared<Probe>();
+    });
+  };
+  Assets::Register<Probe>("probe/a", maker("probe/a", false));
+  Assets::Register<Probe>("probe/fails", maker("probe/fails", true));
+  Assets::Register<Probe>("probe/asked", maker("probe/asked", false));
+  Assets::Register<Sprite>("Art/NotAProbe", std::function<std::shared_ptr<Sprite>()>([&made] {
+                             ++made["Art/NotAProbe"];
+                             return Sprite::Create("Art/NotAProbe", 4, 4);
+                           }));
+  ASSERT_TRUE(Assets::Get<Probe>("probe/asked"));
+
+  EXPECT_EQ(Assets::MakeWaiting<Probe>(0.0), 2u);  // no time: nothing made
+  EXPECT_EQ(made["probe/a"], 0);
+  EXPECT_EQ(Assets::MakeWaiting<Probe>(10.0), 0u);
+  EXPECT_EQ(Assets::MakeWaiting<Probe>(10.0), 0u);  // a failed maker is not run again
+  EXPECT_EQ(made["probe/a"], 1);
+  EXPECT_EQ(made["probe/fails"], 1);
+  EXPECT_EQ(made["probe/asked"], 1);  // made when asked for, not again
+  EXPECT_EQ(made["Art/NotAProbe"], 0);
+  ASSERT_TRUE(Assets::Get<Probe>("probe/a"));
+  EXPECT_EQ(made["probe/a"], 1);  // served from what was made ahead
 }
 
 TEST_F(AssetsTest, RequestsMadeByACompletionWaitForTheNextFrame) {
