@@ -34,6 +34,13 @@ source "$here/bench/window_lib.sh"
 need_program "$game" "$minimal"
 start_xvfb
 export GEMGLIDE_LOAD_TIME=0.2
+# Under Xvfb a vsynced present waits for the X server's timed stand-in for a
+# vertical blank, and the wait would count as busy time: after any change of
+# load the loop's own pacing takes some 30 frames to fall back in step with
+# that timer, while presents wait up to a whole frame (even the floor's first
+# half second then measures 16 ms falling to 2 ms). Without vsync a present
+# only works, and both programs sleep off the rest of the frame themselves.
+export SDL_RENDER_VSYNC=0
 
 prepare_profile "$game" "$work/board"
 

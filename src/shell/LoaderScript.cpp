@@ -23,10 +23,12 @@ void LoaderScript::Start() {
 void LoaderScript::Update(float deltaTime) {
   if (_released) return;
   _t += deltaTime;
-  // The loader's own frames may be slow; a slice keeps its bar moving.
-  const bool artWaits = makeArtAhead && Assets::MakeWaiting<Sprite>(kArtSliceSeconds) +
-                                            Assets::MakeWaiting<AudioClip>(kArtSliceSeconds) >
-                                        0;
+  // Not before the first frame is on screen; then a slice a frame keeps the
+  // bar moving.
+  const bool shown = _frames++ > 0;
+  const bool artWaits = makeArtAhead && (!shown || Assets::MakeWaiting<Sprite>(kArtSliceSeconds) +
+                                                       Assets::MakeWaiting<AudioClip>(kArtSliceSeconds) >
+                                                   0);
   if (_t < LoadTime) {
     if (_loader) _loader->fillAmount = static_cast<float>(_t / LoadTime);
     return;

@@ -36,6 +36,7 @@ class LoaderScript : public ComponentOf<LoaderScript> {
   std::shared_ptr<SceneLoadOperation> _load;
   double _t = 0.0;  // double: a float sum of frames stops growing near 10^6 s
   bool _released = false;
+  int _frames = 0;  // frames updated so far
 };
 
 }  // namespace gemglide

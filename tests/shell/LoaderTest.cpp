@@ -5,11 +5,13 @@
 
 #include "ShellFixture.h"
 #include "data/Tools.h"
+#include "engine/Assets.h"
 #include "engine/FrameLoop.h"
 #include "engine/HeadlessPlatform.h"
 #include "engine/Image.h"
 #include "engine/Node.h"
 #include "engine/ProceduralArt.h"
+#include "engine/Sprite.h"
 #include "shell/Scenes.h"
 
 namespace gemglide {
@@ -50,6 +52,29 @@ TEST_F(LoaderTest, BarFillsOverLoadTimeAndTheSceneActivatesOnlyThen) {
   EXPECT_EQ(Scene::Root().Name(), "LoaderScene");
   loop.Run(4);  // 2 s reached: released, and the scene comes in a frame after
   EXPECT_EQ(Scene::Root().Name(), "GameScene");
+}
+
+TEST_F(LoaderTest, ArtIsMadeAheadOnlyOnceTheFirstFrameIsShownAndBeforeTheGameComesIn) {
+  HeadlessPlatform platform;
+  FrameLoop loop(platform);
+  int made = 0;
+  Assets::Register<Sprite>("Art/LoaderProbe", std::function<std::shared_ptr<Sprite>()>([&made] {
+                             ++made;
+                             return Sprite::Create("Art/LoaderProbe", 2, 2);
+                           }));
+  auto root = Node::Create("LoaderScene");
+  auto& loader = root->AddComponent<LoaderScript>();
+  loader.LoadTime = 0.0f;
+  loader.makeArtAhead = true;
+  loader.startLoad = [] { return SceneLoader::LoadAsync({[] { return true; }}, [] { return Node::Create("GameScene"); }); };
+  Scene::Load(root);
+  loop.Run(1);
+  EXPECT_EQ(made, 0);  // the first frame shows at once
+  for (int frame = 0; frame < 600 && Scene::Root().Name() == "LoaderScene"; ++frame) loop.Run(1);
+  EXPECT_EQ(Scene::Root().Name(), "GameScene");
+  EXPECT_EQ(made, 1);
+  Assets::Get<Sprite>("Art/LoaderProbe");
+  EXPECT_EQ(made, 1);
 }
 
 TEST_F(LoaderTest, SlowLoadKeepsTheLoaderUpUntilReady) {
