@@ -68,6 +68,8 @@ namespace {
 
 constexpr const char* kTag = "GameWiring-------";
 constexpr const char* kClipboardFile = "clipboard.txt";
+// At most this long making the effects' templates ahead at the game's start.
+constexpr double kTemplatesAheadSeconds = 1.0;
 
 // Sound clips come from the engine's asset loader, which makes them on first
 // request from their recipes.
@@ -486,6 +488,15 @@ void ConnectGame(FrameLoop& loop, const Options& options, GameWiring& wiring) {
   };
   steps.setDialogRoot = [](Node* root) { ManagerDialog::InitData(root); };
   steps.overrideTunables = [&wiring, options] { OverrideTunables(wiring, options); };
+  // The window makes the effects' templates of its look while the loader's
+  // last picture still shows; headless runs make them when first used.
+  if (!options.headless) {
+    steps.makeTemplatesAhead = [] {
+      Assets::MakeWaiting<Node>(kTemplatesAheadSeconds, "Prefabs_Scene" + Constant::SceneVersion + "/");
+      Node* screen = Scene::Find("GamePlayDialog");
+      if (auto* effects = screen ? screen->GetComponent<EffectController>() : nullptr) effects->MakeSilhouettesAhead();
+    };
+  }
   SceneInit::SetSteps(steps);
 }
 

@@ -54,11 +54,11 @@ void Assets::RegisterErased(const std::string& key, std::type_index type, Maker<
   State().registry[key] = Entry{type, std::move(maker), nullptr};
 }
 
-std::size_t Assets::MakeWaitingErased(std::type_index type, double seconds) {
+std::size_t Assets::MakeWaitingErased(std::type_index type, double seconds, const std::string& prefix) {
   const auto start = std::chrono::steady_clock::now();
   std::size_t waiting = 0;
   for (auto& [key, entry] : State().registry) {
-    if (entry.type != type || entry.cached || entry.madeAhead || !entry.maker) continue;
+    if (entry.type != type || entry.cached || entry.madeAhead || !entry.maker || key.rfind(prefix, 0) != 0) continue;
     if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= seconds) {
       ++waiting;
       continue;
@@ -67,6 +67,15 @@ std::size_t Assets::MakeWaitingErased(std::type_index type, double seconds) {
     entry.cached = entry.maker();
   }
   return waiting;
+}
+
+std::vector<std::string> Assets::KeysErased(std::type_index type, const std::string& prefix) {
+  std::vector<std::string> keys;
+  const auto& registry = State().registry;
+  for (auto it = registry.lower_bound(prefix); it != registry.end() && it->first.rfind(prefix, 0) == 0; ++it) {
+    if (it->second.type == type) keys.push_back(it->first);
+  }
+  return keys;
 }
 
 bool Assets::IsRegistered(const std::string& key) { return State().registry.count(key) != 0; }

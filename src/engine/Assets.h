@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <vector>
 
 #include "data/AssetLoader.h"
 
@@ -58,14 +59,19 @@ class Assets {
   static void SetTextSource(std::shared_ptr<FileTextAssetLoader> files);
 
   static bool IsRegistered(const std::string& key);
-  // Makes registered assets of type T that nobody asked for yet, in key
-  // order, until about seconds have passed; returns how many still wait.
-  // The window runs it while the loader shows, so that play never stops to
-  // paint a picture the first time it is needed. Each maker runs once here,
-  // even when it fails.
+  // Makes registered assets of type T whose keys start with prefix and that
+  // nobody asked for yet, in key order, until about seconds have passed;
+  // returns how many still wait. The window runs it while the loader shows,
+  // so that play never stops to paint a picture the first time it is needed.
+  // Each maker runs once here, even when it fails.
   template <typename T>
-  static std::size_t MakeWaiting(double seconds) {
-    return MakeWaitingErased(typeid(T), seconds);
+  static std::size_t MakeWaiting(double seconds, const std::string& prefix = "") {
+    return MakeWaitingErased(typeid(T), seconds, prefix);
+  }
+  // The registered keys of type T that start with prefix, in key order.
+  template <typename T>
+  static std::vector<std::string> Keys(const std::string& prefix) {
+    return KeysErased(typeid(T), prefix);
   }
   // Completes every request made before this call (requests made by the
   // completions themselves wait for the next frame).
@@ -78,7 +84,8 @@ class Assets {
   static void RegisterErased(const std::string& key, std::type_index type, Maker<void> maker);
   static void LoadErased(const std::string& key, std::type_index type, ErasedDone done);
   static std::shared_ptr<void> GetErased(const std::string& key, std::type_index type);
-  static std::size_t MakeWaitingErased(std::type_index type, double seconds);
+  static std::size_t MakeWaitingErased(std::type_index type, double seconds, const std::string& prefix);
+  static std::vector<std::string> KeysErased(std::type_index type, const std::string& prefix);
 };
 
 // The rules core's text loader (installed with Tools::SetAssetLoader): table

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/Sprite.h"
 
@@ -26,15 +27,9 @@ float RoundedRectDistance(float px, float py, float x, float y, float w, float h
   return outside + std::min(std::max(qx, qy), 0.0f) - r;
 }
 
-}  // namespace
-
-void Painter::Blend(int x, int y, Color c, float coverage) {
-  SDL_Surface* s = _sprite.Surface();
-  if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h || coverage <= 0.0f) return;
-  // Sprites hold RGBA32 pixels: the bytes R, G, B, A in memory order.
-  Uint8* px = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4;
-  const Uint8 r = px[0], g = px[1], b = px[2], a = px[3];
-  const float srcA = std::clamp(c.a * coverage, 0.0f, 1.0f);
+// Blends c at alpha srcA over the RGBA32 pixel at px.
+void BlendPixel(Uint8* px, Color c, float srcA) {
+  srcA = std::clamp(srcA, 0.0f, 1.0f);
   if (srcA >= 1.0f) {
     // Opaque paint covers the pixel: the blend below would give exactly this.
     px[0] = ToByte(c.r);
@@ -43,6 +38,7 @@ void Painter::Blend(int x, int y, Color c, float coverage) {
     px[3] = 255;
     return;
   }
+  const Uint8 r = px[0], g = px[1], b = px[2], a = px[3];
   const float dstA = a / 255.0f;
   const float outA = srcA + dstA * (1 - srcA);
   auto mix = [&](float src, Uint8 dst) {
@@ -53,6 +49,30 @@ void Painter::Blend(int x, int y, Color c, float coverage) {
   px[1] = mix(c.g, g);
   px[2] = mix(c.b, b);
   px[3] = static_cast<Uint8>(outA * 255.0f + 0.5f);
+}
+
+}  // namespace
+
+void Painter::Blend(int x, int y, Color c, float coverage) {
+  SDL_Surface* s = _sprite.Surface();
+  if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h || coverage <= 0.0f) return;
+  // Sprites hold RGBA32 pixels: the bytes R, G, B, A in memory order.
+  BlendPixel(static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4, c, c.a * coverage);
+}
+
+void Painter::BlendMask(const Sprite& mask, Color c) {
+  SDL_Surface* s = _sprite.Surface();
+  if (!s) return;
+  const int height = std::min(s->h, mask.Height()), width = std::min(s->w, mask.Width());
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* from = mask.RowRGBA(y);
+    if (!from) return;
+    Uint8* row = static_cast<Uint8*>(s->pixels) + y * s->pitch;
+    for (int x = 0; x < width; ++x) {
+      const float alpha = from[x * 4 + 3] / 255.0f;
+      if (alpha > 0.0f) BlendPixel(row + x * 4, c, c.a * alpha);
+    }
+  }
 }
 
 void Painter::RoundedRect(float x, float y, float w, float h, float radius, Color top, Color bottom) {

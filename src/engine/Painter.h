@@ -25,6 +25,9 @@ class Painter {
   void Star(float cx, float cy, float outer, float inner, int points, Color color);
   // Blends color over the pixel with coverage 0 to 1.
   void Blend(int x, int y, Color color, float coverage);
+  // Blends color over every pixel, each at the alpha of the same pixel of
+  // mask (a silhouette of it).
+  void BlendMask(const Sprite& mask, Color color);
 
  private:
   Sprite& _sprite;

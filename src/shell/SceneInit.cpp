@@ -62,6 +62,7 @@ void SceneInit::Start() {
   SetLevelText();
   ApplyVersionSwitches();
   if (steps.overrideTunables) steps.overrideTunables();
+  if (steps.makeTemplatesAhead) steps.makeTemplatesAhead();
 }
 
 void SceneInit::SetBlockGroup() const {

@@ -34,6 +34,9 @@ struct StartupSteps {
   std::function<void(Node* root)> setDialogRoot;            // ManagerDialog.rootNode
   // Last: the tunables this run sets by hand, over what start-up chose.
   std::function<void()> overrideTunables;
+  // Then, with every setting in place: makes ahead what effects would
+  // otherwise make the first time they show.
+  std::function<void()> makeTemplatesAhead;
 };
 
 class SceneInit : public ComponentOf<SceneInit> {

@@ -68,6 +68,21 @@ TEST_F(AssetsTest, MakingAheadMakesEachWaitingAssetOfTheTypeOnceEvenWhenItFails)
   EXPECT_EQ(made["probe/a"], 1);  // served from what was made ahead
 }
 
+TEST_F(AssetsTest, MakingAheadAndListingKeysKeepToTheirPrefix) {
+  struct Probe {};
+  int made = 0;
+  const auto maker = std::function<std::shared_ptr<Probe>()>([&made] {
+    ++made;
+    return std::make_shared<Probe>();
+  });
+  for (const char* key : {"look3/a", "look3/b", "look2/a", "look"}) Assets::Register<Probe>(key, maker);
+  EXPECT_EQ(Assets::Keys<Probe>("look3/"), (std::vector<std::string>{"look3/a", "look3/b"}));
+  EXPECT_TRUE(Assets::Keys<Sprite>("look3/").empty());
+  EXPECT_EQ(Assets::MakeWaiting<Probe>(10.0, "look3/"), 0u);
+  EXPECT_EQ(made, 2);
+  EXPECT_EQ(Assets::MakeWaiting<Probe>(0.0), 2u);  // the other two still wait
+}
+
 TEST_F(AssetsTest, RequestsMadeByACompletionWaitForTheNextFrame) {
   Assets::Register<Sprite>("a", std::function<std::shared_ptr<Sprite>()>([] { return Sprite::Create("a", 1, 1); }));
   bool second = false;

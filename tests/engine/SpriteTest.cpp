@@ -38,5 +38,34 @@ TEST_F(SpriteTest, DeferredPaintingWaitsForTheFirstLookAndGivesTheSamePixels) {
   EXPECT_LT(top & 0xffu, 0xffu);
 }
 
+TEST_F(SpriteTest, AMaskBlendsEachPixelAsBlendingItAtTheMasksAlphaWould) {
+  // A mask with every kind of alpha, blended over a picture that already
+  // has translucent and opaque pixels.
+  const auto mask = Sprite::Create("mask", 48, 24, [](Sprite& s) {
+    Painter(s).RoundedRect(2, 2, 44, 20, 9, Color::FromBytes(255, 255, 255, 200), Color::FromBytes(0, 0, 0, 40));
+  });
+  const auto base = [](Sprite& s) {
+    Painter(s).RoundedRect(0, 0, 30, 24, 6, Color::FromBytes(200, 40, 40, 90), Color::FromBytes(40, 40, 200, 255));
+  };
+  const Color paint = Color::FromBytes(250, 240, 180, 220);
+  const auto byMask = Sprite::Create("byMask", 48, 24, [&](Sprite& s) {
+    base(s);
+    Painter(s).BlendMask(*mask, paint);
+  });
+  const auto byPixel = Sprite::Create("byPixel", 48, 24, [&](Sprite& s) {
+    base(s);
+    Painter p(s);
+    for (int y = 0; y < 24; ++y) {
+      for (int x = 0; x < 48; ++x) {
+        const float alpha = (mask->PixelAt(x, y) & 0xffu) / 255.0f;
+        if (alpha > 0.0f) p.Blend(x, y, Color{paint.r, paint.g, paint.b, paint.a * alpha}, 1.0f);
+      }
+    }
+  });
+  for (int y = 0; y < 24; ++y) {
+    for (int x = 0; x < 48; ++x) ASSERT_EQ(byMask->PixelAt(x, y), byPixel->PixelAt(x, y)) << x << "," << y;
+  }
+}
+
 }  // namespace
 }  // namespace gemglide

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "data/Constant.h"
+#include "engine/Assets.h"
 #include "engine/Image.h"
 #include "engine/Node.h"
 #include "engine/Particles.h"
@@ -250,6 +251,12 @@ const std::shared_ptr<Sprite>& EffectController::WhiteSilhouette(const std::shar
   auto& cached = _silhouettes[sprite->Name()];
   if (!cached) cached = EffectArt::Silhouette("white:" + sprite->Name(), sprite, Color{});
   return cached;
+}
+
+void EffectController::MakeSilhouettesAhead() {
+  for (const char* prefix : {"Art/Block/", "Art/Marker/"}) {
+    for (const std::string& key : Assets::Keys<Sprite>(prefix)) WhiteSilhouette(Assets::Get<Sprite>(key));
+  }
 }
 
 void EffectController::ShowClearSpecialEdgeEff(BlockItem* item, float delayTime, float opacity, float fadeTime) {

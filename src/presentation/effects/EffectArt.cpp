@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <vector>
 
 #include "engine/Painter.h"
@@ -200,18 +199,8 @@ std::shared_ptr<Sprite> EffectArt::Blade(const std::string& name, int size, Colo
 std::shared_ptr<Sprite> EffectArt::Silhouette(const std::string& name, std::shared_ptr<const Sprite> source, Color color) {
   if (!source) return Sprite::Create(name, 0, 0);
   const int width = source->Width(), height = source->Height();
-  return Sprite::Create(name, width, height, [source = std::move(source), width, height, color](Sprite& s) {
-    Painter painter(s);
-    // Read straight from the source's RGBA32 rows: a pixel at a time through
-    // PixelAt made a clear's first silhouettes cost a frame.
-    for (int y = 0; y < height; ++y) {
-      const std::uint8_t* row = source->RowRGBA(y);
-      if (!row) return;
-      for (int x = 0; x < width; ++x) {
-        const float alpha = row[x * 4 + 3] / 255.0f;
-        if (alpha > 0.0f) painter.Blend(x, y, WithAlpha(color, color.a * alpha), 1.0f);
-      }
-    }
+  return Sprite::Create(name, width, height, [source = std::move(source), color](Sprite& s) {
+    Painter(s).BlendMask(*source, color);
   });
 }
 

@@ -92,6 +92,9 @@ class EffectController : public ComponentOf<EffectController> {
   // ---- Start and resources ----
   void ShowStartAnim(std::function<void()> act);
   void LoadResAsync_manRes();
+  // Paints now the white silhouettes a clear's highlight shows over every
+  // block and special block, instead of on the first clear of each.
+  void MakeSilhouettesAhead();
   void LoadResAsync_AfterLoadScene();
   void LoadResAsync_comboEffPool(TaskCallback done);
   void LoadResAsync_scoreEffPool(TaskCallback done);
