@@ -57,8 +57,10 @@ void Assets::RegisterErased(const std::string& key, std::type_index type, Maker<
 std::size_t Assets::MakeWaitingErased(std::type_index type, double seconds, const std::string& prefix) {
   const auto start = std::chrono::steady_clock::now();
   std::size_t waiting = 0;
-  for (auto& [key, entry] : State().registry) {
-    if (entry.type != type || entry.cached || entry.madeAhead || !entry.maker || key.rfind(prefix, 0) != 0) continue;
+  auto& registry = State().registry;
+  for (auto it = registry.lower_bound(prefix); it != registry.end() && it->first.rfind(prefix, 0) == 0; ++it) {
+    Entry& entry = it->second;
+    if (entry.type != type || entry.cached || entry.madeAhead || !entry.maker) continue;
     if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= seconds) {
       ++waiting;
       continue;

@@ -49,6 +49,21 @@ void MergeOverlapping(std::vector<PixelBox>& boxes) {
   }
 }
 
+// Matches the quads of now against those of before in their order, each at
+// the first equal one after the last match; calls matched(index in now,
+// index in before) for each match. A quad that changed its place in the
+// order counts as unmatched.
+template <typename Quad, typename Matched>
+void MatchInOrder(const std::vector<Quad>& now, const std::vector<Quad>& before, Matched matched) {
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < now.size(); ++i) {
+    const auto found = std::find(before.begin() + static_cast<std::ptrdiff_t>(next), before.end(), now[i]);
+    if (found == before.end()) continue;
+    next = static_cast<std::size_t>(found - before.begin());
+    matched(i, next++);
+  }
+}
+
 bool SameVertex(const SDL_Vertex& a, const SDL_Vertex& b) {
   return a.position.x == b.position.x && a.position.y == b.position.y && a.color.r == b.color.r &&
          a.color.g == b.color.g && a.color.b == b.color.b && a.color.a == b.color.a &&
@@ -118,7 +133,7 @@ bool Renderer::EndFrame(bool force) {
   if (_keepBackdrop && UpdateBackdrop()) {
     DrawOverBackdrop();
   } else {
-    DrawInFull();
+    DrawAll(_gathering.quads);
   }
   std::swap(_gathering, _drawn);
   _haveDrawn = true;
@@ -129,15 +144,10 @@ void Renderer::CountStillFrames() {
   std::vector<GatheredQuad>& now = _gathering.quads;
   for (GatheredQuad& quad : now) quad.stillFrames = 0;
   if (!_haveDrawn || _drawn.width != _gathering.width || _drawn.height != _gathering.height) return;
-  // Matched in order: a quad that changed its place in the order moved too.
   const std::vector<GatheredQuad>& before = _drawn.quads;
-  std::size_t next = 0;
-  for (GatheredQuad& quad : now) {
-    const auto found = std::find(before.begin() + static_cast<std::ptrdiff_t>(next), before.end(), quad);
-    if (found == before.end()) continue;
-    quad.stillFrames = std::min(found->stillFrames + 1, kSettleFrames);
-    next = static_cast<std::size_t>(found - before.begin()) + 1;
-  }
+  MatchInOrder(now, before, [&](std::size_t i, std::size_t at) {
+    now[i].stillFrames = std::min(before[at].stillFrames + 1, kSettleFrames);
+  });
 }
 
 void Renderer::AssignRoles() {
@@ -192,17 +202,14 @@ bool Renderer::UpdateBackdrop() {
   // What the backdrop shows against what it should, in order: the boxes of
   // quads that came, went or changed their place are drawn again.
   const std::vector<GatheredQuad>& shown = _backdrop.quads;
-  std::vector<char> kept(shown.size(), 0);
+  std::vector<char> kept(shown.size(), 0), keeps(wanted.size(), 0);
+  MatchInOrder(wanted, shown, [&](std::size_t i, std::size_t at) {
+    keeps[i] = 1;
+    kept[at] = 1;
+  });
   std::vector<PixelBox> repaint;
-  std::size_t next = 0;
-  for (const GatheredQuad& quad : wanted) {
-    const auto found = std::find(shown.begin() + static_cast<std::ptrdiff_t>(next), shown.end(), quad);
-    if (found == shown.end()) {
-      repaint.push_back(quad.box);
-      continue;
-    }
-    next = static_cast<std::size_t>(found - shown.begin());
-    kept[next++] = 1;
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
+    if (!keeps[i]) repaint.push_back(wanted[i].box);
   }
   for (std::size_t i = 0; i < shown.size(); ++i) {
     if (!kept[i]) repaint.push_back(shown[i].box);
@@ -214,8 +221,7 @@ bool Renderer::UpdateBackdrop() {
   if (fresh || !repaint.empty()) {
     SDL_SetRenderTarget(_renderer, _backdrop.texture);
     if (fresh || static_cast<double>(repaintArea) >= kRepaintWholeShare * output) {
-      ClearBox({0, 0, _gathering.width, _gathering.height});
-      for (const GatheredQuad& quad : wanted) DrawQuadNow(quad);
+      DrawAll(wanted);
     } else {
       for (const PixelBox& box : repaint) RedrawBox(wanted, box);
       SDL_RenderSetClipRect(_renderer, nullptr);
@@ -296,9 +302,9 @@ void Renderer::DrawQuadNow(const GatheredQuad& quad) {
   SDL_RenderGeometry(_renderer, quad.texture, quad.vertices, 4, kIndices, 6);
 }
 
-void Renderer::DrawInFull() {
+void Renderer::DrawAll(const std::vector<GatheredQuad>& quads) {
   ClearBox({0, 0, _gathering.width, _gathering.height});
-  for (const GatheredQuad& quad : _gathering.quads) DrawQuadNow(quad);
+  for (const GatheredQuad& quad : quads) DrawQuadNow(quad);
 }
 
 bool Renderer::SaveScreenshot(const std::string& path) {

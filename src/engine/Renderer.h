@@ -119,8 +119,8 @@ class Renderer {
   void ClearBox(const PixelBox& box);
   // Draws again, within box only, every quad of quads that reaches into it.
   void RedrawBox(const std::vector<GatheredQuad>& quads, const PixelBox& box);
-  // Draws the gathered frame on the cleared target.
-  void DrawInFull();
+  // Draws quads, in order, on the cleared target.
+  void DrawAll(const std::vector<GatheredQuad>& quads);
   void DrawQuadNow(const GatheredQuad& quad);
 
   SDL_Renderer* _renderer;

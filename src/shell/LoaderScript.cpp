@@ -23,12 +23,11 @@ void LoaderScript::Start() {
 void LoaderScript::Update(float deltaTime) {
   if (_released) return;
   _t += deltaTime;
-  // Not before the first frame is on screen; then a slice a frame keeps the
-  // bar moving.
+  // Not before the first frame is on screen; then one slice a frame, the
+  // art first and the sounds after it, keeps the bar moving.
   const bool shown = _frames++ > 0;
-  const bool artWaits = makeArtAhead && (!shown || Assets::MakeWaiting<Sprite>(kArtSliceSeconds) +
-                                                       Assets::MakeWaiting<AudioClip>(kArtSliceSeconds) >
-                                                   0);
+  const bool artWaits = makeArtAhead && (!shown || Assets::MakeWaiting<Sprite>(kArtSliceSeconds) > 0 ||
+                                         Assets::MakeWaiting<AudioClip>(kArtSliceSeconds) > 0);
   if (_t < LoadTime) {
     if (_loader) _loader->fillAmount = static_cast<float>(_t / LoadTime);
     return;
