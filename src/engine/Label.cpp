@@ -38,7 +38,9 @@ void Label::Render() {
   if (!font) return;
   // White text; the label's colour tints it when drawn.
   SDL_Surface* surface = TTF_RenderUTF8_Blended(font, _text.c_str(), SDL_Color{255, 255, 255, 255});
-  if (surface) _rendered = std::make_shared<Sprite>("text:" + _text, surface);
+  if (!surface) return;
+  _rendered = std::make_shared<Sprite>("text:" + _text, surface);
+  _rendered->SetChangesOften();
 }
 
 Vec2 Label::TextSize() {

@@ -80,7 +80,8 @@ bool Renderer::GatheredQuad::operator==(const GatheredQuad& other) const {
   return true;
 }
 
-Renderer::Renderer(SDL_Renderer* renderer, bool keepBackdrop) : _renderer(renderer), _keepBackdrop(keepBackdrop) {
+Renderer::Renderer(SDL_Renderer* renderer, bool keepBackdrop)
+    : _renderer(renderer), _atlas(renderer), _keepBackdrop(keepBackdrop) {
   // Sprites are drawn at many scales; smooth sampling keeps them from looking
   // jagged (applies to textures made from now on).
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
@@ -97,17 +98,33 @@ void Renderer::BeginFrame() {
   _gathering.width = w;
   _gathering.height = h;
   _gathering.quads.clear();
+  _atlas.BeginFrame();
 }
 
 void Renderer::DrawQuad(const Sprite* sprite, const Affine& world, const Quad& q, Color color) {
   if (color.a <= 0.0f) return;
-  SDL_Texture* texture = sprite ? sprite->TextureFor(_renderer) : nullptr;
-  if (sprite && !texture) return;
+  SDL_Texture* texture = nullptr;
+  // The quad's texture coordinates, moved into the sprite's place in the atlas.
+  float u0 = q.u0, v0 = q.v0, u1 = q.u1, v1 = q.v1;
+  if (sprite) {
+    if (const auto placed = _atlas.Place(*sprite)) {
+      texture = placed->texture;
+      const auto u = [&](float t) { return placed->u0 + t * (placed->u1 - placed->u0); };
+      const auto v = [&](float t) { return placed->v0 + t * (placed->v1 - placed->v0); };
+      u0 = u(q.u0);
+      u1 = u(q.u1);
+      v0 = v(q.v0);
+      v1 = v(q.v1);
+    } else {
+      texture = sprite->TextureFor(_renderer);
+    }
+    if (!texture) return;
+  }
   const Affine toPixels = _viewport.CanvasToRenderPixels() * world;
   const SDL_Color tint{ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
   const Vec2 corners[4] = {toPixels.Apply({q.x0, q.y0}), toPixels.Apply({q.x1, q.y0}),
                            toPixels.Apply({q.x1, q.y1}), toPixels.Apply({q.x0, q.y1})};
-  const SDL_FPoint uv[4] = {{q.u0, q.v0}, {q.u1, q.v0}, {q.u1, q.v1}, {q.u0, q.v1}};
+  const SDL_FPoint uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
   GatheredQuad& gathered = _gathering.quads.emplace_back();
   gathered.spriteVersion = sprite ? sprite->Version() : 0;
   gathered.texture = texture;

@@ -17,7 +17,8 @@
 // rectangle is drawn again from every quad there, in order, unless the still
 // quad is the smaller one, which is then drawn over the backdrop in its turn
 // with the moving ones. Either way the picture is exactly the one a full
-// draw makes.
+// draw makes. Small sprites are drawn from the pages of a shared atlas, so
+// that quads in a row draw as one batch.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,7 @@
 
 #include "engine/Math2D.h"
 #include "engine/Quad.h"
+#include "engine/TextureAtlas.h"
 #include "engine/Viewport.h"
 
 namespace gemglide {
@@ -59,6 +61,7 @@ class Renderer {
     _haveDrawn = false;
     _backdrop.quads.clear();
   }
+  const TextureAtlas& Atlas() const { return _atlas; }
   // Quads the backdrop holds (0: none, frames are drawn in full).
   std::size_t BackdropQuadCount() const { return _backdrop.quads.size(); }
 
@@ -124,6 +127,7 @@ class Renderer {
   void DrawQuadNow(const GatheredQuad& quad);
 
   SDL_Renderer* _renderer;
+  TextureAtlas _atlas;  // before the backdrop's texture is made, after it is gone
   bool _keepBackdrop;
   Backdrop _backdrop;
   Viewport _viewport;

@@ -62,6 +62,11 @@ class Sprite {
   // that a drawn frame can tell whether a picture is still the same.
   std::uint64_t Version() const { return _version; }
 
+  // A picture that is made again and again (a label's text) keeps a texture
+  // of its own instead of taking room in the renderer's shared atlas.
+  void SetChangesOften() { _changesOften = true; }
+  bool ChangesOften() const { return _changesOften; }
+
   // Renderers call this when they are destroyed: every texture they made dies
   // with them and must not be destroyed again.
   static void ForgetRenderer(SDL_Renderer* renderer);
@@ -78,6 +83,7 @@ class Sprite {
   mutable SDL_Renderer* _textureOwner = nullptr;
   mutable std::uint64_t _textureEpoch = 0;
   std::uint64_t _version;
+  bool _changesOften = false;
 };
 
 }  // namespace gemglide
