@@ -57,9 +57,12 @@ row "idle hint search, worst board" "$(fmt "$hint" 1)" "us" "$(fmt "$parse" 0) u
 preview=$(median preview_bench BM_PreviewFarthestFall)
 frame_budget_us=167  # 1 % of a 60 Hz frame
 row "drag preview of one slide, worst board" "$(fmt "$preview")" "us" "$frame_budget_us us: 1 % of a frame" "$(ratio "$preview" "$frame_budget_us")" "-"
-save=$(median store_bench BM_SaveVsRawFsync save_us)
-raw=$(median store_bench BM_SaveVsRawFsync raw_fsync_us)
-row "saving a settled turn" "$(fmt "$save" 0)" "us" "$(fmt "$raw" 0) us: raw write + fsync" "$(ratio "$save" "$raw")" "-"
+save=$(median store_bench BM_SaveVsRawWrite save_us)
+raw=$(median store_bench BM_SaveVsRawWrite raw_us)
+row "saving a settled turn, as the frame waits for it" "$(fmt "$save" 0)" "us" "$(fmt "$raw" 0) us: raw write" "$(ratio "$save" "$raw")" "-"
+save=$(median store_bench BM_DurableSaveVsRawFsync durable_us)
+raw=$(median store_bench BM_DurableSaveVsRawFsync raw_fsync_us)
+row "the same, until it is on the disk" "$(fmt "$save" 0)" "us" "$(fmt "$raw" 0) us: raw write + fsync" "$(ratio "$save" "$raw")" "-"
 for case in "OneSlot/100:room, 100 slots" "OneSlot/1000:room, 1000 slots" "OneSlotFullRing:full ring"; do
   run=${case%%:*}
   what=${case#*:}

@@ -1,8 +1,13 @@
-// The cost of making a settled turn durable: ManagerLocalData::SaveData
-// after the board, the per-game counters and the score were written, set
-// side by side with its floor, one write of the same bytes to a file plus
-// one fsync. BM_SaveVsRawFsync times both alternately in one loop, so that
-// both see the same disk at the same moment, and reports their ratio.
+// The cost of saving a settled turn: ManagerLocalData::SaveData after the
+// board, the per-game counters and the score were written. Two figures, each
+// beside its floor and timed alternately with it in one loop, so that both
+// see the same disk at the same moment:
+//   BM_SaveVsRawWrite         what the saving frame waits for (the commit
+//                             into the log), against one write of the same
+//                             bytes to a file
+//   BM_DurableSaveVsRawFsync  the save until the worker has synced the log
+//                             to the disk, against the same write plus one
+//                             fsync
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -34,6 +39,7 @@ class SettledTurn {
   SettledTurn() {
     OpenedStore opened = SqlitePreferencesStore::Open(_folder / SqlitePreferencesStore::kFileName);
     if (!opened.store) throw std::runtime_error(opened.error);
+    _store = opened.store;
     ManagerLocalData::SetStore(opened.store);
 
     Blocks::ResetData();
@@ -65,21 +71,24 @@ class SettledTurn {
     Player::SetCurScore(turn * 10);
     return ManagerLocalData::SaveData();
   }
+  // The same, until the log is synced to the disk.
+  bool DurableSave(int turn) { return Save(turn) && _store->FlushBeforeClose(); }
 
-  // The same bytes written over one file, then one fsync.
-  bool RawWrite(int turn) {
+  // The same bytes written over one file, then (with sync) one fsync.
+  bool RawWrite(int turn, bool sync) {
     Constant::GameStatusData->SlideNumber = turn;
     const std::string bytes = Blocks::ToJson(Blocks::GetBlocksData()) +
                               nlohmann::json(*Constant::GameStatusData).dump() + std::to_string(turn * 10);
     _bytes = bytes.size();
     return ::pwrite(_rawFd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size()) &&
-           ::fsync(_rawFd) == 0;
+           (!sync || ::fsync(_rawFd) == 0);
   }
 
   std::size_t Bytes() const { return _bytes; }
 
  private:
   testing::TempFolder _folder;
+  std::shared_ptr<SqlitePreferencesStore> _store;
   std::filesystem::path _rawFile;
   int _rawFd = -1;
   std::size_t _bytes = 0;
@@ -94,37 +103,43 @@ void BM_SaveData(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveData)->Unit(benchmark::kMicrosecond);
 
-void BM_RawWriteFsync(benchmark::State& state) {
-  SettledTurn turn;
-  int n = 0;
-  for (auto _ : state) {
-    if (!turn.RawWrite(++n)) state.SkipWithError("write or fsync failed");
-  }
-  state.counters["bytes"] = static_cast<double>(turn.Bytes());
-}
-BENCHMARK(BM_RawWriteFsync)->Unit(benchmark::kMicrosecond);
-
-void BM_SaveVsRawFsync(benchmark::State& state) {
+// Times save and raw alternately; reports both means and their ratio under
+// the given counter names.
+template <typename Save, typename Raw>
+void SideBySide(benchmark::State& state, Save save, Raw raw, const char* saveName, const char* rawName) {
   SettledTurn turn;
   double saveSeconds = 0, rawSeconds = 0;
   int n = 0;
   for (auto _ : state) {
     ++n;
     const auto t0 = Clock::now();
-    const bool saved = turn.Save(n);
+    const bool saved = save(turn, n);
     const auto t1 = Clock::now();
-    const bool written = turn.RawWrite(n);
+    const bool written = raw(turn, n);
     const auto t2 = Clock::now();
     if (!saved || !written) state.SkipWithError("a save failed");
     saveSeconds += std::chrono::duration<double>(t1 - t0).count();
     rawSeconds += std::chrono::duration<double>(t2 - t1).count();
   }
-  state.counters["save_us"] = saveSeconds / n * 1e6;
-  state.counters["raw_fsync_us"] = rawSeconds / n * 1e6;
+  state.counters[saveName] = saveSeconds / n * 1e6;
+  state.counters[rawName] = rawSeconds / n * 1e6;
   state.counters["ratio"] = saveSeconds / rawSeconds;
   state.counters["bytes"] = static_cast<double>(turn.Bytes());
 }
-BENCHMARK(BM_SaveVsRawFsync)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveVsRawWrite(benchmark::State& state) {
+  SideBySide(
+      state, [](SettledTurn& t, int n) { return t.Save(n); }, [](SettledTurn& t, int n) { return t.RawWrite(n, false); },
+      "save_us", "raw_us");
+}
+BENCHMARK(BM_SaveVsRawWrite)->Unit(benchmark::kMicrosecond);
+
+void BM_DurableSaveVsRawFsync(benchmark::State& state) {
+  SideBySide(
+      state, [](SettledTurn& t, int n) { return t.DurableSave(n); },
+      [](SettledTurn& t, int n) { return t.RawWrite(n, true); }, "durable_us", "raw_fsync_us");
+}
+BENCHMARK(BM_DurableSaveVsRawFsync)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace gemglide

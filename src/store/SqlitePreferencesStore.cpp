@@ -285,6 +285,7 @@ std::shared_ptr<SqlitePreferencesStore> SqlitePreferencesStore::TryOpen(const st
   }
 
   const bool readOnly = sqlite3_db_readonly(db.get(), "main") == 1;
+  bool wal = false;
   if (readOnly && !hasTable) {
     why = "the file is read-only and holds no profile yet";
     return nullptr;
@@ -293,7 +294,8 @@ std::shared_ptr<SqlitePreferencesStore> SqlitePreferencesStore::TryOpen(const st
     if (const int rc = QueryText(db.get(), "PRAGMA journal_mode = WAL", &answer); rc != SQLITE_OK) {
       return fail(rc, "setting the journal mode");
     }
-    if (answer != "wal") {
+    wal = answer == "wal";
+    if (!wal) {
       // Some file systems cannot share memory for the log; the rollback
       // journal with synchronous=FULL is just as durable, only slower.
       Log::Warning(kTag, "the player's store " + file.string() + " runs in journal mode " + answer + " instead of wal");
@@ -302,7 +304,11 @@ std::shared_ptr<SqlitePreferencesStore> SqlitePreferencesStore::TryOpen(const st
     if (const int rc = QueryText(db.get(), limit.c_str(), &answer); rc != SQLITE_OK) {
       return fail(rc, "limiting the log's size");
     }
-    if (const int rc = sqlite3_exec(db.get(), "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr); rc != SQLITE_OK) {
+    // With the log, a commit is written at once and synced just after, off
+    // the saving thread (see BackgroundSync); a rollback journal syncs in
+    // the commit itself.
+    const char* const synchronous = wal ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL";
+    if (const int rc = sqlite3_exec(db.get(), synchronous, nullptr, nullptr, nullptr); rc != SQLITE_OK) {
       return fail(rc, "setting synchronous mode");
     }
     if (const int rc = sqlite3_exec(db.get(), kCreateTable, nullptr, nullptr, nullptr); rc != SQLITE_OK) {
@@ -345,6 +351,7 @@ std::shared_ptr<SqlitePreferencesStore> SqlitePreferencesStore::TryOpen(const st
   auto store = std::shared_ptr<SqlitePreferencesStore>(
       new SqlitePreferencesStore(file, std::move(db), std::move(statements), std::move(values)));
   store->_readOnly = readOnly;
+  if (wal) store->_logSync = std::make_unique<BackgroundSync>(file.native() + "-wal");
   return store;
 }
 
@@ -385,6 +392,7 @@ bool SqlitePreferencesStore::Flush() {
                                             " bytes and cannot be emptied while another program reads it");
   }
   if (WriteChanges()) {
+    if (_logSync) _logSync->Request();
     _pending.clear();
     _clearAll = false;
     _problem = SaveProblem::None;
@@ -401,6 +409,7 @@ bool SqlitePreferencesStore::FlushBeforeClose() {
   sqlite3_busy_timeout(_db.get(), kCloseBusyTimeoutMillis);
   const bool ok = Flush();
   sqlite3_busy_timeout(_db.get(), kSaveBusyTimeoutMillis);
+  if (_logSync) _logSync->WaitUntilSynced();
   return ok;
 }
 

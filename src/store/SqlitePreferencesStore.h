@@ -2,11 +2,13 @@
 //
 // Every value lives in memory, loaded once at Open, so reads never touch the
 // disk and writes are visible at once. Writes are also remembered as pending
-// changes; Flush() commits all of them in one transaction and returns only
-// once the commit is durable. The database runs in WAL mode with
-// synchronous=FULL: a commit appends the changed pages to the log and syncs
-// it once, which survives a crash or power loss and costs about one fsync
-// (bench/store_bench.cpp measures it against a raw write plus fsync).
+// changes; Flush() commits all of them in one transaction. The database runs
+// in WAL mode with synchronous=NORMAL: a commit appends the changed pages to
+// the log with plain writes, so a game that is killed or crashes right after
+// finds it, and a worker syncs the log to the disk just after each commit
+// (BackgroundSync), so a power loss can lose at most the last millisecond or
+// so of saves, never the database. The frame that saves does not wait for
+// the disk (bench/store_bench.cpp measures both against raw writes).
 //
 // Schema (user_version 1), one row per key:
 //   preferences(key TEXT PRIMARY KEY, type TEXT 'int'|'float'|'string',
@@ -25,6 +27,7 @@
 #include <string>
 
 #include "profile/PreferencesStore.h"
+#include "store/BackgroundSync.h"
 #include "store/SqliteHandle.h"
 
 namespace gemglide {
@@ -59,8 +62,11 @@ class SqlitePreferencesStore final : public PreferencesStore {
   // write lock held by another program makes it fail within a few
   // milliseconds, never stall the frame.
   bool Flush() override;
-  // The last flush before closing waits longer for such a lock.
+  // The last flush before closing waits longer for such a lock, and until
+  // the log is synced to the disk.
   bool FlushBeforeClose() override;
+  // Syncs of the log run so far (none without a log).
+  std::uint64_t LogSyncs() const { return _logSync ? _logSync->SyncsRun() : 0; }
   SaveProblem LastSaveProblem() const override { return _problem; }
 
   // How long a flush waits while another program holds the database's
@@ -98,6 +104,7 @@ class SqlitePreferencesStore final : public PreferencesStore {
   bool _readOnly = false;  // opened without write access: every flush fails
   SaveProblem _problem = SaveProblem::None;
   std::uintmax_t _logLimitBytes;
+  std::unique_ptr<BackgroundSync> _logSync;  // with the log; stops before the database closes
 };
 
 }  // namespace gemglide

@@ -118,6 +118,38 @@ TEST_F(SqliteStoreTest, WritesAreSeenAtOnceAndReachTheFileOnlyWhenFlushed) {
   EXPECT_FALSE(store->HasPendingChanges());
 }
 
+// A commit is in the log at once; the worker syncs the log to the disk after
+// it, and closing waits for that sync.
+TEST_F(SqliteStoreTest, EachCommitIsSyncedToTheDiskAfterItOffTheSavingThread) {
+  auto store = OpenStore();
+  EXPECT_EQ(store->LogSyncs(), 0u);
+  store->Set("SCORE_CUR", 10);
+  ASSERT_TRUE(store->Flush());
+  EXPECT_EQ(RowsOnDisk(), (std::vector<std::string>{"SCORE_CUR=int:10"}));  // before any sync
+  ASSERT_TRUE(store->FlushBeforeClose());
+  EXPECT_EQ(store->LogSyncs(), 1u);
+  ASSERT_TRUE(store->Flush());  // nothing to commit, nothing to sync
+  ASSERT_TRUE(store->FlushBeforeClose());
+  EXPECT_EQ(store->LogSyncs(), 1u);
+  for (int i = 0; i < 20; ++i) {
+    store->Set("SCORE_CUR", i);
+    ASSERT_TRUE(store->Flush());
+  }
+  ASSERT_TRUE(store->FlushBeforeClose());
+  // Commits made while a sync runs share the next one.
+  EXPECT_GE(store->LogSyncs(), 2u);
+  EXPECT_LE(store->LogSyncs(), 21u);
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(SqliteStoreTest, ASyncOfAFileThatIsGoneIsServedAtOnce) {
+  BackgroundSync sync(temp / "no-such-log");
+  sync.Request();
+  sync.WaitUntilSynced();
+  EXPECT_EQ(sync.SyncsRun(), 1u);
+  EXPECT_TRUE(log.empty());
+}
+
 TEST_F(SqliteStoreTest, DeleteAllIsCommittedWithTheWritesAfterIt) {
   auto store = OpenStore();
   store->Set("A", 1);
