@@ -241,7 +241,7 @@ bool Renderer::UpdateBackdrop() {
       DrawAll(wanted);
     } else {
       for (const PixelBox& box : repaint) RedrawBox(wanted, box);
-      SDL_RenderSetClipRect(_renderer, nullptr);
+      SetClip(nullptr);
     }
     SDL_SetRenderTarget(_renderer, nullptr);
   }
@@ -283,10 +283,11 @@ void Renderer::DrawOverBackdrop() {
     DrawQuadNow(now[i]);
     if (_roles[i] == Role::kBuried) buried.push_back(now[i].box);
   }
+  FlushBatch();
   if (buried.empty()) return;
   MergeOverlapping(buried);
   for (const PixelBox& box : buried) RedrawBox(now, box);
-  SDL_RenderSetClipRect(_renderer, nullptr);
+  SetClip(nullptr);
 }
 
 void Renderer::ClearBox(const PixelBox& box) {
@@ -295,6 +296,7 @@ void Renderer::ClearBox(const PixelBox& box) {
   const SDL_FRect canvas{lowerLeft.x, static_cast<float>(_gathering.height) - upperRight.y, upperRight.x - lowerLeft.x,
                          upperRight.y - lowerLeft.y};
   const SDL_Rect whole{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
+  FlushBatch();
   SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(_renderer, ToByte(BarColor.r), ToByte(BarColor.g), ToByte(BarColor.b), 255);
   SDL_RenderFillRect(_renderer, &whole);
@@ -307,21 +309,41 @@ void Renderer::RedrawBox(const std::vector<GatheredQuad>& quads, const PixelBox&
   // An empty clip rectangle would turn clipping off.
   if (box.x1 <= box.x0 || box.y1 <= box.y0) return;
   const SDL_Rect clip{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
-  SDL_RenderSetClipRect(_renderer, &clip);
+  SetClip(&clip);
   ClearBox(box);
   for (const GatheredQuad& quad : quads) {
     if (quad.box.Overlaps(box)) DrawQuadNow(quad);
   }
+  FlushBatch();
 }
 
 void Renderer::DrawQuadNow(const GatheredQuad& quad) {
-  static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
-  SDL_RenderGeometry(_renderer, quad.texture, quad.vertices, 4, kIndices, 6);
+  // Quads in a row from one texture go to SDL as one call: the triangles of
+  // a call are drawn in their order, so the pixels are the same.
+  if (!_batch.vertices.empty() && _batch.texture != quad.texture) FlushBatch();
+  _batch.texture = quad.texture;
+  const int first = static_cast<int>(_batch.vertices.size());
+  _batch.vertices.insert(_batch.vertices.end(), quad.vertices, quad.vertices + 4);
+  for (const int corner : {0, 1, 2, 0, 2, 3}) _batch.indices.push_back(first + corner);
+}
+
+void Renderer::FlushBatch() {
+  if (_batch.vertices.empty()) return;
+  SDL_RenderGeometry(_renderer, _batch.texture, _batch.vertices.data(), static_cast<int>(_batch.vertices.size()),
+                     _batch.indices.data(), static_cast<int>(_batch.indices.size()));
+  _batch.vertices.clear();
+  _batch.indices.clear();
+}
+
+void Renderer::SetClip(const SDL_Rect* clip) {
+  FlushBatch();
+  SDL_RenderSetClipRect(_renderer, clip);
 }
 
 void Renderer::DrawAll(const std::vector<GatheredQuad>& quads) {
   ClearBox({0, 0, _gathering.width, _gathering.height});
   for (const GatheredQuad& quad : quads) DrawQuadNow(quad);
+  FlushBatch();
 }
 
 bool Renderer::SaveScreenshot(const std::string& path) {

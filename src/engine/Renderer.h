@@ -124,7 +124,11 @@ class Renderer {
   void RedrawBox(const std::vector<GatheredQuad>& quads, const PixelBox& box);
   // Draws quads, in order, on the cleared target.
   void DrawAll(const std::vector<GatheredQuad>& quads);
+  // Adds quad to the batch of quads from one texture, drawn as one call.
   void DrawQuadNow(const GatheredQuad& quad);
+  // Hands the batch to SDL: before anything else is drawn or set.
+  void FlushBatch();
+  void SetClip(const SDL_Rect* clip);
 
   SDL_Renderer* _renderer;
   TextureAtlas _atlas;  // before the backdrop's texture is made, after it is gone
@@ -135,6 +139,11 @@ class Renderer {
   Frame _drawn;
   bool _haveDrawn = false;
   std::vector<Role> _roles;  // per gathered quad (scratch, kept for its memory)
+  struct Batch {
+    SDL_Texture* texture = nullptr;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+  } _batch;
 };
 
 }  // namespace gemglide
