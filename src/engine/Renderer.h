@@ -62,6 +62,10 @@ class Renderer {
     _backdrop.quads.clear();
   }
   const TextureAtlas& Atlas() const { return _atlas; }
+  // Puts sprite in the atlas now, where it would go on its first draw: a
+  // loader screen does this for all the art, so that play never waits for
+  // an upload or a new page of the atlas.
+  void PlaceAhead(const Sprite& sprite) { _atlas.Place(sprite); }
   // Quads the backdrop holds (0: none, frames are drawn in full).
   std::size_t BackdropQuadCount() const { return _backdrop.quads.size(); }
 

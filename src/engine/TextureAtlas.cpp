@@ -49,7 +49,10 @@ void TextureAtlas::BeginFrame() {
 std::optional<TextureAtlas::Placement> TextureAtlas::Place(const Sprite& sprite) {
   if (sprite.ChangesOften()) return std::nullopt;
   const int w = sprite.Width(), h = sprite.Height();
-  if (w <= 0 || h <= 0 || w > kLargestPackedSide || h > kLargestPackedSide) return std::nullopt;
+  // What can never fit keeps its own texture, rather than filling the atlas
+  // and starting it over, frame after frame.
+  const int largest = std::min(kLargestPackedSide, _pageSide - 2 * kBorder);
+  if (w <= 0 || h <= 0 || w > largest || h > largest) return std::nullopt;
   if (const auto found = _placed.find(sprite.Version()); found != _placed.end()) {
     if (!found->second.texture) return std::nullopt;  // its upload failed
     return found->second;

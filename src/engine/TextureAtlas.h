@@ -57,13 +57,13 @@ class TextureAtlas {
   // False when the sprite has no pixels.
   static bool BorderedPixels(const Sprite& sprite, std::vector<std::uint8_t>& out);
 
-  // A page of 2048 x 2048 holds every small picture of a look with room to
-  // spare (16 MB); four bound the memory to 64 MB.
-  static constexpr int kPageSide = 2048;
-  static constexpr int kMaxPages = 4;
+  // Pages of 1024 x 1024 (4 MB) are made as they are needed: a look's small
+  // pictures fill two or three, and eight bound the memory to 32 MB.
+  static constexpr int kPageSide = 1024;
+  static constexpr int kMaxPages = 8;
   // Pictures wider or taller than this keep their own texture (the board's
-  // frame): they are few, and one would take most of a page.
-  static constexpr int kLargestPackedSide = 1024;
+  // frame, the progress bar): they are few, and one would take much of a page.
+  static constexpr int kLargestPackedSide = kPageSide / 2;
 
  private:
   struct Page;

@@ -3,6 +3,7 @@
 #include "audio/AudioClip.h"
 #include "engine/Assets.h"
 #include "engine/Image.h"
+#include "engine/Renderer.h"
 #include "engine/Sprite.h"
 #include "shell/InitGA.h"
 
@@ -26,8 +27,14 @@ void LoaderScript::Update(float deltaTime) {
   // Not before the first frame is on screen; then one slice a frame, the
   // art first and the sounds after it, keeps the bar moving.
   const bool shown = _frames++ > 0;
-  const bool artWaits = makeArtAhead && (!shown || Assets::MakeWaiting<Sprite>(kArtSliceSeconds) > 0 ||
-                                         Assets::MakeWaiting<AudioClip>(kArtSliceSeconds) > 0);
+  bool artWaits = false;
+  if (makeArtAhead) {
+    if (shown && !_artMade) {
+      _artMade = Assets::MakeWaiting<Sprite>(kArtSliceSeconds) == 0 &&
+                 Assets::MakeWaiting<AudioClip>(kArtSliceSeconds) == 0;
+    }
+    artWaits = !_artMade;
+  }
   if (_t < LoadTime) {
     if (_loader) _loader->fillAmount = static_cast<float>(_t / LoadTime);
     return;
@@ -37,6 +44,16 @@ void LoaderScript::Update(float deltaTime) {
   _load->allowSceneActivation = true;
   _released = true;
   GameAnalytics::NewDesignEvent("game_loaded");
+}
+
+// The frame that finds the art made draws the loader once more before the
+// game comes in: the art goes into the atlas then.
+void LoaderScript::Draw(Renderer& renderer, const Affine&, float) {
+  if (!_artMade || _artPlaced) return;
+  _artPlaced = true;
+  for (const std::string& key : Assets::Keys<Sprite>("")) {
+    if (const auto sprite = Assets::Get<Sprite>(key)) renderer.PlaceAhead(*sprite);
+  }
 }
 
 }  // namespace gemglide

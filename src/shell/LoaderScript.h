@@ -3,8 +3,8 @@
 // seconds, waits until the load is ready, then lets the game scene in and
 // sends the design event "game_loaded". Where pictures are painted at once
 // (the window), it also paints all the art and makes all the sounds nobody
-// asked for yet, a slice a frame, and lets the game in only when that is
-// done.
+// asked for yet, a slice a frame, puts the art in the renderer's atlas, and
+// lets the game in only when that is done.
 #pragma once
 
 #include <functional>
@@ -28,6 +28,8 @@ class LoaderScript : public ComponentOf<LoaderScript> {
 
   void Start() override;
   void Update(float deltaTime) override;
+  // Once all the art is made, puts it in the renderer's atlas.
+  void Draw(Renderer& renderer, const Affine& world, float alpha) override;
 
   double Elapsed() const { return _t; }
   bool ActivationAllowed() const { return _released; }
@@ -37,6 +39,8 @@ class LoaderScript : public ComponentOf<LoaderScript> {
   double _t = 0.0;  // double: a float sum of frames stops growing near 10^6 s
   bool _released = false;
   int _frames = 0;  // frames updated so far
+  bool _artMade = false;
+  bool _artPlaced = false;
 };
 
 }  // namespace gemglide

@@ -150,6 +150,10 @@ TEST_F(TextureAtlasTest, AFullAtlasStartsOverAtTheNextFrameNotWithinOne) {
     ASSERT_TRUE(p) << i;
     placed.push_back(*p);
   }
+  const auto tooBig = Patterned(31, 31, 9);  // 33 x 33 with its border: never fits
+  EXPECT_FALSE(atlas.Place(*tooBig));
+  atlas.BeginFrame();
+  EXPECT_EQ(atlas.Restarts(), 0);  // it did not make the atlas start over
   EXPECT_FALSE(atlas.Place(*sprites[4]));  // no room: its own texture, this frame
   // Within the frame, what was placed stays placed.
   for (int i = 0; i < 4; ++i) {

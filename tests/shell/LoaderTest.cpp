@@ -11,6 +11,7 @@
 #include "engine/Image.h"
 #include "engine/Node.h"
 #include "engine/ProceduralArt.h"
+#include "engine/Renderer.h"
 #include "engine/Sprite.h"
 #include "shell/Scenes.h"
 
@@ -54,7 +55,7 @@ TEST_F(LoaderTest, BarFillsOverLoadTimeAndTheSceneActivatesOnlyThen) {
   EXPECT_EQ(Scene::Root().Name(), "GameScene");
 }
 
-TEST_F(LoaderTest, ArtIsMadeAheadOnlyOnceTheFirstFrameIsShownAndBeforeTheGameComesIn) {
+TEST_F(LoaderTest, ArtIsMadeAndPlacedAheadOnlyOnceTheFirstFrameIsShownAndBeforeTheGameComesIn) {
   HeadlessPlatform platform;
   FrameLoop loop(platform);
   int made = 0;
@@ -68,11 +69,15 @@ TEST_F(LoaderTest, ArtIsMadeAheadOnlyOnceTheFirstFrameIsShownAndBeforeTheGameCom
   loader.makeArtAhead = true;
   loader.startLoad = [] { return SceneLoader::LoadAsync({[] { return true; }}, [] { return Node::Create("GameScene"); }); };
   Scene::Load(root);
+  loop.Hooks().drawThisFrame = [] { return true; };  // as the window draws
   loop.Run(1);
   EXPECT_EQ(made, 0);  // the first frame shows at once
+  EXPECT_EQ(platform.GetRenderer().Atlas().PageCount(), 0u);
   for (int frame = 0; frame < 600 && Scene::Root().Name() == "LoaderScene"; ++frame) loop.Run(1);
   EXPECT_EQ(Scene::Root().Name(), "GameScene");
   EXPECT_EQ(made, 1);
+  // The made art went into the renderer's atlas before the game came in.
+  EXPECT_EQ(platform.GetRenderer().Atlas().PageCount(), 1u);
   Assets::Get<Sprite>("Art/LoaderProbe");
   EXPECT_EQ(made, 1);
 }
