@@ -107,7 +107,7 @@ void Renderer::DrawQuad(const Sprite* sprite, const Affine& world, const Quad& q
   // The quad's texture coordinates, moved into the sprite's place in the atlas.
   float u0 = q.u0, v0 = q.v0, u1 = q.u1, v1 = q.v1;
   if (sprite) {
-    if (const auto placed = _atlas.Place(*sprite)) {
+    if (const auto placed = _atlasInUse ? _atlas.Place(*sprite) : std::nullopt) {
       texture = placed->texture;
       const auto u = [&](float t) { return placed->u0 + t * (placed->u1 - placed->u0); };
       const auto v = [&](float t) { return placed->v0 + t * (placed->v1 - placed->v0); };

@@ -17,8 +17,8 @@
 // rectangle is drawn again from every quad there, in order, unless the still
 // quad is the smaller one, which is then drawn over the backdrop in its turn
 // with the moving ones. Either way the picture is exactly the one a full
-// draw makes. Small sprites are drawn from the pages of a shared atlas, so
-// that quads in a row draw as one batch.
+// draw makes. Once the art is placed ahead, small sprites are drawn from the
+// pages of a shared atlas, so that quads in a row draw as one batch.
 #pragma once
 
 #include <cstdint>
@@ -62,10 +62,17 @@ class Renderer {
     _backdrop.quads.clear();
   }
   const TextureAtlas& Atlas() const { return _atlas; }
-  // Puts sprite in the atlas now, where it would go on its first draw: a
-  // loader screen does this for all the art, so that play never waits for
-  // an upload or a new page of the atlas.
-  void PlaceAhead(const Sprite& sprite) { _atlas.Place(sprite); }
+  // Sprites are drawn from the atlas from now on; before, each from its own
+  // texture. The first frame (a loader screen of a few pictures) comes
+  // sooner without making a page: llvmpipe takes some 10 ms for one.
+  void UseAtlas() { _atlasInUse = true; }
+  // Puts sprite in the atlas now, where it would go on its first draw (and
+  // starts using the atlas): a loader screen does this for all the art, so
+  // that play never waits for an upload or a new page of the atlas.
+  void PlaceAhead(const Sprite& sprite) {
+    UseAtlas();
+    _atlas.Place(sprite);
+  }
   // Quads the backdrop holds (0: none, frames are drawn in full).
   std::size_t BackdropQuadCount() const { return _backdrop.quads.size(); }
 
@@ -136,6 +143,7 @@ class Renderer {
 
   SDL_Renderer* _renderer;
   TextureAtlas _atlas;  // before the backdrop's texture is made, after it is gone
+  bool _atlasInUse = false;
   bool _keepBackdrop;
   Backdrop _backdrop;
   Viewport _viewport;

@@ -27,7 +27,14 @@ struct TextureAtlas::Page {
 };
 
 TextureAtlas::TextureAtlas(SDL_Renderer* renderer, int pageSide, int maxPages)
-    : _renderer(renderer), _pageSide(pageSide), _maxPages(maxPages) {}
+    : _renderer(renderer), _pageSide(pageSide), _maxPages(maxPages) {
+  // Some phones' GL cannot make textures this large (0: no limit).
+  SDL_RendererInfo info{};
+  if (renderer && SDL_GetRendererInfo(renderer, &info) == 0) {
+    const int largest = std::min(info.max_texture_width, info.max_texture_height);
+    if (largest > 0) _pageSide = std::min(_pageSide, largest);
+  }
+}
 
 TextureAtlas::~TextureAtlas() {
   for (const auto& page : _pages) {

@@ -57,13 +57,17 @@ class TextureAtlas {
   // False when the sprite has no pixels.
   static bool BorderedPixels(const Sprite& sprite, std::vector<std::uint8_t>& out);
 
-  // Pages of 1024 x 1024 (4 MB) are made as they are needed: a look's small
-  // pictures fill two or three, and eight bound the memory to 32 MB.
-  static constexpr int kPageSide = 1024;
-  static constexpr int kMaxPages = 8;
+  // Pages of 2048 x 2048 (16 MB), or the renderer's largest texture when
+  // that is smaller, are made as they are needed. A look's small pictures
+  // (some 3.5 million pixels with the effects' own) fit in one, so that
+  // whatever a frame draws of them comes from one texture: spread over
+  // smaller pages, the pieces of one burst came from three and a busy frame
+  // changed texture some 150 times. Two bound the memory to 32 MB.
+  static constexpr int kPageSide = 2048;
+  static constexpr int kMaxPages = 2;
   // Pictures wider or taller than this keep their own texture (the board's
   // frame, the progress bar): they are few, and one would take much of a page.
-  static constexpr int kLargestPackedSide = kPageSide / 2;
+  static constexpr int kLargestPackedSide = 512;
 
  private:
   struct Page;

@@ -49,9 +49,7 @@ std::shared_ptr<Sprite> Patterned(int w, int h, int seed) {
 
 std::shared_ptr<Sprite> Twin(const Sprite& of) {
   SDL_Surface* copy = SDL_ConvertSurfaceFormat(of.Surface(), SDL_PIXELFORMAT_RGBA32, 0);
-  auto twin = std::make_shared<Sprite>("twin", copy);
-  twin->SetChangesOften();  // drawn from a texture of its own
-  return twin;
+  return std::make_shared<Sprite>("twin", copy);
 }
 
 // Three sprites side by side, scaled up and down, turned, and one showing
@@ -74,12 +72,13 @@ TEST_F(TextureAtlasTest, SpritesInTheAtlasLookExactlyAsFromTheirOwnTextures) {
   const auto ta = Twin(*a), tb = Twin(*b), tc = Twin(*c);
   Target packed, own;
   Renderer packedRenderer(packed.sdl), ownRenderer(own.sdl);
+  packedRenderer.UseAtlas();
   DrawSprites(packedRenderer, {a.get(), b.get(), c.get()});
   ASSERT_TRUE(packedRenderer.EndFrame(true));
   DrawSprites(ownRenderer, {ta.get(), tb.get(), tc.get()});
   ASSERT_TRUE(ownRenderer.EndFrame(true));
   EXPECT_EQ(packedRenderer.Atlas().PageCount(), 1u);
-  EXPECT_EQ(ownRenderer.Atlas().PageCount(), 0u);
+  EXPECT_EQ(ownRenderer.Atlas().PageCount(), 0u);  // not using the atlas: own textures, no page made
   int differing = 0;
   for (int y = 0; y < kSide; ++y) {
     const auto* p = static_cast<const std::uint8_t*>(packed.surface->pixels) + y * packed.surface->pitch;

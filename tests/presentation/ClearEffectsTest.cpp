@@ -185,6 +185,31 @@ TEST_F(ClearEffectsTest, TheHighlightLiesWhiteOverTheBlockAndFadesInHoldsAndOut)
   EXPECT_EQ(item.GetNode().Find("ClearSpecialEdgeEff"), nullptr);  // 0.2 + 0.3 + 0.2 s
 }
 
+// The highlight shows only the block's outline: blocks of one width share
+// one picture (and its room in the atlas), whatever their colour or marker.
+TEST_F(ClearEffectsTest, BlocksOfOneWidthShareOneHighlightPicture) {
+  MakeController();
+  BlockItem& red = AddBlock(2, static_cast<int>(BlockColor::Red), 0);
+  BlockItem& blue = AddBlock(2, static_cast<int>(BlockColor::Blue), 8);
+  BlockItem& gold = AddBlock(2, static_cast<int>(BlockColor::Blue), 16, static_cast<int>(BlockSpecial::Gold));
+  BlockItem& wide = AddBlock(3, static_cast<int>(BlockColor::Red), 24);
+  Frames(1);
+  const auto highlightOf = [&](BlockItem& item) -> const Sprite* {
+    controller->ShowClearSpecialEdgeEff(&item, 0.3f, 0.5f, 0.2f);
+    const Node* highlight = item.GetNode().Find("ClearSpecialEdgeEff");
+    return highlight ? highlight->GetComponent<Image>()->sprite.get() : nullptr;
+  };
+  const Sprite* redWhite = highlightOf(red);
+  ASSERT_NE(redWhite, nullptr);
+  ASSERT_NE(red.GetSprite(), blue.GetSprite());
+  EXPECT_EQ(highlightOf(blue), redWhite);
+  EXPECT_EQ(highlightOf(gold), redWhite);
+  const Sprite* wideWhite = highlightOf(wide);
+  ASSERT_NE(wideWhite, nullptr);
+  EXPECT_NE(wideWhite, redWhite);
+  EXPECT_GT(wideWhite->Width(), redWhite->Width());
+}
+
 TEST_F(ClearEffectsTest, TheGreyOutFadesInOnceAndItsRemovalReturnsTheOverlay) {
   MakeController();
   BlockItem& item = AddBlock(2, 3, 5);

@@ -3,6 +3,8 @@
 // chance and the guided game, the level-progress flash, the white highlight
 // other effects lay over blocks, and the grey-out of the game-over sequence.
 #include <array>
+#include <cstdint>
+#include <string>
 
 #include "data/Constant.h"
 #include "engine/Assets.h"
@@ -249,7 +251,18 @@ const std::shared_ptr<Sprite>& EffectController::WhiteSilhouette(const std::shar
   static const std::shared_ptr<Sprite> none;
   if (!sprite) return none;
   auto& cached = _silhouettes[sprite->Name()];
-  if (!cached) cached = EffectArt::Silhouette("white:" + sprite->Name(), sprite, Color{});
+  if (cached) return cached;
+  // A silhouette shows only the sprite's outline: its size and alpha.
+  const int width = sprite->Width(), height = sprite->Height();
+  std::string shape = std::to_string(width) + "x" + std::to_string(height) + ":";
+  shape.reserve(shape.size() + static_cast<std::size_t>(width) * height);
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* row = sprite->RowRGBA(y);
+    for (int x = 0; row && x < width; ++x) shape.push_back(static_cast<char>(row[x * 4 + 3]));
+  }
+  auto& shared = _silhouettesByShape[shape];
+  if (!shared) shared = EffectArt::Silhouette("white:" + sprite->Name(), sprite, Color{});
+  cached = shared;
   return cached;
 }
 

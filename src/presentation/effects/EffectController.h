@@ -24,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "board/Blocks.h"
@@ -272,7 +273,10 @@ class EffectController : public ComponentOf<EffectController> {
   std::array<std::shared_ptr<Sprite>, 10> _comboDigits{};
   std::array<std::shared_ptr<Sprite>, 11> _scoreGlyphs{};  // 0-9, then the multiplication sign
   std::array<std::shared_ptr<Sprite>, 4> _iceTextures{};   // frozen bursts, scene version "3"
-  std::map<std::string, std::shared_ptr<Sprite>> _silhouettes;
+  std::map<std::string, std::shared_ptr<Sprite>> _silhouettes;  // by the sprite's name
+  // By the shape they show: the blocks and markers of one width share their
+  // outline, and so one silhouette (a quarter of the atlas room otherwise).
+  std::unordered_map<std::string, std::shared_ptr<Sprite>> _silhouettesByShape;
   std::uint32_t _burstSeed = 1;
 
   // The layout's templates and objects.
