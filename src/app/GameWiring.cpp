@@ -30,10 +30,12 @@
 #include "engine/DecorativeLoops.h"
 #include "engine/FrameLoop.h"
 #include "engine/FrameRequests.h"
+#include "engine/Label.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/Screen.h"
 #include "engine/Time.h"
+#include "engine/Viewport.h"
 #include "gameplay/GamePlayDialog.h"
 #include "gameplay/HostServices.h"
 #include "gameplay/PlayScreen.h"
@@ -492,9 +494,17 @@ void ConnectGame(FrameLoop& loop, const Options& options, GameWiring& wiring) {
   // last picture still shows; headless runs make them when first used.
   if (!options.headless) {
     steps.makeTemplatesAhead = [] {
-      Assets::MakeWaiting<Node>(kTemplatesAheadSeconds, "Prefabs_Scene" + Constant::SceneVersion + "/");
+      const std::string prefabs = "Prefabs_Scene" + Constant::SceneVersion + "/";
+      const std::size_t waiting = Assets::MakeWaiting<Node>(kTemplatesAheadSeconds, prefabs);
       Node* screen = Scene::Find("GamePlayDialog");
       if (auto* effects = screen ? screen->GetComponent<EffectController>() : nullptr) effects->MakeSilhouettesAhead();
+      // The text of the scene and of the templates made, at the window's scale.
+      const float scale = Viewport(Screen::Width(), Screen::Height()).PixelsPerUnit();
+      Label::RenderAhead(Scene::Root(), scale);
+      if (waiting > 0) return;
+      for (const std::string& key : Assets::Keys<Node>(prefabs)) {
+        if (const auto prefab = Assets::Get<Node>(key)) Label::RenderAhead(*prefab, scale);
+      }
     };
   }
   SceneInit::SetSteps(steps);

@@ -43,6 +43,16 @@ void Label::Render() {
   _rendered->SetChangesOften();
 }
 
+void Label::RenderAhead(Node& root, float pixelsPerUnit) {
+  root.Visit([pixelsPerUnit](Node& node) {
+    if (auto* label = node.GetComponent<Label>()) {
+      label->SetPixelScale(pixelsPerUnit);
+      if (label->_dirty) label->Render();
+    }
+    return true;
+  });
+}
+
 Vec2 Label::TextSize() {
   if (_dirty) Render();
   if (!_rendered) return {};

@@ -32,6 +32,12 @@ class Label : public ComponentOf<Label> {
   Vec2 TextSize();
   // Renders from now on at this many pixels per layout unit.
   void SetPixelScale(float pixelsPerUnit);
+  // The rendered text (null until rendered, or without a font).
+  const std::shared_ptr<Sprite>& Rendered() const { return _rendered; }
+  // Renders the text of every label under root, shown or not, at the scale
+  // it will be drawn at: the first frame that shows one then neither opens
+  // a font size nor rasterizes glyphs (0.3 to 0.6 ms for a new size).
+  static void RenderAhead(Node& root, float pixelsPerUnit);
 
   void Draw(Renderer& renderer, const Affine& world, float alpha) override;
 

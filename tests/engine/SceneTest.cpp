@@ -1,6 +1,7 @@
 #include "engine/Scene.h"
 
 #include "EngineFixture.h"
+#include "engine/Fonts.h"
 #include "engine/Image.h"
 #include "engine/Label.h"
 #include "engine/Node.h"
@@ -95,6 +96,27 @@ TEST_F(SceneTest, CopiesOfTemplatesAreDeepAndIndependent) {
   EXPECT_FLOAT_EQ(prefab->GetComponent<Image>()->color.a, 1.0f);
   EXPECT_EQ(num.GetComponent<Label>()->Text(), "x3");
   EXPECT_EQ(prefab->Parent(), nullptr);
+}
+
+// A banner's text is rendered ahead on its template, hidden as it is, and
+// the copies made when it shows draw that picture without rendering again.
+TEST_F(SceneTest, LabelsRenderedAheadAreSharedByTheCopiesOfTheirTemplate) {
+  if (Fonts::FontPath().empty()) GTEST_SKIP() << "no font on this machine";
+  auto prefab = Node::Create("ComboEff");
+  Node& banner = prefab->AddChild("banner");
+  banner.SetActive(false);
+  Label& text = banner.AddChild("text").AddComponent<Label>("COMBO", 40);
+  ASSERT_EQ(text.Rendered(), nullptr);
+  Label::RenderAhead(*prefab, 0.5f);
+  ASSERT_NE(text.Rendered(), nullptr);
+  const Vec2 size = text.TextSize();
+  EXPECT_NEAR(size.y, text.Rendered()->Height() / 0.5f, 1e-3);  // at the scale asked for
+  auto copy = Instantiate(*prefab, &Scene::Root());
+  Label* copied = copy->GetComponentInChildren<Label>();
+  ASSERT_NE(copied, nullptr);
+  copied->SetPixelScale(0.5f);
+  EXPECT_EQ(copied->TextSize(), size);
+  EXPECT_EQ(copied->Rendered(), text.Rendered());
 }
 
 TEST_F(SceneTest, FindLooksUpActiveObjectsByNameAndPath) {
