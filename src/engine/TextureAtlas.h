@@ -59,7 +59,7 @@ class TextureAtlas {
 
   // Pages of 2048 x 2048 (16 MB), or the renderer's largest texture when
   // that is smaller, are made as they are needed. A look's small pictures
-  // (some 3.5 million pixels with the effects' own) fit in one, so that
+  // (some 3.3 million pixels with the effects' own) fit in one, so that
   // whatever a frame draws of them comes from one texture: spread over
   // smaller pages, the pieces of one burst came from three and a busy frame
   // changed texture some 150 times. Two bound the memory to 32 MB.

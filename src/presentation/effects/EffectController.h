@@ -275,7 +275,8 @@ class EffectController : public ComponentOf<EffectController> {
   std::array<std::shared_ptr<Sprite>, 4> _iceTextures{};   // frozen bursts, scene version "3"
   std::map<std::string, std::shared_ptr<Sprite>> _silhouettes;  // by the sprite's name
   // By the shape they show: the blocks and markers of one width share their
-  // outline, and so one silhouette (a quarter of the atlas room otherwise).
+  // outline, and so one silhouette (four take 0.15 million pixels of the
+  // atlas; one for each of the 36 sprites took 1.3 million).
   std::unordered_map<std::string, std::shared_ptr<Sprite>> _silhouettesByShape;
   std::uint32_t _burstSeed = 1;
 
