@@ -64,6 +64,10 @@ TEST_F(LoaderTest, ArtIsMadeAndPlacedAheadOnlyOnceTheFirstFrameIsShownAndBeforeT
                              return Sprite::Create("Art/LoaderProbe", 2, 2);
                            }));
   auto root = Node::Create("LoaderScene");
+  // The loader screen's own picture, drawn from the first frame on.
+  Node& logo = root->AddChild("logo");
+  logo.size = {200, 100};
+  logo.AddComponent<Image>(Sprite::Create("Art/LoaderLogo", 20, 10));
   auto& loader = root->AddComponent<LoaderScript>();
   loader.LoadTime = 0.0f;
   loader.makeArtAhead = true;
@@ -72,6 +76,7 @@ TEST_F(LoaderTest, ArtIsMadeAndPlacedAheadOnlyOnceTheFirstFrameIsShownAndBeforeT
   loop.Hooks().drawThisFrame = [] { return true; };  // as the window draws
   loop.Run(1);
   EXPECT_EQ(made, 0);  // the first frame shows at once
+  // and draws its picture from its own texture: making a page would delay it
   EXPECT_EQ(platform.GetRenderer().Atlas().PageCount(), 0u);
   for (int frame = 0; frame < 600 && Scene::Root().Name() == "LoaderScene"; ++frame) loop.Run(1);
   EXPECT_EQ(Scene::Root().Name(), "GameScene");
