@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Renderer.h"
+
 namespace gemglide {
 
 std::shared_ptr<Node> Node::Create(std::string name) {
@@ -121,6 +123,7 @@ std::shared_ptr<Node> Node::Clone() const {
   copy->rotation = rotation;
   copy->size = size;
   copy->pivot = pivot;
+  copy->scenery = scenery;
   copy->_active = _active;
   for (const auto& component : _components) copy->Attach(component->Clone());
   for (const auto& child : _children) copy->AddChild(child->Clone());
@@ -223,10 +226,12 @@ void Node::DrawTree(Renderer& renderer, const Affine& parentWorld, float parentA
     if (c->enabled) alpha *= c->GroupAlpha();
   }
   if (alpha <= 0.0f) return;
+  if (scenery) renderer.BeginScenery();
   for (const auto& c : _components) {
     if (c->enabled) c->Draw(renderer, world, alpha);
   }
   for (const auto& child : _children) child->DrawTree(renderer, world, alpha);
+  if (scenery) renderer.EndScenery();
 }
 
 bool Node::RectContains(const Affine& world, Vec2 canvas) const {

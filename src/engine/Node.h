@@ -37,6 +37,11 @@ class Node : public std::enable_shared_from_this<Node> {
   float rotation = 0.0f;
   Vec2 size;
   Vec2 pivot{0.5f, 0.5f};
+  // The node and everything under it seldom change and lie beneath what
+  // moves (the sky, the board's frame and cells): the window keeps their
+  // picture apart, so that drawing again what lies over them starts from a
+  // copy of it instead of from every layer.
+  bool scenery = false;
 
   Affine LocalMatrix() const;
   // From this node's units to canvas units.

@@ -27,6 +27,28 @@ constexpr double kRepaintWholeShare = 0.5;
 // in a row: what changes every other frame (a counting score) stays out
 // rather than being drawn into it again and again.
 constexpr int kSettleFrames = 3;
+// The scenery's picture catches up in frames whose quads drawn over the
+// backdrop cover at most this share of the output, by at most this share of
+// it a frame: that work then never makes a busy frame slower.
+constexpr double kQuietShare = 0.25;
+constexpr double kSceneryRepairShare = 0.1;
+// A scenery quad is in its picture once it stood still in this many frames
+// drawn in a row: so the picture is there before the backdrop settles.
+constexpr int kScenerySettleFrames = 1;
+// A rectangle starts from the scenery's picture unless the parts of it to
+// draw again from every layer after (see SceneryServes) reach this share.
+constexpr double kRedoShare = 0.5;
+
+// A texture of the given size to draw into, copied without blending.
+SDL_Texture* MakeTarget(SDL_Renderer* renderer, int width, int height) {
+  SDL_Texture* texture =
+      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+  if (texture) {
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+  }
+  return texture;
+}
 
 // Replaces overlapping boxes by the box around both, until none overlap.
 template <typename PixelBox>
@@ -70,10 +92,28 @@ bool SameVertex(const SDL_Vertex& a, const SDL_Vertex& b) {
          a.tex_coord.x == b.tex_coord.x && a.tex_coord.y == b.tex_coord.y;
 }
 
+// Adds to boxes the rectangles of the quads that came, went or changed their
+// place in the order between before and now.
+template <typename Quad, typename PixelBox>
+void AddChangedBoxes(const std::vector<Quad>& now, const std::vector<Quad>& before, std::vector<PixelBox>& boxes) {
+  std::vector<char> kept(before.size(), 0), keeps(now.size(), 0);
+  MatchInOrder(now, before, [&](std::size_t i, std::size_t at) {
+    keeps[i] = 1;
+    kept[at] = 1;
+  });
+  for (std::size_t i = 0; i < now.size(); ++i) {
+    if (!keeps[i]) boxes.push_back(now[i].box);
+  }
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    if (!kept[i]) boxes.push_back(before[i].box);
+  }
+  MergeOverlapping(boxes);
+}
+
 }  // namespace
 
 bool Renderer::GatheredQuad::operator==(const GatheredQuad& other) const {
-  if (spriteVersion != other.spriteVersion || texture != other.texture) return false;
+  if (spriteVersion != other.spriteVersion || texture != other.texture || scenery != other.scenery) return false;
   for (int i = 0; i < 4; ++i) {
     if (!SameVertex(vertices[i], other.vertices[i])) return false;
   }
@@ -89,6 +129,7 @@ Renderer::Renderer(SDL_Renderer* renderer, bool keepBackdrop)
 
 Renderer::~Renderer() {
   if (_backdrop.texture) SDL_DestroyTexture(_backdrop.texture);
+  if (_scenery.texture) SDL_DestroyTexture(_scenery.texture);
 }
 
 void Renderer::BeginFrame() {
@@ -128,6 +169,7 @@ void Renderer::DrawQuad(const Sprite* sprite, const Affine& world, const Quad& q
   GatheredQuad& gathered = _gathering.quads.emplace_back();
   gathered.spriteVersion = sprite ? sprite->Version() : 0;
   gathered.texture = texture;
+  gathered.scenery = _sceneryDepth > 0;
   for (int i = 0; i < 4; ++i) gathered.vertices[i] = SDL_Vertex{{corners[i].x, corners[i].y}, tint, uv[i]};
   // Every pixel the quad can touch, with a pixel to spare for rounding.
   float left = corners[0].x, right = left, top = corners[0].y, bottom = top;
@@ -203,6 +245,7 @@ bool Renderer::UpdateBackdrop() {
   CountStillFrames();
   AssignRoles();
   const std::vector<GatheredQuad>& now = _gathering.quads;
+  UpdateScenery(now);
   std::vector<GatheredQuad> wanted;
   wanted.reserve(now.size());
   long long wantedArea = 0;
@@ -212,41 +255,162 @@ bool Renderer::UpdateBackdrop() {
     wantedArea += now[i].box.Area();
   }
   const double output = static_cast<double>(_gathering.width) * _gathering.height;
-  if (output <= 0.0 || static_cast<double>(wantedArea) < kBackdropWorthShare * output) return false;
+  if (output <= 0.0) return false;
+  if (static_cast<double>(wantedArea) < kBackdropWorthShare * output) {
+    ReadySceneryForWhole(now);  // drawn in full: from every layer anyway
+    return false;
+  }
   const bool fresh = MakeBackdropTexture();
   if (!_backdrop.texture) return false;
 
-  // What the backdrop shows against what it should, in order: the boxes of
-  // quads that came, went or changed their place are drawn again.
-  const std::vector<GatheredQuad>& shown = _backdrop.quads;
-  std::vector<char> kept(shown.size(), 0), keeps(wanted.size(), 0);
-  MatchInOrder(wanted, shown, [&](std::size_t i, std::size_t at) {
-    keeps[i] = 1;
-    kept[at] = 1;
-  });
+  // What the backdrop shows against what it should, in order.
   std::vector<PixelBox> repaint;
-  for (std::size_t i = 0; i < wanted.size(); ++i) {
-    if (!keeps[i]) repaint.push_back(wanted[i].box);
-  }
-  for (std::size_t i = 0; i < shown.size(); ++i) {
-    if (!kept[i]) repaint.push_back(shown[i].box);
-  }
-  MergeOverlapping(repaint);
+  AddChangedBoxes(wanted, _backdrop.quads, repaint);
   long long repaintArea = 0;
   for (const PixelBox& box : repaint) repaintArea += box.Area();
+  const bool whole = fresh || static_cast<double>(repaintArea) >= kRepaintWholeShare * output;
+  if (whole) {
+    // Over scenery that changed much (it came, or the sky changed), its
+    // picture is made first and this frame drawn in full from it; the next
+    // frame makes the backdrop from it, for a copy.
+    long long staleArea = 0;
+    for (const PixelBox& box : _scenery.stale) staleArea += box.Area();
+    if (static_cast<double>(staleArea) >= kRepaintWholeShare * output && ReadySceneryForWhole(now)) {
+      _backdrop.quads.clear();
+      return false;
+    }
+    ReadySceneryForWhole(wanted);
+  }
 
-  if (fresh || !repaint.empty()) {
+  if (whole || !repaint.empty()) {
     SDL_SetRenderTarget(_renderer, _backdrop.texture);
-    if (fresh || static_cast<double>(repaintArea) >= kRepaintWholeShare * output) {
-      DrawAll(wanted);
+    if (whole) {
+      RedrawBox(wanted, {0, 0, _gathering.width, _gathering.height});
     } else {
       for (const PixelBox& box : repaint) RedrawBox(wanted, box);
-      SetClip(nullptr);
     }
+    SetClip(nullptr);
     SDL_SetRenderTarget(_renderer, nullptr);
+  }
+  if (!whole) {
+    long long work = repaintArea;
+    for (std::size_t i = 0; i < now.size(); ++i) {
+      if (_roles[i] != Role::kBackdrop) work += now[i].box.Area();
+    }
+    if (static_cast<double>(work) <= kQuietShare * output) {
+      RepairScenery(static_cast<long long>(kSceneryRepairShare * output));
+    }
   }
   _backdrop.quads = std::move(wanted);
   return true;
+}
+
+void Renderer::UpdateScenery(const std::vector<GatheredQuad>& now) {
+  Scenery& s = _scenery;
+  std::vector<GatheredQuad> scenery;
+  for (const GatheredQuad& quad : now) {
+    if (quad.scenery && quad.stillFrames >= kScenerySettleFrames) scenery.push_back(quad);
+  }
+  // The picture is made once there is scenery to show (a loader has none).
+  if (scenery.empty() && !s.texture) return;
+  const PixelBox whole{0, 0, _gathering.width, _gathering.height};
+  if (!s.texture || s.width != whole.x1 || s.height != whole.y1) {
+    if (s.texture) SDL_DestroyTexture(s.texture);
+    s.width = whole.x1;
+    s.height = whole.y1;
+    s.texture = MakeTarget(_renderer, s.width, s.height);
+    _sceneryLost = true;
+  }
+  if (_sceneryLost) {
+    s.stale.assign(1, whole);
+    _sceneryLost = false;
+  } else {
+    AddChangedBoxes(scenery, s.quads, s.stale);
+  }
+  s.quads = std::move(scenery);
+}
+
+bool Renderer::ReadySceneryForWhole(const std::vector<GatheredQuad>& quads) {
+  Scenery& s = _scenery;
+  if (!s.texture) return false;
+  if (s.stale.empty()) return true;
+  // Made first only when the whole picture can then start from it.
+  const PixelBox whole{0, 0, _gathering.width, _gathering.height};
+  std::vector<PixelBox> stale;
+  std::swap(stale, s.stale);
+  const bool serves = SceneryServes(quads, whole, _rest, _redo);
+  std::swap(stale, s.stale);
+  if (serves) RepairScenery(whole.Area());
+  return serves;
+}
+
+void Renderer::RepairScenery(long long budget) {
+  Scenery& s = _scenery;
+  if (!s.texture || s.stale.empty()) return;
+  SDL_SetRenderTarget(_renderer, s.texture);
+  while (!s.stale.empty() && budget > 0) {
+    // A box too big for what is left of the budget is drawn a band of its
+    // rows at a time, from the top.
+    PixelBox& box = s.stale.back();
+    const int rows = static_cast<int>(std::max(1LL, budget / std::max(1, box.x1 - box.x0)));
+    PixelBox part = box;
+    if (rows < box.y1 - box.y0) {
+      part.y1 = box.y0 + rows;
+      box.y0 = part.y1;
+    } else {
+      s.stale.pop_back();
+    }
+    budget -= part.Area();
+    RedrawBox(s.quads, part, false);
+  }
+  SetClip(nullptr);
+  SDL_SetRenderTarget(_renderer, nullptr);
+}
+
+bool Renderer::SceneryServes(const std::vector<GatheredQuad>& quads, const PixelBox& box,
+                             std::vector<const GatheredQuad*>& rest, std::vector<PixelBox>& redo) const {
+  const Scenery& s = _scenery;
+  rest.clear();
+  redo.clear();
+  if (!s.texture || s.width != _gathering.width || s.height != _gathering.height) return false;
+  const auto within = [](const PixelBox& a, const PixelBox& b) {
+    return PixelBox{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+  };
+  // Where the picture is stale, where it shows a scenery quad that is not
+  // among quads, and where another quad comes before a scenery quad that it
+  // overlaps, the copy is wrong: those rectangles are drawn again after,
+  // from every layer.
+  for (const PixelBox& stale : s.stale) {
+    if (stale.Overlaps(box)) redo.push_back(within(stale, box));
+  }
+  std::size_t next = 0;
+  const auto passOver = [&](std::size_t until) {
+    for (; next < until; ++next) {
+      if (s.quads[next].box.Overlaps(box)) redo.push_back(within(s.quads[next].box, box));
+    }
+  };
+  for (const GatheredQuad& quad : quads) {
+    if (!quad.box.Overlaps(box) || !quad.scenery) {
+      if (quad.box.Overlaps(box)) rest.push_back(&quad);
+      continue;
+    }
+    const auto found = std::find(s.quads.begin() + static_cast<std::ptrdiff_t>(next), s.quads.end(), quad);
+    if (found == s.quads.end()) {
+      rest.push_back(&quad);
+      continue;
+    }
+    passOver(static_cast<std::size_t>(found - s.quads.begin()));
+    const PixelBox mine = within(quad.box, box);
+    for (const GatheredQuad* before : rest) {
+      if (before->box.Overlaps(mine)) redo.push_back(within(before->box, mine));
+    }
+    ++next;
+  }
+  passOver(s.quads.size());
+  MergeOverlapping(redo);
+  long long redoArea = 0;
+  for (const PixelBox& r : redo) redoArea += r.Area();
+  return static_cast<double>(redoArea) < kRedoShare * static_cast<double>(box.Area());
 }
 
 bool Renderer::MakeBackdropTexture() {
@@ -256,11 +420,7 @@ bool Renderer::MakeBackdropTexture() {
   b.quads.clear();
   b.width = _gathering.width;
   b.height = _gathering.height;
-  b.texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, b.width, b.height);
-  if (b.texture) {
-    SDL_SetTextureBlendMode(b.texture, SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(b.texture, SDL_ScaleModeNearest);
-  }
+  b.texture = MakeTarget(_renderer, b.width, b.height);
   if (!b.texture || SDL_SetRenderTarget(_renderer, b.texture) != 0) {
     // No render targets here: frames are drawn in full from now on.
     Log::Warning(kTag, "drawing every frame in full", SDL_GetError());
@@ -305,14 +465,24 @@ void Renderer::ClearBox(const PixelBox& box) {
   SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
 }
 
-void Renderer::RedrawBox(const std::vector<GatheredQuad>& quads, const PixelBox& box) {
+void Renderer::RedrawBox(const std::vector<GatheredQuad>& quads, const PixelBox& box, bool mayUseScenery) {
   // An empty clip rectangle would turn clipping off.
   if (box.x1 <= box.x0 || box.y1 <= box.y0) return;
   const SDL_Rect clip{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
   SetClip(&clip);
-  ClearBox(box);
-  for (const GatheredQuad& quad : quads) {
-    if (quad.box.Overlaps(box)) DrawQuadNow(quad);
+  if (mayUseScenery && SceneryServes(quads, box, _rest, _redo)) {
+    // The copy brings the cleared box and every scenery quad in it at once.
+    SDL_RenderCopy(_renderer, _scenery.texture, &clip, &clip);
+    ++_redrawsFromScenery;
+    for (const GatheredQuad* quad : _rest) DrawQuadNow(*quad);
+    FlushBatch();
+    const std::vector<PixelBox> redo = _redo;  // the calls below reuse _redo
+    for (const PixelBox& part : redo) RedrawBox(quads, part, false);
+  } else {
+    ClearBox(box);
+    for (const GatheredQuad& quad : quads) {
+      if (quad.box.Overlaps(box)) DrawQuadNow(quad);
+    }
   }
   FlushBatch();
 }
@@ -341,6 +511,11 @@ void Renderer::SetClip(const SDL_Rect* clip) {
 }
 
 void Renderer::DrawAll(const std::vector<GatheredQuad>& quads) {
+  if (_scenery.texture) {
+    RedrawBox(quads, {0, 0, _gathering.width, _gathering.height});
+    SetClip(nullptr);
+    return;
+  }
   ClearBox({0, 0, _gathering.width, _gathering.height});
   for (const GatheredQuad& quad : quads) DrawQuadNow(quad);
   FlushBatch();

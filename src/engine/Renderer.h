@@ -17,8 +17,14 @@
 // rectangle is drawn again from every quad there, in order, unless the still
 // quad is the smaller one, which is then drawn over the backdrop in its turn
 // with the moving ones. Either way the picture is exactly the one a full
-// draw makes. Once the art is placed ahead, small sprites are drawn from the
-// pages of a shared atlas, so that quads in a row draw as one batch.
+// draw makes. The quads of scenery nodes (the sky, the board's frame and
+// cells) are also kept in a picture of their own: a rectangle drawn again
+// where they lie at the bottom starts from a copy of it, and only what lies
+// over them is drawn. That picture catches up with changed scenery in frames
+// with little else to draw (or at once, when the backdrop is drawn again
+// whole over much changed scenery). Once the art is placed ahead, small sprites are
+// drawn from the pages of a shared atlas, so that quads in a row draw as one
+// batch.
 #pragma once
 
 #include <cstdint>
@@ -60,6 +66,7 @@ class Renderer {
   void Invalidate() {
     _haveDrawn = false;
     _backdrop.quads.clear();
+    _sceneryLost = true;
   }
   const TextureAtlas& Atlas() const { return _atlas; }
   // Sprites are drawn from the atlas from now on; before, each from its own
@@ -75,6 +82,12 @@ class Renderer {
   }
   // Quads the backdrop holds (0: none, frames are drawn in full).
   std::size_t BackdropQuadCount() const { return _backdrop.quads.size(); }
+  // Quads drawn between these two calls belong to scenery (see above);
+  // nodes marked as scenery bracket their drawing with them.
+  void BeginScenery() { ++_sceneryDepth; }
+  void EndScenery() { --_sceneryDepth; }
+  // Rectangles drawn again so far that started from the scenery's picture.
+  long long RedrawsFromScenery() const { return _redrawsFromScenery; }
 
   // Writes what has been drawn so far to a PNG file; false (with the reason
   // logged) when it cannot.
@@ -97,6 +110,7 @@ class Renderer {
     SDL_Vertex vertices[4];
     PixelBox box;         // follows from the vertices
     int stillFrames = 0;  // frames drawn in a row in which it stood still
+    bool scenery = false;
     bool operator==(const GatheredQuad& other) const;
   };
   struct Frame {
@@ -110,6 +124,14 @@ class Renderer {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
     std::vector<GatheredQuad> quads;  // what the texture shows
+  };
+  // The scenery quads of the backdrop, drawn in their order into a texture
+  // of the output's size.
+  struct Scenery {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+    std::vector<GatheredQuad> quads;  // what the texture shows, but in stale
+    std::vector<PixelBox> stale;      // not yet drawn again since they changed
   };
 
   // How a quad of a frame drawn over the backdrop is drawn.
@@ -128,11 +150,26 @@ class Renderer {
   bool UpdateBackdrop();
   // Makes the texture at the output's size; true when it is new (blank).
   bool MakeBackdropTexture();
+  // Brings the scenery's list up to the scenery quads of the frame that
+  // stood still, marking what changed as stale.
+  void UpdateScenery(const std::vector<GatheredQuad>& now);
+  // Before quads are drawn whole: makes the stale parts of the scenery's
+  // picture now, when the whole can start from it; false when it cannot.
+  bool ReadySceneryForWhole(const std::vector<GatheredQuad>& quads);
+  // Draws stale rectangles of the scenery's picture again, up to budget
+  // pixels of them.
+  void RepairScenery(long long budget);
+  // True when drawing box is cheaper from a copy of the scenery's picture:
+  // collects the quads reaching into box to draw over it in rest, and the
+  // parts of box where the copy is wrong, to draw again after, in redo.
+  bool SceneryServes(const std::vector<GatheredQuad>& quads, const PixelBox& box,
+                     std::vector<const GatheredQuad*>& rest, std::vector<PixelBox>& redo) const;
   void DrawOverBackdrop();
   // Fills box with the bars' and the canvas's colours, as a cleared target.
   void ClearBox(const PixelBox& box);
-  // Draws again, within box only, every quad of quads that reaches into it.
-  void RedrawBox(const std::vector<GatheredQuad>& quads, const PixelBox& box);
+  // Draws again, within box only, every quad of quads that reaches into it;
+  // from a copy of the scenery's picture where it serves and may be used.
+  void RedrawBox(const std::vector<GatheredQuad>& quads, const PixelBox& box, bool mayUseScenery = true);
   // Draws quads, in order, on the cleared target.
   void DrawAll(const std::vector<GatheredQuad>& quads);
   // Adds quad to the batch of quads from one texture, drawn as one call.
@@ -146,6 +183,12 @@ class Renderer {
   bool _atlasInUse = false;
   bool _keepBackdrop;
   Backdrop _backdrop;
+  Scenery _scenery;
+  bool _sceneryLost = false;  // its texture's pixels went with the picture
+  int _sceneryDepth = 0;
+  long long _redrawsFromScenery = 0;
+  std::vector<const GatheredQuad*> _rest;  // scratch for RedrawBox
+  std::vector<PixelBox> _redo;
   Viewport _viewport;
   Frame _gathering;
   Frame _drawn;

@@ -31,9 +31,13 @@ void BoardFrameView::LayOut() {
   frame.position = {left + boardW / 2, bottom + boardH / 2};
   frame.size = {boardW + 2 * kFrameMargin, boardH + 2 * kFrameMargin};
   frame.AddComponent<Image>(Assets::Get<Sprite>("Art/BoardFrame")).raycastTarget = false;
+  // The frame, the cells and the ready strip never move: they lie under the
+  // blocks, which the window draws over a kept picture of them.
+  frame.scenery = true;
 
   auto cell = Assets::Get<Sprite>("Art/Cell");
   Node& cells = board.AddChild("cells");
+  cells.scenery = true;
   for (int hang = 0; hang < Constant::Hang; ++hang) {
     for (int lie = 0; lie < Constant::Lie; ++lie) {
       Node& c = cells.AddChild("cell" + std::to_string(hang * Constant::Lie + lie));
@@ -48,6 +52,7 @@ void BoardFrameView::LayOut() {
   ready.position = {left + boardW / 2, bottom - kReadyGap - h / 2};
   ready.size = {boardW + 2 * kFrameMargin, h + 2 * kFrameMargin};
   ready.AddComponent<Image>(Assets::Get<Sprite>("Art/ReadyFrame")).raycastTarget = false;
+  ready.scenery = true;
 }
 
 }  // namespace gemglide

@@ -77,6 +77,7 @@ void BuildSky(Node& root, const std::string& sceneVersion) {
   Node& group = root.AddChild("bgGroup");
   auto& sky = group.AddComponent<BgGroupEff>();
   Node& bg = FullScreen(group, "bg", Color{});
+  bg.scenery = true;  // changes only with the level
   sky.bg = bg.GetComponent<Image>();
   sky.bgSprites = MilestonePrefabs::MakeSkies();
   sky.bg->sprite = sky.bgSprites.front();

@@ -77,7 +77,8 @@ TEST_F(RendererTest, AFrameIsDrawnOnlyWhenItDiffersFromTheLastOneDrawn) {
 
 // A board-like scene of ten quads: a background, a shooting star behind the
 // board, the board with three cells, a block on it, two overlapping quads
-// whose order can swap, and a turned quad on top.
+// whose order can swap, and a turned quad on top. The background, the board
+// and the cells are scenery.
 struct Scene {
   float star = 0, block = 0;
   bool swapped = false;
@@ -87,13 +88,17 @@ constexpr std::size_t kSceneQuads = 10;
 
 void DrawBoardScene(Renderer& r, const Sprite& sprite, const Scene& s) {
   r.BeginFrame();
+  r.BeginScenery();
   r.DrawQuad(nullptr, Affine{}, Quad{-540, -960, 540, 960}, s.background);
+  r.EndScenery();
   r.DrawQuad(&sprite, Affine::Translate({s.star, 300}), Quad{-60, -60, 60, 60}, Color{1, 1, 1, 0.9f});
+  r.BeginScenery();
   r.DrawQuad(nullptr, Affine{}, Quad{-400, -500, 400, 500}, Color{0.2f, 0.3f, 0.9f, 0.6f});
   for (int cell = 0; cell < 3; ++cell) {
     r.DrawQuad(nullptr, Affine::Translate({-300.0f + 250.0f * cell, -400}), Quad{-100, -100, 100, 100},
                Color{0.1f, 0.1f, 0.3f, 0.8f});
   }
+  r.EndScenery();
   r.DrawQuad(&sprite, Affine::Translate({s.block, -100}), Quad{-200, -100, 200, 100}, Color{1, 1, 1, 0.8f});
   const Color pair[2] = {{0.9f, 0.6f, 0.1f, 0.7f}, {0.1f, 0.9f, 0.6f, 0.7f}};
   for (int i = 0; i < 2; ++i) {
@@ -115,7 +120,8 @@ TEST_F(RendererTest, FramesOverTheBackdropLookExactlyLikeFramesDrawnInFull) {
     std::size_t backdropQuads;  // after the frame
   };
   // A quad joins the backdrop after standing still in three frames drawn in
-  // a row; the star moves in every frame, so that each one is drawn.
+  // a row; the star moves in every frame, so that each one is drawn. The
+  // scenery's picture is made while frames are drawn in full.
   const Step steps[] = {
       {"first frame: drawn in full", {-400, 0}, 0},
       {"nothing has stood still long enough", {-395, 0}, kAny},
@@ -150,6 +156,62 @@ TEST_F(RendererTest, FramesOverTheBackdropLookExactlyLikeFramesDrawnInFull) {
               0)
         << "the pixels differ: " << step.what;
   }
+}
+
+bool SamePixels(const Target& a, const Target& b) {
+  SDL_RenderFlush(a.sdl);
+  SDL_RenderFlush(b.sdl);
+  return std::memcmp(a.surface->pixels, b.surface->pixels, static_cast<std::size_t>(a.surface->pitch) * kHeight) ==
+         0;
+}
+
+// A sky and a board of translucent cells, one with a small mark of the given
+// colour, as scenery; a block that rests on the board or moves along it, and
+// a small spark high in the sky that moves in every frame (so that every
+// frame is drawn).
+void DrawSceneryScene(Renderer& r, const Sprite& sprite, float block, float spark, Color sky, Color mark) {
+  r.BeginFrame();
+  r.BeginScenery();
+  r.DrawQuad(nullptr, Affine{}, Quad{-540, -960, 540, 960}, sky);
+  for (int cell = 0; cell < 4; ++cell) {
+    r.DrawQuad(&sprite, Affine::Translate({-300.0f + 200.0f * cell, -300}), Quad{-100, -100, 100, 100},
+               Color{0.3f, 0.3f, 0.6f, 0.7f});
+  }
+  r.DrawQuad(nullptr, Affine::Translate({100, -300}), Quad{-20, -20, 20, 20}, mark);
+  r.EndScenery();
+  r.DrawQuad(&sprite, Affine::Translate({block, -300}), Quad{-90, -90, 90, 90}, Color{1, 0.6f, 0.2f, 0.9f});
+  r.DrawQuad(nullptr, Affine::Translate({spark, 800}), Quad{-20, -20, 20, 20}, Color{1, 1, 1, 0.8f});
+}
+
+TEST_F(RendererTest, WhatMovesOverTheSceneryIsDrawnAgainFromItsPicture) {
+  Target full(false), layered(true);
+  auto fullSprite = SoftSprite(), layeredSprite = SoftSprite();
+  const Color night{0.1f, 0.1f, 0.3f, 1.0f}, dawn{0.6f, 0.4f, 0.3f, 1.0f};
+  const Color dim{0.3f, 0.3f, 0.6f, 0.7f}, lit{0.9f, 0.9f, 0.3f, 0.7f};
+  float spark = -400;
+  long long servedBefore = 0;
+  // Frames with the block at x under the sky and a second cell of the colour.
+  const auto frames = [&](int count, float block, Color sky, Color mark) {
+    servedBefore = layered.renderer->RedrawsFromScenery();
+    for (int i = 0; i < count; ++i, spark += 10) {
+      DrawSceneryScene(*full.renderer, *fullSprite, block, spark, sky, mark);
+      DrawSceneryScene(*layered.renderer, *layeredSprite, block, spark, sky, mark);
+      ASSERT_TRUE(full.renderer->EndFrame(false));
+      ASSERT_TRUE(layered.renderer->EndFrame(false));
+      ASSERT_TRUE(SamePixels(full, layered)) << "frame " << i << " with the block at " << block;
+    }
+  };
+  frames(20, -300, night, dim);  // everything settles
+  frames(1, -100, night, dim);   // the block moves along the board
+  EXPECT_GT(layered.renderer->RedrawsFromScenery(), servedBefore) << "the block's old and new place";
+  frames(20, -100, night, dim);
+  // The block moves onto a mark that changed in the same frame: the picture
+  // of the mark is stale until a later frame.
+  frames(1, 100, night, lit);
+  frames(20, 100, night, lit);
+  frames(20, 100, dawn, lit);  // the sky changes: its picture is made again
+  frames(1, 300, dawn, lit);
+  EXPECT_GT(layered.renderer->RedrawsFromScenery(), servedBefore) << "the picture caught up with the new sky";
 }
 
 TEST_F(RendererTest, APictureLostTakesTheBackdropWithIt) {
