@@ -18,13 +18,14 @@
 // quad is the smaller one, which is then drawn over the backdrop in its turn
 // with the moving ones. Either way the picture is exactly the one a full
 // draw makes. The quads of scenery nodes (the sky, the board's frame and
-// cells) are also kept in a picture of their own: a rectangle drawn again
-// where they lie at the bottom starts from a copy of it, and only what lies
-// over them is drawn. That picture catches up with changed scenery in frames
-// with little else to draw (or at once, when the backdrop is drawn again
-// whole over much changed scenery). Once the art is placed ahead, small sprites are
-// drawn from the pages of a shared atlas, so that quads in a row draw as one
-// batch.
+// cells) are also kept in a picture of their own once they stand still: a
+// rectangle drawn again (in the backdrop, or a frame drawn in full) starts
+// from a copy of it and draws only what lies over them; the parts where the
+// copy would be wrong are drawn again from every quad after. That picture
+// catches up with changed scenery in frames with little else to draw, or at
+// once before a frame drawn whole. Once the art is placed ahead, small
+// sprites are drawn from the pages of a shared atlas, so that quads in a row
+// draw as one batch.
 #pragma once
 
 #include <cstdint>
@@ -125,8 +126,8 @@ class Renderer {
     int width = 0, height = 0;
     std::vector<GatheredQuad> quads;  // what the texture shows
   };
-  // The scenery quads of the backdrop, drawn in their order into a texture
-  // of the output's size.
+  // The scenery quads that stand still, drawn in their order into a
+  // texture of the output's size.
   struct Scenery {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
