@@ -209,6 +209,12 @@ TEST_F(RendererTest, WhatMovesOverTheSceneryIsDrawnAgainFromItsPicture) {
   // of the mark is stale until a later frame.
   frames(1, 100, night, lit);
   frames(20, 100, night, lit);
+  // The mark changes under the resting block, which leaves two frames later:
+  // its box is drawn again while the new mark is in the scenery's picture
+  // but not yet in the backdrop.
+  frames(2, 100, night, dim);
+  frames(1, 300, night, dim);
+  frames(20, 100, night, lit);
   frames(20, 100, dawn, lit);  // the sky changes: its picture is made again
   frames(1, 300, dawn, lit);
   EXPECT_GT(layered.renderer->RedrawsFromScenery(), servedBefore) << "the picture caught up with the new sky";
