@@ -292,14 +292,7 @@ void HouseAdOverlay::Prepare() {
   _hint->SetText(kEarlyCloseHint);
   _status->SetText(RewardText(static_cast<int>(std::ceil(_network->GetSettings().cardSeconds))));
   _closeText->SetText(kCloseMark);
-  const float pixelsPerUnit = Scene::CurrentViewport().PixelsPerUnit();
-  GetNode().Visit([pixelsPerUnit](Node& node) {
-    if (auto* label = node.GetComponent<Label>()) {
-      label->SetPixelScale(pixelsPerUnit);
-      label->TextSize();  // renders it
-    }
-    return true;
-  });
+  Label::RenderAhead(GetNode(), Scene::CurrentViewport().PixelsPerUnit());
 }
 
 void HouseAdOverlay::ShowContent(int number) {
