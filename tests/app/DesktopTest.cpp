@@ -116,6 +116,26 @@ class DesktopTest : public ProgramFixture {
     }
     return false;
   }
+  // The mean colour of the window's spot at the privacy button's place, once
+  // two pictures in a row agree on it (and it differs from `other`, when
+  // given), or the last one seen after kStepSeconds. The pictures are kept in
+  // the test's folder as NAME-N.png.
+  std::string Settled(const std::string& name, const std::string& other = "") {
+    const auto start = std::chrono::steady_clock::now();
+    std::string last;
+    for (int n = 0; std::chrono::steady_clock::now() - start < std::chrono::duration<double>(kStepSeconds); ++n) {
+      const std::string png = dir + "/" + name + "-" + std::to_string(n) + ".png";
+      if (!Run({"import", "-window", "root", png}) ||
+          !Run({"convert", png, "-crop", "60x40+110+180", "-resize", "1x1!", "-format",
+                "%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]", "info:" + dir + "/probe.txt"})) {
+        return "?";
+      }
+      const std::string now = ReadFile(dir + "/probe.txt");
+      if (now == last && (other.empty() || now != other)) return now;
+      last = now;
+    }
+    return last;
+  }
   static std::string Dialog(const char* name, const char* action) {
     return std::string("\"action\":\"") + action + "\",\"kind\":\"dialog\",\"name\":\"" + name + "\"";
   }
@@ -126,7 +146,10 @@ class DesktopTest : public ProgramFixture {
     display = x->display;
     trace = dir + "/trace.jsonl";
   }
-  void TearDown() override { x.reset(); }
+  void TearDown() override {
+    x.reset();
+    ProgramFixture::TearDown();
+  }
 
   std::optional<XServer> x;
   std::string display, trace;
@@ -199,23 +222,19 @@ TEST_F(DesktopTest, LookTwoSlidesItsMenuAndAsksForARatingWhenDue) {
   EXPECT_TRUE(Traced({"\"Rate\"", "\"RateStars\":4"}));
   EXPECT_TRUE(Traced({"\"rate_4_over\""}));
 
-  // The menu: out with the button, back with Escape.
+  // The menu: out with the button, back with Escape. Where the privacy
+  // button stops (the bar's left end) it shows only while the menu is out:
+  // the screen's colour there changes when it is out, and comes back when it
+  // is in again. The slides take their time (longer on a loaded machine), so
+  // each step waits for that spot to settle.
   ASSERT_TRUE(WaitForText(trace, "\"kind\":\"turn\"", kRunSeconds)) << ReadFile(game.outPath);
+  const std::string closed = Settled("menu-closed");
   ASSERT_TRUE(Click(kSettingsButton));
   EXPECT_TRUE(Traced({"\"setting_click\""}));
-  const std::string open = dir + "/menu-open.png";
-  ASSERT_TRUE(Run({"import", "-window", "root", open}));
+  const std::string open = Settled("menu-open", closed);
+  EXPECT_NE(open, closed) << "the menu did not come out";
   ASSERT_TRUE(Key("Escape"));
-  const std::string closed = dir + "/menu-closed.png";
-  ASSERT_TRUE(Run({"import", "-window", "root", closed}));
-  // Where the privacy button stops (the bar's left end) it shows only while
-  // the menu is out: the screen there differs between the two pictures.
-  const auto probe = [this](const std::string& png) {
-    Run({"convert", png, "-crop", "60x40+110+180", "-resize", "1x1!", "-format", "%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]",
-         "info:" + dir + "/probe.txt"});
-    return ReadFile(dir + "/probe.txt");
-  };
-  EXPECT_NE(probe(open), probe(closed));
+  EXPECT_NE(Settled("menu-closed-again", open), open) << "the menu did not go back";
   ::kill(game.pid, SIGTERM);
   EXPECT_EQ(WaitExit(game, kToolSeconds), 0) << ReadFile(game.outPath);
 }

@@ -38,6 +38,7 @@ class KeyboardTest : public ProgramFixture {
   void TearDown() override {
     if (game.pid > 0) Stop(game);
     x.reset();
+    ProgramFixture::TearDown();
   }
   // Key presses into the game's window (Xvfb has no window manager to give
   // it the focus).

@@ -1,11 +1,13 @@
 // The fixture of the tests that start the real program: a fresh folder per
-// test (with the data folder inside it) and the environment of a window run
-// in a private X server.
+// test (with the data folder inside it), removed again when the test passes
+// (a failed test's folder stays, to look at), and the environment of a
+// window run in a private X server.
 #pragma once
 
 #include <unistd.h>
 
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <string>
 
@@ -20,6 +22,14 @@ class ProgramFixture : public ::testing::Test {
           std::to_string(::getpid());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir + "/data");
+  }
+  void TearDown() override {
+    if (HasFailure()) {
+      std::cerr << "the program's folder is kept: " << dir << "\n";
+      return;
+    }
+    std::error_code ignored;  // a folder that cannot go fails nothing
+    std::filesystem::remove_all(dir, ignored);
   }
   // The window's X11, GL and D-Bus libraries keep some memory to the end of
   // the process; leak checking of our own code is done by the headless runs.
