@@ -4,11 +4,11 @@
 #include <mutex>
 #include <stdexcept>
 
-#include <curl/curl.h>
 #include <nlohmann/json.hpp>
 #include <zlib.h>
 
 #include "data/Log.h"
+#include "eventlog/Curl.h"
 
 namespace gemglide {
 
@@ -21,11 +21,6 @@ constexpr int kGzipWindowBits = 15 + 16;  // the largest window, with a gzip wra
 constexpr int kMemoryLevel = 8;           // zlib's default
 constexpr std::size_t kChunk = 16384;
 constexpr const char* kAllowedProtocols = "http,https";
-
-void GlobalCurlInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 // Answering less than was handed over makes libcurl end the transfer with
 // an error, so a reply past the cap is a failed upload.
@@ -45,25 +40,25 @@ std::size_t AppendReply(char* data, std::size_t size, std::size_t count, void* i
   return bytes;
 }
 
-bool IsPlainHttp(const std::string& url) {
-  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), &curl_url_cleanup);
+bool IsPlainHttp(const CurlApi& curl, const std::string& url) {
+  std::unique_ptr<CURLU, decltype(curl.url_cleanup)> parsed(curl.url(), curl.url_cleanup);
   char* scheme = nullptr;
-  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK ||
-      curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK) {
+  if (!parsed || curl.url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK ||
+      curl.url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK) {
     return true;  // not understood: no proxy either
   }
   const bool plain = std::string(scheme) != "https";
-  curl_free(scheme);
+  curl.free(scheme);
   return plain;
 }
 
 }  // namespace
 
-ESDataSender::ESDataSender(EventLogSettings settings) : _settings(std::move(settings)) { GlobalCurlInit(); }
+ESDataSender::ESDataSender(EventLogSettings settings) : _settings(std::move(settings)) {}
 
 ESDataSender::~ESDataSender() {
   if (_upload.joinable()) _upload.join();
-  if (_client) curl_easy_cleanup(static_cast<CURL*>(_client));
+  if (_client) Curl()->easy_cleanup(static_cast<CURL*>(_client));  // made through it, so it is loaded
 }
 
 bool ESDataSender::WaitUntilIdle(std::chrono::milliseconds timeout) { return _idle.WaitFor(timeout); }
@@ -71,8 +66,11 @@ bool ESDataSender::WaitUntilIdle(std::chrono::milliseconds timeout) { return _id
 std::string ESDataSender::UrlEncode(const std::string& text) {
   // libcurl encodes every byte but the unreserved ones; forms write the
   // space as "+".
-  std::unique_ptr<char, decltype(&curl_free)> escaped(
-      curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size())), &curl_free);
+  std::string why;
+  const CurlApi* curl = Curl(&why);
+  if (!curl) throw std::runtime_error("URL encoding: " + why);
+  std::unique_ptr<char, decltype(curl->free)> escaped(
+      curl->easy_escape(nullptr, text.data(), static_cast<int>(text.size())), curl->free);
   if (!escaped) throw std::runtime_error("URL encoding failed");
   std::string result;
   for (const char* c = escaped.get(); *c != '\0'; ++c) {
@@ -179,47 +177,49 @@ bool ESDataSender::SendESData(const std::string& esType, const FormFields& field
 }
 
 bool ESDataSender::Post(const std::string& compressedBody, std::string* why) {
-  if (!_client) _client = curl_easy_init();
+  const CurlApi* api = Curl(why);
+  if (!api) return false;
+  if (!_client) _client = api->easy_init();
   CURL* curl = static_cast<CURL*>(_client);
   if (!curl) {
     *why = "cannot create the HTTP client";
     return false;
   }
-  curl_easy_reset(curl);
-  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(nullptr, &curl_slist_free_all);
-  curl_slist* list = curl_slist_append(nullptr, (std::string("Content-Type: ") + FormContentType).c_str());
-  list = curl_slist_append(list, "Content-Encoding: gzip");
+  api->easy_reset(curl);
+  std::unique_ptr<curl_slist, decltype(api->slist_free_all)> headers(nullptr, api->slist_free_all);
+  curl_slist* list = api->slist_append(nullptr, (std::string("Content-Type: ") + FormContentType).c_str());
+  list = api->slist_append(list, "Content-Encoding: gzip");
   headers.reset(list);
   Reply reply;
-  curl_easy_setopt(curl, CURLOPT_URL, _settings.collectorUrl.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
+  api->easy_setopt(curl, CURLOPT_URL, _settings.collectorUrl.c_str());
+  api->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
   // Plain http is allowed only to a collector on this machine; a proxy from
   // the environment would carry it off the machine in clear (and its reply
   // would decide about the records). HTTPS may use one: TLS runs end to end.
-  if (IsPlainHttp(_settings.collectorUrl)) curl_easy_setopt(curl, CURLOPT_PROXY, "");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!_settings.caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, _settings.caFile.c_str());
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(_settings.timeout.count()));
-  curl_easy_setopt(curl, CURLOPT_POST, 1L);
-  curl_easy_setopt(curl, CURLOPT_POSTFIELDS, compressedBody.data());
-  curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(compressedBody.size()));
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &AppendReply);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
-  const CURLcode result = curl_easy_perform(curl);
+  if (IsPlainHttp(*api, _settings.collectorUrl)) api->easy_setopt(curl, CURLOPT_PROXY, "");
+  api->easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  api->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  api->easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  api->easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!_settings.caFile.empty()) api->easy_setopt(curl, CURLOPT_CAINFO, _settings.caFile.c_str());
+  api->easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(_settings.timeout.count()));
+  api->easy_setopt(curl, CURLOPT_POST, 1L);
+  api->easy_setopt(curl, CURLOPT_POSTFIELDS, compressedBody.data());
+  api->easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(compressedBody.size()));
+  api->easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+  api->easy_setopt(curl, CURLOPT_WRITEFUNCTION, &AppendReply);
+  api->easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
+  const CURLcode result = api->easy_perform(curl);
   if (reply.tooLong) {
     *why = "the collector's reply is longer than " + std::to_string(MaxReplyBytes) + " bytes";
     return false;
   }
   if (result != CURLE_OK) {
-    *why = curl_easy_strerror(result);
+    *why = api->easy_strerror(result);
     return false;
   }
   long status = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  api->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   if (!IsAccepted(status, reply.text)) {
     *why = "collector replied with status " + std::to_string(status);
     return false;

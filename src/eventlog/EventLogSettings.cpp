@@ -8,8 +8,9 @@
 #include <stdexcept>
 
 #include <arpa/inet.h>
-#include <curl/curl.h>
 #include <nlohmann/json.hpp>
+
+#include "eventlog/Curl.h"
 
 namespace gemglide {
 
@@ -48,11 +49,11 @@ bool IsLoopbackHost(const std::string& host) {
   return reinterpret_cast<const unsigned char*>(&address.s_addr)[0] == kLoopbackNet;
 }
 
-std::string UrlPart(CURLU* url, CURLUPart part) {
+std::string UrlPart(const CurlApi& curl, CURLU* url, CURLUPart part) {
   char* text = nullptr;
-  if (curl_url_get(url, part, &text, 0) != CURLUE_OK || text == nullptr) return "";
+  if (curl.url_get(url, part, &text, 0) != CURLUE_OK || text == nullptr) return "";
   std::string result(text);
-  curl_free(text);
+  curl.free(text);
   return result;
 }
 
@@ -115,15 +116,21 @@ std::string EventLogSettings::Describe() const {
 }
 
 bool IsAcceptableCollectorUrl(const std::string& text, std::string* why) {
-  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), &curl_url_cleanup);
-  if (!url || curl_url_set(url.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) {
+  std::string missing;
+  const CurlApi* curl = Curl(&missing);
+  if (!curl) {
+    if (why) *why = "the collector address " + RedactedUrl(text) + " cannot be checked: " + missing;
+    return false;
+  }
+  std::unique_ptr<CURLU, decltype(curl->url_cleanup)> url(curl->url(), curl->url_cleanup);
+  if (!url || curl->url_set(url.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) {
     if (why) *why = "the collector address " + RedactedUrl(text) + " is not a valid URL";
     return false;
   }
-  const std::string scheme = UrlPart(url.get(), CURLUPART_SCHEME);
+  const std::string scheme = UrlPart(*curl, url.get(), CURLUPART_SCHEME);
   if (scheme == "https") return true;
   if (scheme == "http") {
-    if (IsLoopbackHost(UrlPart(url.get(), CURLUPART_HOST))) return true;
+    if (IsLoopbackHost(UrlPart(*curl, url.get(), CURLUPART_HOST))) return true;
     if (why) *why = "the collector address " + RedactedUrl(text) + " must use https (plain http only for loopback addresses)";
     return false;
   }

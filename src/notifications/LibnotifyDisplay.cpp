@@ -2,11 +2,60 @@
 
 #include <libnotify/notify.h>
 
+#include "data/LoadedLibrary.h"
+
 namespace gemglide {
 
 namespace {
 
 constexpr const char* kIconFolder = "icons";
+
+// libnotify, with GLib, GIO and the image loaders it brings, is opened when
+// the first notification is shown or closed (see LoadedLibrary); GLib's
+// functions are found through it, as its own dependencies.
+struct Notify {
+  decltype(&notify_init) init = nullptr;
+  decltype(&notify_uninit) uninit = nullptr;
+  decltype(&notify_notification_new) notification_new = nullptr;
+  decltype(&notify_notification_set_app_name) set_app_name = nullptr;
+  decltype(&notify_notification_set_urgency) set_urgency = nullptr;
+  decltype(&notify_notification_set_hint) set_hint = nullptr;
+  decltype(&notify_notification_show) show = nullptr;
+  decltype(&notify_notification_close) close = nullptr;
+  decltype(&g_variant_new_string) variant_new_string = nullptr;
+  decltype(&g_object_get) object_get = nullptr;
+  decltype(&g_object_set) object_set = nullptr;
+  decltype(&g_object_unref) object_unref = nullptr;
+  decltype(&g_error_free) error_free = nullptr;
+};
+
+const Notify* LoadNotify(std::string& error) {
+  return LoadApi<Notify>(
+      GEMGLIDE_NOTIFY_LIBRARY,
+      [](LoadedLibrary& library, Notify& api) {
+        library.Bind(api.init, "notify_init");
+        library.Bind(api.uninit, "notify_uninit");
+        library.Bind(api.notification_new, "notify_notification_new");
+        library.Bind(api.set_app_name, "notify_notification_set_app_name");
+        library.Bind(api.set_urgency, "notify_notification_set_urgency");
+        library.Bind(api.set_hint, "notify_notification_set_hint");
+        library.Bind(api.show, "notify_notification_show");
+        library.Bind(api.close, "notify_notification_close");
+        library.Bind(api.variant_new_string, "g_variant_new_string");
+        library.Bind(api.object_get, "g_object_get");
+        library.Bind(api.object_set, "g_object_set");
+        library.Bind(api.object_unref, "g_object_unref");
+        library.Bind(api.error_free, "g_error_free");
+        return true;
+      },
+      &error);
+}
+
+// The functions for every use after Init has succeeded (which loaded them).
+const Notify& Api() {
+  std::string ignored;
+  return *LoadNotify(ignored);
+}
 
 NotifyUrgency UrgencyOf(const NotificationChannel* channel) {
   if (!channel) return NOTIFY_URGENCY_NORMAL;
@@ -15,7 +64,7 @@ NotifyUrgency UrgencyOf(const NotificationChannel* channel) {
 
 std::string TakeError(GError* error, const char* fallback) {
   std::string text = error && error->message ? error->message : fallback;
-  if (error) g_error_free(error);
+  if (error) Api().error_free(error);
   return text;
 }
 
@@ -25,12 +74,14 @@ LibnotifyDisplay::LibnotifyDisplay(std::filesystem::path dataDir) : _iconDir(std
 
 LibnotifyDisplay::~LibnotifyDisplay() {
   std::lock_guard<std::mutex> guard(_mutex);
-  if (_initialised) notify_uninit();
+  if (_initialised) Api().uninit();
 }
 
 bool LibnotifyDisplay::Init(std::string& error) {
   if (_initialised) return true;
-  if (!notify_init(AppName)) {
+  const Notify* api = LoadNotify(error);
+  if (!api) return false;
+  if (!api->init(AppName)) {
     error = "the notification library could not start";
     return false;
   }
@@ -50,22 +101,23 @@ DisplayResult LibnotifyDisplay::Show(const NotificationChannel* channel, const S
   std::lock_guard<std::mutex> guard(_mutex);
   DisplayResult result;
   if (!Init(result.error)) return result;
-  NotifyNotification* n = notify_notification_new(notification.title.c_str(), notification.text.c_str(),
+  const Notify& api = Api();
+  NotifyNotification* n = api.notification_new(notification.title.c_str(), notification.text.c_str(),
                                                    IconFor(notification.smallIcon).c_str());
-  notify_notification_set_app_name(n, AppName);
-  notify_notification_set_urgency(n, UrgencyOf(channel));
+  api.set_app_name(n, AppName);
+  api.set_urgency(n, UrgencyOf(channel));
   const std::string large = IconFor(notification.largeIcon);
-  if (large != FallbackIcon) notify_notification_set_hint(n, "image-path", g_variant_new_string(large.c_str()));
+  if (large != FallbackIcon) api.set_hint(n, "image-path", api.variant_new_string(large.c_str()));
   GError* error = nullptr;
-  if (notify_notification_show(n, &error)) {
+  if (api.show(n, &error)) {
     result.shown = true;
     gint id = 0;
-    g_object_get(n, "id", &id, nullptr);
+    api.object_get(n, "id", &id, nullptr);
     result.id = static_cast<std::uint32_t>(id);
   } else {
     result.error = TakeError(error, "the notification server did not answer");
   }
-  g_object_unref(n);
+  api.object_unref(n);
   return result;
 }
 
@@ -73,12 +125,13 @@ void LibnotifyDisplay::Close(std::uint32_t id) {
   std::lock_guard<std::mutex> guard(_mutex);
   std::string ignored;
   if (id == 0 || !Init(ignored)) return;
-  NotifyNotification* n = notify_notification_new("", nullptr, nullptr);
-  g_object_set(n, "id", static_cast<gint>(id), nullptr);
+  const Notify& api = Api();
+  NotifyNotification* n = api.notification_new("", nullptr, nullptr);
+  api.object_set(n, "id", static_cast<gint>(id), nullptr);
   GError* error = nullptr;
   // A notification the server no longer knows is simply gone already.
-  if (!notify_notification_close(n, &error) && error) g_error_free(error);
-  g_object_unref(n);
+  if (!api.close(n, &error) && error) api.error_free(error);
+  api.object_unref(n);
 }
 
 }  // namespace gemglide

@@ -23,10 +23,10 @@ set(uses_engine engine)
 
 # Headers every layer may include: they use the standard library only (the
 # check below makes sure of it). Logging, the asset-loader and store
-# interfaces, task results, the shared utilities and the process-state
-# registry.
+# interfaces, task results, the shared utilities, the process-state
+# registry, and the loader of libraries opened when first needed.
 set(shared_headers
-  data/AssetLoader.h data/Log.h data/ProcessState.h data/TaskResult.h data/Tools.h
+  data/AssetLoader.h data/LoadedLibrary.h data/Log.h data/ProcessState.h data/TaskResult.h data/Tools.h
   profile/PreferencesStore.h)
 # ----
 
