@@ -15,6 +15,7 @@
 #include "engine/Tweens.h"
 #include "presentation/NumChange.h"
 #include "presentation/audio/ManagerAudio.h"
+#include "presentation/effects/EffectArt.h"
 #include "presentation/effects/EffectController.h"
 #include "profile/AFData.h"
 #include "profile/Player.h"
@@ -70,6 +71,13 @@ constexpr Vec2 kNewBgSize{260, 52};
 constexpr Vec2 kNewBgPivot{0.85f, 0.5f};
 constexpr Vec2 kLightSize{520, 36};
 constexpr Vec2 kSparkleSize{360, 110};
+// The pictures of the new-best look, in pixels: soft rays of light, a soft
+// shine over the score and a rounded backing behind the best score (each
+// tinted by its node's colour).
+constexpr int kRayPixels[] = {256, 24};
+constexpr int kShinePixels[] = {256, 80};
+constexpr int kBackingPixels[] = {260, 52};
+constexpr float kBackingRimPixels = 2.0f;
 
 std::string LevelCaption(int level) {
   return Constant::LevelText + (level < kTwoDigits ? "0" : "") + std::to_string(level);
@@ -91,10 +99,11 @@ Label& AddLabel(Node& parent, const std::string& name, int size, Vec2 at) {
   return node.AddComponent<Label>("0", size);
 }
 
-Node& AddShape(Node& parent, const std::string& name, Vec2 size, Color color) {
+// A picture tinted by color, or a plain box of the colour without one.
+Node& AddShape(Node& parent, const std::string& name, Vec2 size, Color color, std::shared_ptr<Sprite> sprite = nullptr) {
   Node& node = parent.AddChild(name);
   node.size = size;
-  Image& image = node.AddComponent<Image>();
+  Image& image = node.AddComponent<Image>(std::move(sprite));
   image.color = color;
   image.raycastTarget = false;
   return node;
@@ -127,19 +136,26 @@ std::shared_ptr<Node> ScoreGroup::MakePanel() {
   Node& bgEff = group.groupNewBest->AddChild("bgEff");
   bgEff.position = {0, 40};
   bgEff.AddComponent<CanvasGroup>().blocksRaycasts = false;
-  AddShape(bgEff, "light1", kLightSize, Color::FromBytes(255, 230, 120, 90));
-  AddShape(bgEff, "light2", kLightSize, Color::FromBytes(255, 200, 80, 90)).rotation = 90.0f;
+  const auto ray = EffectArt::Glow("Score/NewBestRay", kRayPixels[0], kRayPixels[1], Color{1, 1, 1, 1}, 1.5f);
+  AddShape(bgEff, "light1", kLightSize, Color::FromBytes(255, 230, 120, 150), ray);
+  AddShape(bgEff, "light2", kLightSize, Color::FromBytes(255, 200, 80, 150), ray).rotation = 90.0f;
   bgEff.SetActive(false);
   group.textNewBest = &AddLabel(*group.groupNewBest, "textNewBest", kScoreFont, {0, 40});
   group.textNewBest->color = Color::FromBytes(255, 214, 64);
-  AddShape(group.textNewBest->GetNode(), "eff", kSparkleSize, Color::FromBytes(255, 255, 255, 50)).SetActive(false);
+  AddShape(group.textNewBest->GetNode(), "eff", kSparkleSize, Color::FromBytes(255, 255, 255, 90),
+           EffectArt::Glow("Score/NewBestShine", kShinePixels[0], kShinePixels[1], Color{1, 1, 1, 1}, 1.5f))
+      .SetActive(false);
   group.groupNewBest->SetActive(false);
 
   // The best score with its flag; in the new-best look a backing with a
   // flag of its own covers the plain one.
   group.groupBest->position = kBestAt;
   AddShape(*group.groupBest, "flag", kFlagSize, Color::FromBytes(200, 200, 220)).position = {kFlagRestX, kFlagY};
-  Node& newBg = AddShape(*group.groupBest, "newBg", kNewBgSize, Color::FromBytes(120, 80, 20, 160));
+  const float round = static_cast<float>(kBackingPixels[1]) / 2.0f;
+  Node& newBg = AddShape(*group.groupBest, "newBg", kNewBgSize, Color::FromBytes(150, 100, 30, 200),
+                         EffectArt::Panel("Score/NewBestBacking", kBackingPixels[0], kBackingPixels[1], round,
+                                          Color{1, 1, 1, 1}, Color::FromBytes(170, 170, 170), Color::FromBytes(255, 230, 160),
+                                          kBackingRimPixels));
   newBg.pivot = kNewBgPivot;
   AddShape(newBg, "newFlag", kFlagSize, Color::FromBytes(255, 214, 64)).position = {kFlagRestX, kNewFlagY};
   newBg.SetActive(false);
