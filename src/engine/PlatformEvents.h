@@ -56,9 +56,11 @@ enum class PlatformEventKind {
 
 struct PlatformEvent {
   PlatformEventKind kind = PlatformEventKind::Quit;
-  TouchEvent touch;  // for Touch
-  MouseEvent mouse;  // for Mouse
-  KeyEvent key;      // for Key
+  // Initialised here, so that an event written with only the fields of its
+  // kind leaves the others at their defaults.
+  TouchEvent touch{};  // for Touch
+  MouseEvent mouse{};  // for Mouse
+  KeyEvent key{};      // for Key
 };
 
 using PlatformEvents = std::vector<PlatformEvent>;

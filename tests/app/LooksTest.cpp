@@ -145,8 +145,12 @@ TEST_F(LooksTest, AGameThatCrossesALevelAndBeatsTheBestShowsBothAtTheirMoments) 
   // The best is beaten once, between the turns below it and those above it.
   for (const json& line : lines) {
     if (!IsKind(line, "turn")) continue;
-    if (line["t"] < newBest - 1.0) EXPECT_LE(line["score"], 1000);
-    if (line["t"] > newBest) EXPECT_GT(line["score"], 1000);
+    if (line["t"] < newBest - 1.0) {
+      EXPECT_LE(line["score"], 1000);
+    }
+    if (line["t"] > newBest) {
+      EXPECT_GT(line["score"], 1000);
+    }
   }
 
   // The same game, stopped half a second into the banner: it stands over

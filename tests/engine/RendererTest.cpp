@@ -148,7 +148,9 @@ TEST_F(RendererTest, FramesOverTheBackdropLookExactlyLikeFramesDrawnInFull) {
     DrawBoardScene(*layered.renderer, *layeredSprite, step.scene);
     ASSERT_TRUE(full.renderer->EndFrame(false)) << step.what;
     ASSERT_TRUE(layered.renderer->EndFrame(false)) << step.what;
-    if (step.backdropQuads != kAny) EXPECT_EQ(layered.renderer->BackdropQuadCount(), step.backdropQuads) << step.what;
+    if (step.backdropQuads != kAny) {
+      EXPECT_EQ(layered.renderer->BackdropQuadCount(), step.backdropQuads) << step.what;
+    }
     SDL_RenderFlush(full.sdl);
     SDL_RenderFlush(layered.sdl);
     ASSERT_EQ(std::memcmp(full.surface->pixels, layered.surface->pixels,

@@ -71,6 +71,7 @@ Node& BuildScene(const std::string& version, bool withDialogGroup, Started& star
       },
       // The run's own tunables go over what the version switches chose.
       [&] { started.order.push_back(Constant::SecondChanceEnabled ? "tunables after the switches" : "tunables too early"); },
+      nullptr,  // nothing is made ahead here
   });
   Node& root = Scene::Root();
   Node& init = root.AddChild("SceneInit");
