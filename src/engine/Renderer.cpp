@@ -39,6 +39,11 @@ constexpr int kScenerySettleFrames = 1;
 // draw again from every layer after (see SceneryServes) reach this share.
 constexpr double kRedoShare = 0.5;
 
+// The side of the white picture plain quads are drawn from: its pixels, and
+// the border the atlas repeats around them, are all white, so every sample
+// of it is exactly white, smooth or not.
+constexpr int kWhiteSide = 4;
+
 // A texture of the given size to draw into, copied without blending.
 SDL_Texture* MakeTarget(SDL_Renderer* renderer, int width, int height) {
   SDL_Texture* texture =
@@ -125,6 +130,10 @@ Renderer::Renderer(SDL_Renderer* renderer, bool keepBackdrop)
   // Sprites are drawn at many scales; smooth sampling keeps them from looking
   // jagged (applies to textures made from now on).
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  _white = Sprite::Create("renderer/white", kWhiteSide, kWhiteSide, [](Sprite& sprite) {
+    SDL_Surface* surface = sprite.Surface();
+    SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 255, 255, 255, 255));
+  });
 }
 
 Renderer::~Renderer() {
@@ -160,6 +169,12 @@ void Renderer::DrawQuad(const Sprite* sprite, const Affine& world, const Quad& q
       texture = sprite->TextureFor(_renderer);
     }
     if (!texture) return;
+  } else if (const auto white = PlacedWhite()) {
+    texture = white->texture;
+    u0 = white->u0;
+    v0 = white->v0;
+    u1 = white->u1;
+    v1 = white->v1;
   }
   const Affine toPixels = _viewport.CanvasToRenderPixels() * world;
   const SDL_Color tint{ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
@@ -436,6 +451,7 @@ bool Renderer::MakeBackdropTexture() {
 void Renderer::DrawOverBackdrop() {
   const std::vector<GatheredQuad>& now = _gathering.quads;
   SDL_RenderCopy(_renderer, _backdrop.texture, nullptr, nullptr);
+  ++_drawCalls;
   SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
   std::vector<PixelBox> buried;
   for (std::size_t i = 0; i < now.size(); ++i) {
@@ -456,13 +472,47 @@ void Renderer::ClearBox(const PixelBox& box) {
   const SDL_FRect canvas{lowerLeft.x, static_cast<float>(_gathering.height) - upperRight.y, upperRight.x - lowerLeft.x,
                          upperRight.y - lowerLeft.y};
   const SDL_Rect whole{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
+  const SDL_Color bar{ToByte(BarColor.r), ToByte(BarColor.g), ToByte(BarColor.b), 255};
+  const SDL_Color inside{ToByte(CanvasColor.r), ToByte(CanvasColor.g), ToByte(CanvasColor.b), 255};
+  if (const auto white = PlacedWhite()) {
+    // Both colours are opaque, so blended they replace what was there, as
+    // the plain fills below do; the canvas is cut to the box here rather
+    // than by a clip, which not every caller sets.
+    const float x0 = std::max(canvas.x, static_cast<float>(box.x0));
+    const float y0 = std::max(canvas.y, static_cast<float>(box.y0));
+    const float x1 = std::min(canvas.x + canvas.w, static_cast<float>(box.x1));
+    const float y1 = std::min(canvas.y + canvas.h, static_cast<float>(box.y1));
+    BatchPlainRect(*white,
+                   SDL_FRect{static_cast<float>(whole.x), static_cast<float>(whole.y), static_cast<float>(whole.w),
+                             static_cast<float>(whole.h)},
+                   bar);
+    if (x1 > x0 && y1 > y0) BatchPlainRect(*white, SDL_FRect{x0, y0, x1 - x0, y1 - y0}, inside);
+    return;
+  }
   FlushBatch();
   SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(_renderer, ToByte(BarColor.r), ToByte(BarColor.g), ToByte(BarColor.b), 255);
+  SDL_SetRenderDrawColor(_renderer, bar.r, bar.g, bar.b, bar.a);
   SDL_RenderFillRect(_renderer, &whole);
-  SDL_SetRenderDrawColor(_renderer, ToByte(CanvasColor.r), ToByte(CanvasColor.g), ToByte(CanvasColor.b), 255);
+  SDL_SetRenderDrawColor(_renderer, inside.r, inside.g, inside.b, inside.a);
   SDL_RenderFillRectF(_renderer, &canvas);
   SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+  _drawCalls += 2;
+}
+
+std::optional<TextureAtlas::Placement> Renderer::PlacedWhite() {
+  if (!_atlasInUse) return std::nullopt;
+  return _atlas.Place(*_white);
+}
+
+void Renderer::BatchPlainRect(const TextureAtlas::Placement& white, const SDL_FRect& rect, SDL_Color color) {
+  GatheredQuad quad;
+  quad.texture = white.texture;
+  const float x1 = rect.x + rect.w, y1 = rect.y + rect.h;
+  quad.vertices[0] = SDL_Vertex{{rect.x, rect.y}, color, {white.u0, white.v0}};
+  quad.vertices[1] = SDL_Vertex{{x1, rect.y}, color, {white.u1, white.v0}};
+  quad.vertices[2] = SDL_Vertex{{x1, y1}, color, {white.u1, white.v1}};
+  quad.vertices[3] = SDL_Vertex{{rect.x, y1}, color, {white.u0, white.v1}};
+  DrawQuadNow(quad);
 }
 
 void Renderer::RedrawBox(const std::vector<GatheredQuad>& quads, const PixelBox& box, bool mayUseScenery) {
@@ -473,6 +523,7 @@ void Renderer::RedrawBox(const std::vector<GatheredQuad>& quads, const PixelBox&
   if (mayUseScenery && SceneryServes(quads, box, _rest, _redo)) {
     // The copy brings the cleared box and every scenery quad in it at once.
     SDL_RenderCopy(_renderer, _scenery.texture, &clip, &clip);
+    ++_drawCalls;
     ++_redrawsFromScenery;
     for (const GatheredQuad* quad : _rest) DrawQuadNow(*quad);
     FlushBatch();
@@ -499,6 +550,7 @@ void Renderer::DrawQuadNow(const GatheredQuad& quad) {
 
 void Renderer::FlushBatch() {
   if (_batch.vertices.empty()) return;
+  ++_drawCalls;
   SDL_RenderGeometry(_renderer, _batch.texture, _batch.vertices.data(), static_cast<int>(_batch.vertices.size()),
                      _batch.indices.data(), static_cast<int>(_batch.indices.size()));
   _batch.vertices.clear();

@@ -29,6 +29,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,6 +91,10 @@ class Renderer {
   void EndScenery() { --_sceneryDepth; }
   // Rectangles drawn again so far that started from the scenery's picture.
   long long RedrawsFromScenery() const { return _redrawsFromScenery; }
+  // Batches of quads and plain fills handed to SDL so far: each is a draw
+  // call, and each change of texture or program between them costs the
+  // software driver more than the pixels of most quads.
+  long long DrawCalls() const { return _drawCalls; }
 
   // Writes what has been drawn so far to a PNG file; false (with the reason
   // logged) when it cannot.
@@ -168,6 +174,12 @@ class Renderer {
   void DrawOverBackdrop();
   // Fills box with the bars' and the canvas's colours, as a cleared target.
   void ClearBox(const PixelBox& box);
+  // Where the white picture is in the atlas; nullopt before the atlas is in
+  // use (plain quads then take SDL's plain-colour drawing).
+  std::optional<TextureAtlas::Placement> PlacedWhite();
+  // Adds to the batch a plain, axis-aligned rectangle of the colour, drawn
+  // from the atlas's white picture placed at white.
+  void BatchPlainRect(const TextureAtlas::Placement& white, const SDL_FRect& rect, SDL_Color color);
   // Draws again, within box only, every quad of quads that reaches into it;
   // from a copy of the scenery's picture where it serves and may be used.
   void RedrawBox(const std::vector<GatheredQuad>& quads, const PixelBox& box, bool mayUseScenery = true);
@@ -181,6 +193,12 @@ class Renderer {
 
   SDL_Renderer* _renderer;
   TextureAtlas _atlas;  // before the backdrop's texture is made, after it is gone
+  // Plain quads and cleared boxes are drawn from this picture in the atlas,
+  // in the batch of the sprites around them: switching to SDL's plain-colour
+  // drawing and back costs llvmpipe a change of program each way (some 70 µs
+  // a pair), which a frame that counts the score paid five times.
+  std::shared_ptr<Sprite> _white;
+  long long _drawCalls = 0;
   bool _atlasInUse = false;
   bool _keepBackdrop;
   Backdrop _backdrop;

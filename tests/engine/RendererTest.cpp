@@ -108,8 +108,18 @@ void DrawBoardScene(Renderer& r, const Sprite& sprite, const Scene& s) {
   r.DrawQuad(nullptr, Affine::RotateDegrees(30), Quad{-100, -50, 100, 50}, Color{1, 0, 0, 0.5f});
 }
 
-TEST_F(RendererTest, FramesOverTheBackdropLookExactlyLikeFramesDrawnInFull) {
+// Plain quads and sprites are drawn from the atlas's pages once it is in
+// use (as in play), and each from its own texture or SDL's plain fill before.
+class RendererAtlasTest : public RendererTest, public testing::WithParamInterface<bool> {};
+INSTANTIATE_TEST_SUITE_P(AtlasOrNot, RendererAtlasTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Atlas" : "OwnTextures"; });
+
+TEST_P(RendererAtlasTest, FramesOverTheBackdropLookExactlyLikeFramesDrawnInFull) {
   Target full(false), layered(true);
+  if (GetParam()) {
+    full.renderer->UseAtlas();
+    layered.renderer->UseAtlas();
+  }
   // A sprite keeps one texture, for one renderer at a time: one each.
   auto fullSprite = SoftSprite(), layeredSprite = SoftSprite();
   const Color green{0.1f, 0.8f, 0.2f, 1.0f};
@@ -158,6 +168,30 @@ TEST_F(RendererTest, FramesOverTheBackdropLookExactlyLikeFramesDrawnInFull) {
               0)
         << "the pixels differ: " << step.what;
   }
+}
+
+TEST_F(RendererTest, PlainQuadsShareTheBatchOfTheAtlasSpritesAroundThem) {
+  Target target(false);
+  Renderer& r = *target.renderer;
+  auto sprite = SoftSprite();
+  const Color grey{0.5f, 0.5f, 0.5f, 1.0f}, red{1, 0, 0, 1};
+  // Before the atlas: the cleared target takes two plain fills, the two
+  // plain quads under the sprite one, the sprite its own texture and the
+  // plain quad over it one more.
+  DrawScene(r, *sprite, 0, grey, red);
+  long long before = r.DrawCalls();
+  ASSERT_TRUE(r.EndFrame(true));
+  EXPECT_EQ(r.DrawCalls() - before, 2 + 1 + 1 + 1);
+  SDL_RenderFlush(target.sdl);
+  const Uint32 middleBefore = static_cast<Uint32*>(target.surface->pixels)[kHeight / 2 * kWidth + kWidth / 2];
+  r.UseAtlas();
+  DrawScene(r, *sprite, 0, grey, red);
+  before = r.DrawCalls();
+  ASSERT_TRUE(r.EndFrame(true));
+  EXPECT_EQ(r.DrawCalls() - before, 1) << "the clear, the plain quads and the sprite from one page";
+  SDL_RenderFlush(target.sdl);
+  const Uint32 middle = static_cast<Uint32*>(target.surface->pixels)[kHeight / 2 * kWidth + kWidth / 2];
+  EXPECT_EQ(middle, middleBefore) << "the plain quad on top is the same red drawn from the white picture";
 }
 
 bool SamePixels(const Target& a, const Target& b) {
