@@ -109,6 +109,12 @@ for key in $(awk '$1 ~ /^scene_.*_slowest_ms$/ { print $1 }' "$BENCH_FIGURES"); 
   row "window frame busy time, $scene, slowest" "$(fmt "$v")" "ms" "$(fmt "$floor_slowest") ms: one texture a frame" \
     "$(ratio "$v" "$floor_slowest")" "$budget ms"
 done
+for key in $(awk '$1 ~ /^scene_.*_calls$/ { print $1 }' "$BENCH_FIGURES"); do
+  scene=${key#scene_}
+  scene=${scene%_calls}
+  v=$(figure "$key")
+  row "draw calls in one frame, $scene, most" "$(fmt "$v" 0)" "" "1: one texture a frame" "$(ratio "$v" 1)" "-"
+done
 minimal=$(figure idle_minimal)
 row "idle CPU at the board, seconds 5-25" "$(fmt "$(figure idle_board_early)")" "%" "$(fmt "$minimal") %: minimal, waiting" "-" "-"
 row "idle CPU at the board, after 60 s idle" "$(fmt "$(figure idle_board_60s)")" "%" "$(fmt "$minimal") %: minimal, waiting" "-" "2 %"

@@ -46,13 +46,14 @@ prepare_profile "$game" "$work/board"
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR ? v[int((NR + 1) / 2)] : 0) }'; }
 
-# frames FILE TRACE: the busy microseconds of the frames of FILE after the
-# first settled turn of TRACE, one a line.
+# frames FILE TRACE [COLUMN]: the busy microseconds (or, with COLUMN 4, the
+# draw calls) of the frames of FILE after the first settled turn of TRACE,
+# one a line.
 frames() {
   local first
   first=$(grep -m1 '"kind":"turn"' "$2" | grep -o '"t":[0-9.e+-]*' | cut -d: -f2)
   [ -n "$first" ] || { echo "no settled turn in $2" >&2; exit 1; }
-  awk -v t0="$first" '$1 > t0 + 0.0001 { print $2 }' "$1"  # the frames file rounds its times
+  awk -v t0="$first" -v c="${3:-2}" '$1 > t0 + 0.0001 { print $c }' "$1"  # the frames file rounds its times
 }
 
 # One game in the window: run NAME ARGS... (the profile is $work/run).
@@ -107,6 +108,7 @@ for board in "$here"/bench/scenes/*.board.json; do
   moves="$here/bench/scenes/$scene.moves"
   [ -f "$moves" ] || continue
   : >"$work/$scene.figures"
+  : >"$work/$scene.calls"
   for i in $(seq "$runs"); do
     rm -rf "$work/run" && cp -r "$work/board" "$work/run"
     store_board "$work/run" "$board"
@@ -121,11 +123,16 @@ for board in "$here"/bench/scenes/*.board.json; do
     run "$scene$i" --moves "$moves" "${args[@]}"
     frames "$work/$scene$i.frames" "$work/$scene$i.trace" >"$work/$scene$i.busy"
     stats "$work/$scene$i.busy" >>"$work/$scene.figures"
+    # The most draw calls of one frame: unlike the times, they do not
+    # depend on how busy the machine is.
+    frames "$work/$scene$i.frames" "$work/$scene$i.trace" 4 | sort -n | tail -n1 >>"$work/$scene.calls"
   done
   c_median=$(cut -d' ' -f1 "$work/$scene.figures" | median)
   c_max=$(cut -d' ' -f3 "$work/$scene.figures" | median)
+  c_calls=$(median <"$work/$scene.calls")
   report_figure "scene_${scene}_median_ms" "$c_median"
   report_figure "scene_${scene}_slowest_ms" "$c_max"
-  printf '  scene %-22s median %6.2f ms                   slowest %6.2f ms   (slowest: limit 4.17)\n' \
-    "$scene" "$c_median" "$c_max"
+  report_figure "scene_${scene}_calls" "$c_calls"
+  printf '  scene %-22s median %6.2f ms                   slowest %6.2f ms   (slowest: limit 4.17)   draw calls, most %d\n' \
+    "$scene" "$c_median" "$c_max" "$c_calls"
 done

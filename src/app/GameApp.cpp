@@ -81,20 +81,25 @@ void ReportFirstFrame() {
 
 // With GEMGLIDE_REPORT_FRAMES=FILE, one line per frame goes to FILE: game
 // time, the frame's busy time in microseconds (outside the waits, where the
-// back end has a real clock) and 1 when it was drawn (for benchmarks).
+// back end has a real clock), 1 when it was drawn, and the draw calls it
+// handed to SDL (for benchmarks: the calls, unlike the time, do not depend on
+// how busy the machine is).
 class FrameReport {
  public:
   FrameReport() {
     if (const char* path = std::getenv("GEMGLIDE_REPORT_FRAMES")) _out.open(path, std::ios::trunc);
   }
-  void Frame(const Platform& platform, bool drawn) {
+  void Frame(Platform& platform, bool drawn) {
     if (!_out) return;
+    const long long calls = platform.GetRenderer().DrawCalls();
     _out << Time::GameTime() << ' ' << std::lround(platform.LastFrameBusySeconds() * 1e6) << ' ' << (drawn ? 1 : 0)
-         << '\n';
+         << ' ' << calls - _callsBefore << '\n';
+    _callsBefore = calls;
   }
 
  private:
   std::ofstream _out;
+  long long _callsBefore = 0;
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "data/Log.h"
 #include "engine/Sprite.h"
+#include "engine/VertexClip.h"
 
 namespace gemglide {
 
@@ -38,6 +39,11 @@ constexpr int kScenerySettleFrames = 1;
 // A rectangle starts from the scenery's picture unless the parts of it to
 // draw again from every layer after (see SceneryServes) reach this share.
 constexpr double kRedoShare = 0.5;
+// Under a software GL a change of texture costs about as much as blending
+// this many pixels (some 30 us against some 1 us a thousand pixels, measured
+// under llvmpipe): a rectangle drawn again from the scenery's picture pays
+// two (to the picture and back to the atlas).
+constexpr long long kTextureChangePixels = 30000;
 
 // The side of the white picture plain quads are drawn from: its pixels, and
 // the border the atlas repeats around them, are all white, so every sample
@@ -127,6 +133,10 @@ bool Renderer::GatheredQuad::operator==(const GatheredQuad& other) const {
 
 Renderer::Renderer(SDL_Renderer* renderer, bool keepBackdrop)
     : _renderer(renderer), _atlas(renderer), _keepBackdrop(keepBackdrop) {
+  // SDL's software renderer clips for free, and draws a cut axis-aligned quad
+  // as a blit of whole source pixels, which would sample it differently.
+  SDL_RendererInfo info{};
+  _cutQuads = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
   // Sprites are drawn at many scales; smooth sampling keeps them from looking
   // jagged (applies to textures made from now on).
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
@@ -304,7 +314,7 @@ bool Renderer::UpdateBackdrop() {
     } else {
       for (const PixelBox& box : repaint) RedrawBox(wanted, box);
     }
-    SetClip(nullptr);
+    EndRedraws();
     SDL_SetRenderTarget(_renderer, nullptr);
   }
   if (!whole) {
@@ -378,7 +388,7 @@ void Renderer::RepairScenery(long long budget) {
     budget -= part.Area();
     RedrawBox(s.quads, part, false);
   }
-  SetClip(nullptr);
+  EndRedraws();
   SDL_SetRenderTarget(_renderer, nullptr);
 }
 
@@ -459,11 +469,13 @@ void Renderer::DrawOverBackdrop() {
     DrawQuadNow(now[i]);
     if (_roles[i] == Role::kBuried) buried.push_back(now[i].box);
   }
-  FlushBatch();
-  if (buried.empty()) return;
+  if (buried.empty()) {
+    FlushBatch();
+    return;
+  }
   MergeOverlapping(buried);
   for (const PixelBox& box : buried) RedrawBox(now, box);
-  SetClip(nullptr);
+  EndRedraws();
 }
 
 void Renderer::ClearBox(const PixelBox& box) {
@@ -519,23 +531,70 @@ void Renderer::RedrawBox(const std::vector<GatheredQuad>& quads, const PixelBox&
   // An empty clip rectangle would turn clipping off.
   if (box.x1 <= box.x0 || box.y1 <= box.y0) return;
   const SDL_Rect clip{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
-  SetClip(&clip);
-  if (mayUseScenery && SceneryServes(quads, box, _rest, _redo)) {
+  if (!_cutQuads) SetClip(&clip);
+  if (mayUseScenery && !LayersServe(quads, box) && SceneryServes(quads, box, _rest, _redo)) {
     // The copy brings the cleared box and every scenery quad in it at once.
+    FlushBatch();
     SDL_RenderCopy(_renderer, _scenery.texture, &clip, &clip);
     ++_drawCalls;
     ++_redrawsFromScenery;
-    for (const GatheredQuad* quad : _rest) DrawQuadNow(*quad);
-    FlushBatch();
+    for (const GatheredQuad* quad : _rest) DrawQuadWithin(*quad, box);
     const std::vector<PixelBox> redo = _redo;  // the calls below reuse _redo
     for (const PixelBox& part : redo) RedrawBox(quads, part, false);
   } else {
     ClearBox(box);
     for (const GatheredQuad& quad : quads) {
-      if (quad.box.Overlaps(box)) DrawQuadNow(quad);
+      if (quad.box.Overlaps(box)) DrawQuadWithin(quad, box);
     }
   }
+  // Under a clip rectangle, its quads go to SDL before it changes.
+  if (!_cutQuads) FlushBatch();
+}
+
+bool Renderer::LayersServe(const std::vector<GatheredQuad>& quads, const PixelBox& box) const {
+  if (!_cutQuads) return false;
+  // Every quad in the box from the batch's texture: drawn from the layers,
+  // the box costs only the pixels of the scenery quads that a copy of the
+  // picture would have brought.
+  const SDL_Texture* texture = _batch.vertices.empty() ? nullptr : _batch.texture;
+  long long pixels = 0;
+  for (const GatheredQuad& quad : quads) {
+    if (!quad.box.Overlaps(box)) continue;
+    if (texture && quad.texture != texture) return false;
+    texture = quad.texture;
+    if (!quad.scenery) continue;
+    pixels += static_cast<long long>(std::min(quad.box.x1, box.x1) - std::max(quad.box.x0, box.x0)) *
+              (std::min(quad.box.y1, box.y1) - std::max(quad.box.y0, box.y0));
+    if (pixels > 2 * kTextureChangePixels) return false;
+  }
+  return true;
+}
+
+void Renderer::EndRedraws() {
   FlushBatch();
+  if (!_cutQuads) SetClip(nullptr);
+}
+
+void Renderer::DrawQuadWithin(const GatheredQuad& quad, const PixelBox& box) {
+  const bool inside = quad.box.x0 >= box.x0 && quad.box.y0 >= box.y0 && quad.box.x1 <= box.x1 && quad.box.y1 <= box.y1;
+  if (!_cutQuads || inside) {
+    DrawQuadNow(quad);
+    return;
+  }
+  SDL_Vertex cut[kMaxClippedCorners];
+  const int corners = ClipQuad(quad.vertices,
+                               ClipRect{static_cast<float>(box.x0), static_cast<float>(box.y0),
+                                        static_cast<float>(box.x1), static_cast<float>(box.y1)},
+                               cut);
+  if (corners == 0) return;
+  if (!_batch.vertices.empty() && _batch.texture != quad.texture) FlushBatch();
+  _batch.texture = quad.texture;
+  // A fan from the first corner: the polygon is convex.
+  const int first = static_cast<int>(_batch.vertices.size());
+  _batch.vertices.insert(_batch.vertices.end(), cut, cut + corners);
+  for (int i = 1; i + 1 < corners; ++i) {
+    for (const int corner : {0, i, i + 1}) _batch.indices.push_back(first + corner);
+  }
 }
 
 void Renderer::DrawQuadNow(const GatheredQuad& quad) {
@@ -565,7 +624,7 @@ void Renderer::SetClip(const SDL_Rect* clip) {
 void Renderer::DrawAll(const std::vector<GatheredQuad>& quads) {
   if (_scenery.texture) {
     RedrawBox(quads, {0, 0, _gathering.width, _gathering.height});
-    SetClip(nullptr);
+    EndRedraws();
     return;
   }
   ClearBox({0, 0, _gathering.width, _gathering.height});

@@ -95,6 +95,13 @@ class Renderer {
   // call, and each change of texture or program between them costs the
   // software driver more than the pixels of most quads.
   long long DrawCalls() const { return _drawCalls; }
+  // Whether a rectangle drawn again cuts the quads reaching into it (as on
+  // the window's GL renderer, where each change of SDL's clip rectangle
+  // costs as much as a change of texture) or clips them with SDL's clip
+  // rectangle (as on SDL's software renderer, where clipping is free). Chosen
+  // by the renderer; tests set it.
+  bool CutsQuads() const { return _cutQuads; }
+  void SetCutsQuads(bool cut) { _cutQuads = cut; }
 
   // Writes what has been drawn so far to a PNG file; false (with the reason
   // logged) when it cannot.
@@ -183,6 +190,16 @@ class Renderer {
   // Draws again, within box only, every quad of quads that reaches into it;
   // from a copy of the scenery's picture where it serves and may be used.
   void RedrawBox(const std::vector<GatheredQuad>& quads, const PixelBox& box, bool mayUseScenery = true);
+  // Adds the part of quad inside box to the batch (all of it under a clip
+  // rectangle, which keeps the rest out).
+  void DrawQuadWithin(const GatheredQuad& quad, const PixelBox& box);
+  // True when box costs less drawn from every quad in it than from a copy
+  // of the scenery's picture (which changes texture twice): when they all
+  // come from the texture of the batch and the scenery among them is small.
+  bool LayersServe(const std::vector<GatheredQuad>& quads, const PixelBox& box) const;
+  // After rectangles drawn again: hands the batch to SDL and turns off the
+  // clip rectangle, if one was set.
+  void EndRedraws();
   // Draws quads, in order, on the cleared target.
   void DrawAll(const std::vector<GatheredQuad>& quads);
   // Adds quad to the batch of quads from one texture, drawn as one call.
@@ -199,6 +216,7 @@ class Renderer {
   // a pair), which a frame that counts the score paid five times.
   std::shared_ptr<Sprite> _white;
   long long _drawCalls = 0;
+  bool _cutQuads = false;
   bool _atlasInUse = false;
   bool _keepBackdrop;
   Backdrop _backdrop;

@@ -86,12 +86,13 @@ struct Scene {
 };
 constexpr std::size_t kSceneQuads = 10;
 
-void DrawBoardScene(Renderer& r, const Sprite& sprite, const Scene& s) {
+// A null sprite draws the star and the block as plain quads.
+void DrawBoardScene(Renderer& r, const Sprite* sprite, const Scene& s) {
   r.BeginFrame();
   r.BeginScenery();
   r.DrawQuad(nullptr, Affine{}, Quad{-540, -960, 540, 960}, s.background);
   r.EndScenery();
-  r.DrawQuad(&sprite, Affine::Translate({s.star, 300}), Quad{-60, -60, 60, 60}, Color{1, 1, 1, 0.9f});
+  r.DrawQuad(sprite, Affine::Translate({s.star, 300}), Quad{-60, -60, 60, 60}, Color{1, 1, 1, 0.9f});
   r.BeginScenery();
   r.DrawQuad(nullptr, Affine{}, Quad{-400, -500, 400, 500}, Color{0.2f, 0.3f, 0.9f, 0.6f});
   for (int cell = 0; cell < 3; ++cell) {
@@ -99,7 +100,7 @@ void DrawBoardScene(Renderer& r, const Sprite& sprite, const Scene& s) {
                Color{0.1f, 0.1f, 0.3f, 0.8f});
   }
   r.EndScenery();
-  r.DrawQuad(&sprite, Affine::Translate({s.block, -100}), Quad{-200, -100, 200, 100}, Color{1, 1, 1, 0.8f});
+  r.DrawQuad(sprite, Affine::Translate({s.block, -100}), Quad{-200, -100, 200, 100}, Color{1, 1, 1, 0.8f});
   const Color pair[2] = {{0.9f, 0.6f, 0.1f, 0.7f}, {0.1f, 0.9f, 0.6f, 0.7f}};
   for (int i = 0; i < 2; ++i) {
     const int which = s.swapped ? 1 - i : i;
@@ -110,18 +111,36 @@ void DrawBoardScene(Renderer& r, const Sprite& sprite, const Scene& s) {
 
 // Plain quads and sprites are drawn from the atlas's pages once it is in
 // use (as in play), and each from its own texture or SDL's plain fill before.
-class RendererAtlasTest : public RendererTest, public testing::WithParamInterface<bool> {};
-INSTANTIATE_TEST_SUITE_P(AtlasOrNot, RendererAtlasTest, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Atlas" : "OwnTextures"; });
+// Rectangles drawn again cut the quads in them, as on the window's renderer,
+// or clip them, as on SDL's software renderer; cut, the star and the block
+// are plain quads, since the software renderer draws a cut axis-aligned
+// sprite as a blit of whole source pixels.
+enum class Drawing { kOwnTextures, kAtlas, kAtlasCutQuads };
+class RendererAtlasTest : public RendererTest, public testing::WithParamInterface<Drawing> {};
+INSTANTIATE_TEST_SUITE_P(AtlasOrNot, RendererAtlasTest,
+                         testing::Values(Drawing::kOwnTextures, Drawing::kAtlas, Drawing::kAtlasCutQuads),
+                         [](const testing::TestParamInfo<Drawing>& info) {
+                           switch (info.param) {
+                             case Drawing::kOwnTextures: return "OwnTextures";
+                             case Drawing::kAtlas: return "Atlas";
+                             case Drawing::kAtlasCutQuads: return "AtlasCutQuads";
+                           }
+                           return "";
+                         });
 
 TEST_P(RendererAtlasTest, FramesOverTheBackdropLookExactlyLikeFramesDrawnInFull) {
   Target full(false), layered(true);
-  if (GetParam()) {
+  EXPECT_FALSE(layered.renderer->CutsQuads()) << "the software renderer clips";
+  if (GetParam() != Drawing::kOwnTextures) {
     full.renderer->UseAtlas();
     layered.renderer->UseAtlas();
   }
+  const bool cut = GetParam() == Drawing::kAtlasCutQuads;
+  layered.renderer->SetCutsQuads(cut);
   // A sprite keeps one texture, for one renderer at a time: one each.
-  auto fullSprite = SoftSprite(), layeredSprite = SoftSprite();
+  auto fullSoft = SoftSprite(), layeredSoft = SoftSprite();
+  const Sprite* fullSprite = cut ? nullptr : fullSoft.get();
+  const Sprite* layeredSprite = cut ? nullptr : layeredSoft.get();
   const Color green{0.1f, 0.8f, 0.2f, 1.0f};
   constexpr std::size_t kAny = ~std::size_t{0};  // drawn in full: the backdrop waits
   struct Step {
@@ -154,8 +173,8 @@ TEST_P(RendererAtlasTest, FramesOverTheBackdropLookExactlyLikeFramesDrawnInFull)
       {"the star under the board again", {-400, 60, false, green}, kAny},
   };
   for (const Step& step : steps) {
-    DrawBoardScene(*full.renderer, *fullSprite, step.scene);
-    DrawBoardScene(*layered.renderer, *layeredSprite, step.scene);
+    DrawBoardScene(*full.renderer, fullSprite, step.scene);
+    DrawBoardScene(*layered.renderer, layeredSprite, step.scene);
     ASSERT_TRUE(full.renderer->EndFrame(false)) << step.what;
     ASSERT_TRUE(layered.renderer->EndFrame(false)) << step.what;
     if (step.backdropQuads != kAny) {
@@ -168,6 +187,29 @@ TEST_P(RendererAtlasTest, FramesOverTheBackdropLookExactlyLikeFramesDrawnInFull)
               0)
         << "the pixels differ: " << step.what;
   }
+}
+
+TEST_F(RendererTest, RectanglesDrawnAgainJoinTheBatchWhenTheirQuadsAreCut) {
+  // The star moves behind the board, so that its rectangle is drawn again
+  // from every quad there, each frame; the frame's draw calls, clipped and
+  // cut.
+  const auto callsOfAFrameBehindTheBoard = [](bool cut) {
+    Target target(true);
+    Renderer& r = *target.renderer;
+    r.UseAtlas();
+    r.SetCutsQuads(cut);
+    long long calls = 0;
+    for (float star = -400; star <= -350; star += 5) {
+      DrawBoardScene(r, nullptr, Scene{star, 0});
+      const long long before = r.DrawCalls();
+      EXPECT_TRUE(r.EndFrame(false));
+      calls = r.DrawCalls() - before;
+    }
+    EXPECT_EQ(r.BackdropQuadCount(), kSceneQuads - 1) << "all but the star";
+    return calls;
+  };
+  EXPECT_EQ(callsOfAFrameBehindTheBoard(true), 2) << "the backdrop's copy, then one batch from the atlas";
+  EXPECT_GT(callsOfAFrameBehindTheBoard(false), 2) << "a clip rectangle set and unset hands its quads over apart";
 }
 
 TEST_F(RendererTest, PlainQuadsShareTheBatchOfTheAtlasSpritesAroundThem) {
@@ -260,7 +302,7 @@ TEST_F(RendererTest, APictureLostTakesTheBackdropWithIt) {
   Target full(false), layered(true);
   auto fullSprite = SoftSprite(), layeredSprite = SoftSprite();
   for (float star = 0; star < 50; star += 10) {
-    DrawBoardScene(*layered.renderer, *layeredSprite, Scene{star, 0});
+    DrawBoardScene(*layered.renderer, layeredSprite.get(), Scene{star, 0});
     layered.renderer->EndFrame(false);
   }
   ASSERT_GT(layered.renderer->BackdropQuadCount(), 0u);
@@ -270,8 +312,8 @@ TEST_F(RendererTest, APictureLostTakesTheBackdropWithIt) {
   layered.renderer->Invalidate();
   EXPECT_EQ(layered.renderer->BackdropQuadCount(), 0u);
   for (float star = 50; star < 100; star += 10) {
-    DrawBoardScene(*full.renderer, *fullSprite, Scene{star, 0});
-    DrawBoardScene(*layered.renderer, *layeredSprite, Scene{star, 0});
+    DrawBoardScene(*full.renderer, fullSprite.get(), Scene{star, 0});
+    DrawBoardScene(*layered.renderer, layeredSprite.get(), Scene{star, 0});
     ASSERT_TRUE(full.renderer->EndFrame(false));
     ASSERT_TRUE(layered.renderer->EndFrame(false));
   }
