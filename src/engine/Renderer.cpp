@@ -586,25 +586,21 @@ void Renderer::DrawQuadWithin(const GatheredQuad& quad, const PixelBox& box) {
                                ClipRect{static_cast<float>(box.x0), static_cast<float>(box.y0),
                                         static_cast<float>(box.x1), static_cast<float>(box.y1)},
                                cut);
-  if (corners == 0) return;
-  if (!_batch.vertices.empty() && _batch.texture != quad.texture) FlushBatch();
-  _batch.texture = quad.texture;
-  // A fan from the first corner: the polygon is convex.
+  if (corners > 0) AddToBatch(quad.texture, cut, corners);
+}
+
+void Renderer::DrawQuadNow(const GatheredQuad& quad) { AddToBatch(quad.texture, quad.vertices, 4); }
+
+void Renderer::AddToBatch(SDL_Texture* texture, const SDL_Vertex* vertices, int corners) {
+  // Polygons in a row from one texture go to SDL as one call: the triangles
+  // of a call are drawn in their order, so the pixels are the same.
+  if (!_batch.vertices.empty() && _batch.texture != texture) FlushBatch();
+  _batch.texture = texture;
   const int first = static_cast<int>(_batch.vertices.size());
-  _batch.vertices.insert(_batch.vertices.end(), cut, cut + corners);
+  _batch.vertices.insert(_batch.vertices.end(), vertices, vertices + corners);
   for (int i = 1; i + 1 < corners; ++i) {
     for (const int corner : {0, i, i + 1}) _batch.indices.push_back(first + corner);
   }
-}
-
-void Renderer::DrawQuadNow(const GatheredQuad& quad) {
-  // Quads in a row from one texture go to SDL as one call: the triangles of
-  // a call are drawn in their order, so the pixels are the same.
-  if (!_batch.vertices.empty() && _batch.texture != quad.texture) FlushBatch();
-  _batch.texture = quad.texture;
-  const int first = static_cast<int>(_batch.vertices.size());
-  _batch.vertices.insert(_batch.vertices.end(), quad.vertices, quad.vertices + 4);
-  for (const int corner : {0, 1, 2, 0, 2, 3}) _batch.indices.push_back(first + corner);
 }
 
 void Renderer::FlushBatch() {

@@ -204,6 +204,9 @@ class Renderer {
   void DrawAll(const std::vector<GatheredQuad>& quads);
   // Adds quad to the batch of quads from one texture, drawn as one call.
   void DrawQuadNow(const GatheredQuad& quad);
+  // Adds a convex polygon of corners vertices from texture to the batch, as
+  // a fan of triangles from its first corner.
+  void AddToBatch(SDL_Texture* texture, const SDL_Vertex* vertices, int corners);
   // Hands the batch to SDL: before anything else is drawn or set.
   void FlushBatch();
   void SetClip(const SDL_Rect* clip);

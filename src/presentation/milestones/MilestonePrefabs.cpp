@@ -35,6 +35,8 @@ using Keys = std::map<std::string, std::vector<BoneKey>>;
 constexpr float kCell = static_cast<float>(ProceduralArt::CellPixels);
 constexpr int kDigits = 10;
 constexpr int kBannerText = 92;
+// How dark the top bar's shade is at its top edge.
+constexpr float kTopMaskAlpha = 0.6f;
 const Color kGold = Color::FromBytes(255, 214, 90);
 const Color kWhite{};
 const Color kNight = Color::FromBytes(16, 18, 44);
@@ -339,8 +341,11 @@ std::shared_ptr<Node> MilestonePrefabs::MakeTopMask() {
   auto mask = Node::Create("topMask");
   mask->size = {Viewport::CanvasWidth, 260};
   AddImage(*mask, EffectArt::Shade("Eff/TopMask", 64, 64, [](float, float y) {
-    // Darker towards the top edge, clear at the bottom.
-    return Color{0.02f, 0.02f, 0.08f, std::clamp(0.35f + y / 64.0f * 0.5f, 0.0f, 0.6f)};
+    // Darker towards the top edge and fading out smoothly to nothing at the
+    // bottom, so that the shade ends without a line across what it covers
+    // (the moon sits on its lower edge).
+    const float t = std::clamp(y / 64.0f + 0.5f, 0.0f, 1.0f);
+    return Color{0.02f, 0.02f, 0.08f, kTopMaskAlpha * t * t * (3.0f - 2.0f * t)};
   }));
   Node& light = ImageChild(*mask, "lightEff", EffectArt::Shade("Eff/TopLight", 128, 96, [](float x, float y) {
                              // A slanted band of light.
