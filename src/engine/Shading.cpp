@@ -33,6 +33,11 @@ float Polygon(float x, float y, const std::vector<Vec2>& v) {
 
 float Cover(float d) { return std::clamp(0.5f - d, 0.0f, 1.0f); }
 
+float Ease(float t) {
+  t = std::clamp(t, 0.0f, 1.0f);
+  return t * t * (3.0f - 2.0f * t);
+}
+
 float RoundBox(float x, float y, float halfW, float halfH, float r) {
   r = std::min(r, std::min(halfW, halfH));
   const float qx = std::fabs(x) - (halfW - r), qy = std::fabs(y) - (halfH - r);

@@ -22,6 +22,9 @@ namespace shading {
 
 // Coverage of a pixel by a shape whose signed distance is d (soft by one pixel).
 float Cover(float d);
+// An eased ramp: 0 at t <= 0, 1 at t >= 1, flat at both ends (smoothstep),
+// for fades that end without a visible edge.
+float Ease(float t);
 // A rounded box centred on the origin.
 float RoundBox(float x, float y, float halfW, float halfH, float r);
 // A segment from a to b, thickened by r.

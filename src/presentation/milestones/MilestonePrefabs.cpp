@@ -344,8 +344,7 @@ std::shared_ptr<Node> MilestonePrefabs::MakeTopMask() {
     // Darker towards the top edge and fading out smoothly to nothing at the
     // bottom, so that the shade ends without a line across what it covers
     // (the moon sits on its lower edge).
-    const float t = std::clamp(y / 64.0f + 0.5f, 0.0f, 1.0f);
-    return Color{0.02f, 0.02f, 0.08f, kTopMaskAlpha * t * t * (3.0f - 2.0f * t)};
+    return Color{0.02f, 0.02f, 0.08f, kTopMaskAlpha * shading::Ease(y / 64.0f + 0.5f)};
   }));
   Node& light = ImageChild(*mask, "lightEff", EffectArt::Shade("Eff/TopLight", 128, 96, [](float x, float y) {
                              // A slanted band of light.

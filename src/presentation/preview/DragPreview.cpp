@@ -8,6 +8,7 @@
 #include "board/Blocks.h"
 #include "data/Constant.h"
 #include "engine/Node.h"
+#include "engine/Shading.h"
 #include "engine/Sprite.h"
 #include "presentation/effects/EffectArt.h"
 #include "presentation/effects/SlicedImage.h"
@@ -46,8 +47,7 @@ std::shared_ptr<Sprite> RowArt() {
       EffectArt::Shade("Ui/PreviewRow", kRowPixels, kRowPixels, [](float x, float y) {
         const float flat = kRowPixels / 2.0f - kRowSpill;
         const float out = std::hypot(std::max(std::fabs(x) - flat, 0.0f), std::max(std::fabs(y) - flat, 0.0f));
-        const float t = std::clamp(1.0f - out / kRowSpill, 0.0f, 1.0f);
-        return Color{1.0f, 1.0f, 1.0f, t * t * (3.0f - 2.0f * t)};
+        return Color{1.0f, 1.0f, 1.0f, shading::Ease(1.0f - out / kRowSpill)};
       });
   return art;
 }
